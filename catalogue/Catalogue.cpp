@@ -1,0 +1,47 @@
+#include "catalogue/Catalogue.h"
+
+#include <stdexcept>
+
+namespace tarvik {
+
+const std::string Catalogue::kPending = " ";
+const std::string Catalogue::kDeclined = "  ";
+
+Catalogue::Catalogue() : countText_("0\r\n") {
+  for (auto& column : columns_) column.assign(rowCount_, std::string());
+}
+
+void Catalogue::SetRowCount(int rows) {
+  if (rows < 0) throw std::out_of_range("Grid row count below zero");
+  const int old = rowCount_;
+  for (auto& column : columns_) column.resize(rows);
+  rowCount_ = rows;
+  if (onRowCountChanged && old != rows) onRowCountChanged(old, rows);
+}
+
+const std::string& Catalogue::Cell(int column, int row) const {
+  if (column < 0 || column >= kColumnCount || row < 0 || row >= rowCount_)
+    throw std::out_of_range("Grid index out of range");
+  return columns_[column][row];
+}
+
+void Catalogue::SetCell(int column, int row, std::string bytes) {
+  if (column < 0 || column >= kColumnCount || row < 0 || row >= rowCount_)
+    throw std::out_of_range("Grid index out of range");
+  columns_[column][row] = std::move(bytes);
+  if (onCellChanged) onCellChanged(column, row);
+}
+
+void Catalogue::ReplaceColumn(int column, std::vector<std::string> cells) {
+  if (column < 0 || column >= kColumnCount || static_cast<int>(cells.size()) != rowCount_)
+    throw std::out_of_range("Grid index out of range");
+  columns_[column] = std::move(cells);
+  if (onColumnReplaced) onColumnReplaced(column);
+}
+
+void Catalogue::SetCountText(std::string text) {
+  countText_ = std::move(text);
+  if (onCountTextChanged) onCountTextChanged();
+}
+
+}  // namespace tarvik

@@ -1,0 +1,9 @@
+// main() for test programs that create widgets: GTK must be initialised once, before any test.
+#include <gtest/gtest.h>
+#include <gtkmm/main.h>
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  Gtk::Main kit(argc, argv);
+  return RUN_ALL_TESTS();
+}
