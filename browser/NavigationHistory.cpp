@@ -1,0 +1,27 @@
+#include "browser/NavigationHistory.h"
+
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+namespace tarvik {
+
+bool NavigationHistory::SameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  const auto ua = icu::UnicodeString::fromUTF8(a);
+  const auto ub = icu::UnicodeString::fromUTF8(b);
+  return ua.caseCompare(ub, U_FOLD_CASE_DEFAULT) == 0;
+}
+
+int NavigationHistory::Record(const std::string& url) {
+  for (int i = 0; i < Count(); ++i) {
+    if (SameIgnoringCase(items_[i], url)) {
+      selected_ = i;
+      return selected_;
+    }
+  }
+  items_.insert(items_.begin(), url);
+  selected_ = 0;
+  return selected_;
+}
+
+}  // namespace tarvik

@@ -1,0 +1,222 @@
+#include "browser/TCppWebBrowser.h"
+
+#include <glib/gstdio.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <iostream>
+#include <memory>
+#include <string>
+
+namespace {
+
+template <typename T>
+struct GObjectDeleter {
+  void operator()(T* object) const {
+    if (object) g_object_unref(object);
+  }
+};
+template <typename T>
+using GObjectPtr = std::unique_ptr<T, GObjectDeleter<T>>;
+
+struct GFreeDeleter {
+  void operator()(gchar* text) const { g_free(text); }
+};
+using GText = std::unique_ptr<gchar, GFreeDeleter>;
+
+struct ErrorDeleter {
+  void operator()(GError* error) const {
+    if (error) g_error_free(error);
+  }
+};
+using ErrorPtr = std::unique_ptr<GError, ErrorDeleter>;
+
+// A sandboxed web process that cannot start takes the whole program down, so bubblewrap is tried
+// once with the namespaces WebKit asks for before the sandbox is turned on.
+bool BubblewrapRuns() {
+  const gchar* argv[] = {"bwrap",         "--ro-bind",         "/",    "/",
+                         "--unshare-all", "--die-with-parent", "true", nullptr};
+  gint status = 0;
+  GError* raw = nullptr;
+  const gboolean spawned = g_spawn_sync(
+      nullptr, const_cast<gchar**>(argv), nullptr,
+      GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
+      nullptr, nullptr, nullptr, nullptr, &status, &raw);
+  ErrorPtr error(raw);
+  return spawned && g_spawn_check_wait_status(status, nullptr);
+}
+
+// Resource Timing in the page: the document's and every resource's body as read from the network.
+// Run in a world of its own so that the page's scripts cannot replace what it calls.
+constexpr const char* kMeasureScript =
+    "(function () {"
+    "  let bytes = 0;"
+    "  for (const e of performance.getEntriesByType('navigation')) bytes += e.encodedBodySize;"
+    "  for (const e of performance.getEntriesByType('resource')) bytes += e.encodedBodySize;"
+    "  return bytes;"
+    "})()";
+constexpr const char* kMeasureWorld = "tarvik-measure";
+
+}  // namespace
+
+struct TCppWebBrowser::SharedContext {
+  // Lives as long as the process, like WebKit's own default context.
+  WebKitWebContext* context = nullptr;
+  bool sandboxed = false;
+
+  SharedContext() {
+    GText dataDir(g_build_filename(g_get_user_data_dir(), "tarvik", nullptr));
+    GText cacheDir(g_build_filename(g_get_user_cache_dir(), "tarvik", nullptr));
+    g_mkdir_with_parents(dataDir.get(), 0700);
+    g_mkdir_with_parents(cacheDir.get(), 0700);
+
+    GObjectPtr<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new(
+        "base-data-directory", dataDir.get(), "base-cache-directory", cacheDir.get(), nullptr));
+    // A login at a catalogue site has to survive a restart.
+    GText cookieFile(g_build_filename(dataDir.get(), "cookies.sqlite", nullptr));
+    webkit_cookie_manager_set_persistent_storage(
+        webkit_website_data_manager_get_cookie_manager(manager.get()), cookieFile.get(),
+        WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+
+    context = webkit_web_context_new_with_website_data_manager(manager.get());
+    // The views browse sites nobody vetted: keep their web processes in a sandbox where possible.
+    sandboxed = BubblewrapRuns();
+    if (sandboxed) {
+      webkit_web_context_set_sandbox_enabled(context, TRUE);
+    } else {
+      std::cerr << "tarvik: bubblewrap cannot run here; web pages are shown without the sandbox"
+                << std::endl;
+    }
+  }
+};
+
+TCppWebBrowser::SharedContext& TCppWebBrowser::Shared() {
+  static SharedContext shared;
+  return shared;
+}
+
+bool TCppWebBrowser::SandboxEnabled() { return Shared().sandboxed; }
+
+TCppWebBrowser::TCppWebBrowser() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
+  view_ = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(Shared().context));
+  Gtk::Widget* widget = Gtk::manage(Glib::wrap(GTK_WIDGET(view_)));
+  pack_start(*widget, Gtk::PACK_EXPAND_WIDGET);
+  widget->show();
+
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(&TCppWebBrowser::OnDecidePolicy), this);
+  g_signal_connect(view_, "load-changed", G_CALLBACK(&TCppWebBrowser::OnLoadChanged), this);
+  g_signal_connect(view_, "load-failed", G_CALLBACK(&TCppWebBrowser::OnLoadFailed), this);
+  g_signal_connect(view_, "notify::estimated-load-progress",
+                   G_CALLBACK(&TCppWebBrowser::OnEstimatedProgress), this);
+}
+
+TCppWebBrowser::~TCppWebBrowser() {
+  // The view outlives this object by a moment (the box destroys its children afterwards), and a
+  // measurement may still be under way.
+  g_signal_handlers_disconnect_by_data(view_, this);
+  if (measuring_) measuring_->cancel();
+}
+
+void TCppWebBrowser::Navigate(const Glib::ustring& url) {
+  webkit_web_view_load_uri(view_, url.c_str());
+}
+
+Glib::ustring TCppWebBrowser::LocationName() const {
+  const gchar* title = webkit_web_view_get_title(view_);
+  return title ? Glib::ustring(title) : Glib::ustring();
+}
+
+gboolean TCppWebBrowser::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                        WebKitPolicyDecisionType type, gpointer self) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+      type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    return FALSE;  // responses keep WebKit's own handling
+  }
+  WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+      WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  const Glib::ustring url = uri ? uri : "";
+  // Decided before the handlers run, so that nothing they do can leave the navigation hanging;
+  // it does not start before control is back in the main loop.
+  webkit_policy_decision_use(decision);
+  static_cast<TCppWebBrowser*>(self)->beforeNavigate2_.emit(url);
+  return TRUE;
+}
+
+void TCppWebBrowser::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  auto* browser = static_cast<TCppWebBrowser*>(self);
+  switch (event) {
+    case WEBKIT_LOAD_STARTED:
+      browser->loadFailed_ = false;
+      if (browser->measuring_) browser->measuring_->cancel();
+      browser->measuring_.reset();
+      break;
+    case WEBKIT_LOAD_FINISHED:
+      if (!browser->loadFailed_) browser->MeasureFinishedLoad();
+      break;
+    default:
+      break;
+  }
+}
+
+gboolean TCppWebBrowser::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*,
+                                      gpointer self) {
+  // WebKit then shows its error page; its bytes are no download of the user's.
+  static_cast<TCppWebBrowser*>(self)->loadFailed_ = true;
+  return FALSE;
+}
+
+void TCppWebBrowser::OnEstimatedProgress(GObject*, GParamSpec*, gpointer self) {
+  static_cast<TCppWebBrowser*>(self)->ReportEstimate();
+}
+
+// How the two figures are made, from what WebKit measures:
+// - while loading: progressMax = the main response's Content-Length, progress = WebKit's
+//   estimated-load-progress fraction of it (rounded). Without a Content-Length (a chunked reply,
+//   or no response yet) nothing is reported, since no byte count is known.
+// - when the load has finished: progress = progressMax = the sum of encodedBodySize over the
+//   page's Resource Timing entries (the document and every resource), i.e. the bodies actually
+//   read. Cross-origin resources without Timing-Allow-Origin count 0 there: the total errs low,
+//   never high.
+// - a failed load reports nothing further, so its error page is never counted.
+// Both figures are clamped to the signed 32-bit range the receivers take.
+void TCppWebBrowser::ReportEstimate() {
+  if (loadFailed_) return;
+  WebKitWebResource* main = webkit_web_view_get_main_resource(view_);
+  WebKitURIResponse* response = main ? webkit_web_resource_get_response(main) : nullptr;
+  const std::uint64_t length = response ? webkit_uri_response_get_content_length(response) : 0;
+  if (length == 0) return;
+  const double fraction = std::clamp(webkit_web_view_get_estimated_load_progress(view_), 0.0, 1.0);
+  Report(static_cast<std::uint64_t>(std::llround(fraction * static_cast<double>(length))), length);
+}
+
+void TCppWebBrowser::MeasureFinishedLoad() {
+  if (measuring_) measuring_->cancel();
+  measuring_ = Gio::Cancellable::create();
+  webkit_web_view_evaluate_javascript(view_, kMeasureScript, -1, kMeasureWorld, nullptr,
+                                      measuring_->gobj(), &TCppWebBrowser::OnMeasured, this);
+}
+
+void TCppWebBrowser::OnMeasured(GObject* view, GAsyncResult* result, gpointer self) {
+  GError* raw = nullptr;
+  GObjectPtr<JSCValue> value(
+      webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &raw));
+  ErrorPtr error(raw);
+  // Cancelled means the browser is gone or a newer load replaced this one: `self` may be stale.
+  if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
+  auto* browser = static_cast<TCppWebBrowser*>(self);
+  browser->measuring_.reset();
+  if (error || !value || !jsc_value_is_number(value.get()) || browser->loadFailed_) return;
+  const double bytes = jsc_value_to_double(value.get());
+  if (!(bytes > 0)) return;
+  const auto total = static_cast<std::uint64_t>(std::min(bytes, double(INT_MAX)));
+  browser->Report(total, total);
+}
+
+void TCppWebBrowser::Report(std::uint64_t progress, std::uint64_t progressMax) {
+  const auto clamp = [](std::uint64_t v) {
+    return static_cast<int>(std::min<std::uint64_t>(v, INT_MAX));
+  };
+  progressChange_.emit(clamp(progress), clamp(progressMax));
+}
