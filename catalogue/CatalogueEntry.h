@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include "catalogue/Catalogue.h"
+
+namespace tarvik {
+
+// Add: a new site becomes the next numbered record in the grid's trailing row. The texts come
+// from the entry boxes (UTF-8); the grid keeps Windows-1251 bytes.
+class CatalogueEntry {
+ public:
+  // Writes the record into the trailing row t (number, address, type, notes, the pending
+  // marker), puts t into the count memo's first line and grows the grid to t + 2 rows. A text
+  // holding a character Windows-1251 has no byte for is refused first (std::runtime_error with
+  // the message for the user) and nothing changes. Line breaks become spaces, so a cell can
+  // never split a line of its column file. Saving is the caller's next step.
+  static void Add(Catalogue& catalogue, const std::string& urlUtf8, const std::string& typeUtf8,
+                  const std::string& notesUtf8);
+
+  // Each line break (CR LF, lone CR, lone LF) becomes one space.
+  static std::string FlattenLineBreaks(std::string text);
+};
+
+}  // namespace tarvik

@@ -1,0 +1,179 @@
+#include "catalogue/CatalogueModel.h"
+
+#include <glibmm/value.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "text/AnsiCodec.h"
+
+namespace tarvik {
+namespace {
+
+// Up to this many rows added or removed at once are announced row by row (an Add is one);
+// more is a reset.
+constexpr int kSignalledRowChange = 64;
+
+int NewStamp() {
+  static int next = 0x5a17 + (std::rand() & 0xffff);
+  return ++next;
+}
+
+}  // namespace
+
+Glib::RefPtr<CatalogueModel> CatalogueModel::Create(Catalogue& catalogue) {
+  return Glib::RefPtr<CatalogueModel>(new CatalogueModel(catalogue));
+}
+
+CatalogueModel::CatalogueModel(Catalogue& catalogue)
+    : Glib::ObjectBase(typeid(CatalogueModel)),
+      Glib::Object(),
+      catalogue_(catalogue),
+      shown_(std::max(catalogue.RowCount() - 1, 0)),
+      stamp_(NewStamp()) {
+  prevCellChanged_ = std::move(catalogue_.onCellChanged);
+  prevRowCountChanged_ = std::move(catalogue_.onRowCountChanged);
+  prevColumnReplaced_ = std::move(catalogue_.onColumnReplaced);
+  catalogue_.onCellChanged = [this](int column, int row) { OnCellChanged(column, row); };
+  catalogue_.onRowCountChanged = [this](int oldRows, int newRows) {
+    OnRowCountChanged(oldRows, newRows);
+  };
+  catalogue_.onColumnReplaced = [this](int column) { OnColumnReplaced(column); };
+}
+
+CatalogueModel::~CatalogueModel() {
+  catalogue_.onCellChanged = std::move(prevCellChanged_);
+  catalogue_.onRowCountChanged = std::move(prevRowCountChanged_);
+  catalogue_.onColumnReplaced = std::move(prevColumnReplaced_);
+}
+
+int CatalogueModel::IndexOf(const GtkTreeIter* iter) const {
+  if (!iter || iter->stamp != stamp_) return -1;
+  const int index = GPOINTER_TO_INT(iter->user_data);
+  return index >= 0 && index < shown_ ? index : -1;
+}
+
+int CatalogueModel::GridRow(const GtkTreeIter* iter) const {
+  const int index = IndexOf(iter);
+  return index < 0 || index + 1 >= catalogue_.RowCount() ? -1 : index + 1;
+}
+
+int CatalogueModel::GridRow(const const_iterator& iter) const { return GridRow(iter.gobj()); }
+
+bool CatalogueModel::MakeIter(int index, iterator& iter) const {
+  GtkTreeIter* g = iter.gobj();
+  if (index < 0 || index >= shown_) {
+    g->stamp = 0;
+    return false;
+  }
+  g->stamp = stamp_;
+  g->user_data = GINT_TO_POINTER(index);
+  g->user_data2 = nullptr;
+  g->user_data3 = nullptr;
+  return true;
+}
+
+Gtk::TreeModelFlags CatalogueModel::get_flags_vfunc() const {
+  return Gtk::TREE_MODEL_LIST_ONLY | Gtk::TREE_MODEL_ITERS_PERSIST;
+}
+
+int CatalogueModel::get_n_columns_vfunc() const { return Catalogue::kColumnCount; }
+
+GType CatalogueModel::get_column_type_vfunc(int) const { return G_TYPE_STRING; }
+
+bool CatalogueModel::iter_next_vfunc(const iterator& iter, iterator& iterNext) const {
+  const int index = IndexOf(iter.gobj());
+  return MakeIter(index < 0 ? -1 : index + 1, iterNext);
+}
+
+bool CatalogueModel::get_iter_vfunc(const Path& path, iterator& iter) const {
+  if (path.size() != 1) return MakeIter(-1, iter);
+  return MakeIter(path[0], iter);
+}
+
+bool CatalogueModel::iter_children_vfunc(const iterator&, iterator& iter) const {
+  return MakeIter(-1, iter);
+}
+
+bool CatalogueModel::iter_parent_vfunc(const iterator&, iterator& iter) const {
+  return MakeIter(-1, iter);
+}
+
+bool CatalogueModel::iter_nth_child_vfunc(const iterator&, int, iterator& iter) const {
+  return MakeIter(-1, iter);
+}
+
+bool CatalogueModel::iter_nth_root_child_vfunc(int n, iterator& iter) const {
+  return MakeIter(n, iter);
+}
+
+bool CatalogueModel::iter_has_child_vfunc(const iterator&) const { return false; }
+
+int CatalogueModel::iter_n_children_vfunc(const iterator&) const { return 0; }
+
+int CatalogueModel::iter_n_root_children_vfunc() const { return shown_; }
+
+Gtk::TreeModel::Path CatalogueModel::get_path_vfunc(const iterator& iter) const {
+  Path path;
+  const int index = IndexOf(iter.gobj());
+  if (index >= 0) path.push_back(index);
+  return path;
+}
+
+void CatalogueModel::get_value_vfunc(const iterator& iter, int column,
+                                     Glib::ValueBase& value) const {
+  Glib::Value<Glib::ustring> text;
+  text.init(Glib::Value<Glib::ustring>::value_type());
+  const int row = GridRow(iter.gobj());
+  if (row > 0 && column >= 0 && column < Catalogue::kColumnCount)
+    text.set(AnsiCodec::ToUtf8(catalogue_.Cell(column, row)));
+  value.init(Glib::Value<Glib::ustring>::value_type());
+  value = text;
+}
+
+void CatalogueModel::OnCellChanged(int column, int row) {
+  if (row == 0) {
+    headerChanged_.emit(column);
+  } else if (row - 1 < shown_) {
+    iterator iter(this);
+    MakeIter(row - 1, iter);
+    Path path;
+    path.push_back(row - 1);
+    row_changed(path, iter);
+  }
+  if (prevCellChanged_) prevCellChanged_(column, row);
+}
+
+void CatalogueModel::OnRowCountChanged(int oldRows, int newRows) {
+  const int wanted = std::max(newRows - 1, 0);
+  if (std::abs(wanted - shown_) > kSignalledRowChange) {
+    resetBegin_.emit();
+    shown_ = wanted;
+    stamp_ = NewStamp();
+    resetEnd_.emit();
+  } else {
+    while (shown_ < wanted) {
+      ++shown_;
+      iterator iter(this);
+      MakeIter(shown_ - 1, iter);
+      Path path;
+      path.push_back(shown_ - 1);
+      row_inserted(path, iter);
+    }
+    while (shown_ > wanted) {
+      --shown_;
+      Path path;
+      path.push_back(shown_);
+      row_deleted(path);
+    }
+  }
+  if (prevRowCountChanged_) prevRowCountChanged_(oldRows, newRows);
+}
+
+void CatalogueModel::OnColumnReplaced(int column) {
+  headerChanged_.emit(column);
+  contentsChanged_.emit();
+  if (prevColumnReplaced_) prevColumnReplaced_(column);
+}
+
+}  // namespace tarvik

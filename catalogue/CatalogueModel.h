@@ -1,0 +1,81 @@
+#pragma once
+
+#include <glibmm/object.h>
+#include <gtkmm/treemodel.h>
+#include <gtkmm/treepath.h>
+#include <sigc++/signal.h>
+
+#include <functional>
+
+#include "catalogue/Catalogue.h"
+
+namespace tarvik {
+
+// The tree model behind `base`: a flat list over the catalogue's grid rows 1 .. RowCount() - 1
+// (row 0 is shown as the column titles). It copies nothing: an iter's user_data is the list
+// index, and values are read from the catalogue and decoded when asked for. Each of the six
+// model columns is a UTF-8 string.
+//
+// It takes over the catalogue's onCellChanged, onRowCountChanged and onColumnReplaced
+// observers (calling any that were set before) and gives them back when it goes.
+class CatalogueModel : public Glib::Object, public Gtk::TreeModel {
+ public:
+  static Glib::RefPtr<CatalogueModel> Create(Catalogue& catalogue);
+  ~CatalogueModel() override;
+
+  Catalogue& GetCatalogue() const { return catalogue_; }
+
+  // The grid row an iter of this model points at, or -1 for a foreign or stale iter.
+  int GridRow(const const_iterator& iter) const;
+  int GridRow(const GtkTreeIter* iter) const;
+
+  // A change too big for row signals (a load): views detach before it and re-attach after,
+  // which is cheaper than 100,000 row-inserted signals.
+  sigc::signal<void()>& signal_reset_begin() { return resetBegin_; }
+  sigc::signal<void()>& signal_reset_end() { return resetEnd_; }
+  // Row 0 of a column changed: the view's title follows it.
+  sigc::signal<void(int)>& signal_header_changed() { return headerChanged_; }
+  // Cell contents changed without a change of rows (a whole column loaded).
+  sigc::signal<void()>& signal_contents_changed() { return contentsChanged_; }
+
+ protected:
+  explicit CatalogueModel(Catalogue& catalogue);
+
+  Gtk::TreeModelFlags get_flags_vfunc() const override;
+  int get_n_columns_vfunc() const override;
+  GType get_column_type_vfunc(int index) const override;
+  bool iter_next_vfunc(const iterator& iter, iterator& iterNext) const override;
+  bool get_iter_vfunc(const Path& path, iterator& iter) const override;
+  bool iter_children_vfunc(const iterator& parent, iterator& iter) const override;
+  bool iter_parent_vfunc(const iterator& child, iterator& iter) const override;
+  bool iter_nth_child_vfunc(const iterator& parent, int n, iterator& iter) const override;
+  bool iter_nth_root_child_vfunc(int n, iterator& iter) const override;
+  bool iter_has_child_vfunc(const iterator& iter) const override;
+  int iter_n_children_vfunc(const iterator& iter) const override;
+  int iter_n_root_children_vfunc() const override;
+  Path get_path_vfunc(const iterator& iter) const override;
+  void get_value_vfunc(const iterator& iter, int column, Glib::ValueBase& value) const override;
+
+ private:
+  bool MakeIter(int index, iterator& iter) const;
+  int IndexOf(const GtkTreeIter* iter) const;
+  void OnCellChanged(int column, int row);
+  void OnRowCountChanged(int oldRows, int newRows);
+  void OnColumnReplaced(int column);
+
+  Catalogue& catalogue_;
+  // The rows the views know of; follows the catalogue only through the signals above.
+  int shown_ = 0;
+  int stamp_;
+
+  std::function<void(int, int)> prevCellChanged_;
+  std::function<void(int, int)> prevRowCountChanged_;
+  std::function<void(int)> prevColumnReplaced_;
+
+  sigc::signal<void()> resetBegin_;
+  sigc::signal<void()> resetEnd_;
+  sigc::signal<void(int)> headerChanged_;
+  sigc::signal<void()> contentsChanged_;
+};
+
+}  // namespace tarvik

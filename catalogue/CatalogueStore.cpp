@@ -1,0 +1,382 @@
+#include "catalogue/CatalogueStore.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <ctime>
+#include <stdexcept>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "text/AnsiCodec.h"
+
+namespace tarvik {
+
+const char* const CatalogueStore::kFileNames[kFileCount] = {
+    "index.rtf", "url.rtf", "type.rtf", "zamet.rtf", "date.rtf", "otvet.rtf", "count.rtf"};
+
+namespace {
+
+constexpr int kCountFile = Catalogue::kColumnCount;
+
+const char* const kHeaders[Catalogue::kColumnCount] = {
+    "№", "Адрес (URL)", "Тип", "Заметки", "Дата регистрации", "Ссылку поставили?"};
+
+[[noreturn]] void Fail(const std::string& message) { throw std::runtime_error(message); }
+
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  void Reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+  // Closing can report a deferred write error (NFS), so callers that wrote check it.
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd < 0 || ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Reads a whole file with as few read calls as its size allows. Returns false when the file
+// cannot be opened (or is no regular file); a failing read is a stream error.
+bool ReadWhole(const std::string& path, std::string& out) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return false;
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  out.clear();
+  out.resize(static_cast<size_t>(st.st_size) + 1);
+  size_t filled = 0;
+  for (;;) {
+    if (filled == out.size()) out.resize(out.size() * 2);  // the file grew meanwhile
+    const ssize_t n = ::read(fd.get(), &out[filled], out.size() - filled);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      Fail("Stream read error");
+    }
+    if (n == 0) break;
+    filled += static_cast<size_t>(n);
+  }
+  out.resize(filled);
+  return true;
+}
+
+std::string_view UpToNul(std::string_view text) {
+  const void* nul = std::memchr(text.data(), '\0', text.size());
+  if (nul) text = text.substr(0, static_cast<const char*>(nul) - text.data());
+  return text;
+}
+
+// Every lone CR and lone LF becomes CR LF, as a memo stores its lines.
+std::string NormaliseLineEnds(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r') {
+      out += "\r\n";
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else if (c == '\n') {
+      out += "\r\n";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// Splits `text` into at most `rows` cells: lines end at CR LF, lone CR or lone LF; an empty line
+// is stored as one space; rows after the last line stay empty. memchr keeps this at memory
+// speed for large files.
+std::vector<std::string> SplitColumn(std::string_view text, int rows) {
+  std::vector<std::string> cells(static_cast<size_t>(rows));
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  auto find = [end](const char* from, char c) {
+    const void* hit = std::memchr(from, c, static_cast<size_t>(end - from));
+    return hit ? static_cast<const char*>(hit) : end;
+  };
+  const char* nextCr = find(begin, '\r');
+  const char* nextLf = find(begin, '\n');
+  const char* p = begin;
+  for (int k = 0; p < end && k < rows; ++k) {
+    if (nextCr < p) nextCr = find(p, '\r');
+    if (nextLf < p) nextLf = find(p, '\n');
+    const char* lineEnd = nextCr < nextLf ? nextCr : nextLf;
+    if (lineEnd == p) {
+      cells[k] = Catalogue::kPending;  // an empty line reads as one space
+    } else {
+      cells[k].assign(p, lineEnd);
+    }
+    if (lineEnd == end) break;
+    p = lineEnd + ((*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n') ? 2 : 1);
+  }
+  return cells;
+}
+
+enum class Parsed { kOk, kNotInteger };
+
+// Decimal digits, optionally preceded by spaces and a sign, nothing after them, within the
+// signed 32-bit range.
+Parsed ParseInteger(std::string_view s, long& value) {
+  size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  if (i == s.size()) return Parsed::kNotInteger;
+  int64_t v = 0;
+  for (; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return Parsed::kNotInteger;
+    v = v * 10 + (s[i] - '0');
+    if (v > int64_t{1} << 31) return Parsed::kNotInteger;
+  }
+  if (negative) v = -v;
+  if (v > INT32_MAX || v < INT32_MIN) return Parsed::kNotInteger;
+  value = static_cast<long>(v);
+  return Parsed::kOk;
+}
+
+std::string FileText(const std::vector<std::string>& cells) {
+  size_t size = 0;
+  for (const auto& cell : cells) size += cell.size() + 2;
+  std::string text;
+  text.reserve(size);
+  for (const auto& cell : cells) {
+    text += cell;
+    text += "\r\n";
+  }
+  return text;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// A file without any write permission bit is read-only to the user even where root could write
+// it; renaming over it would succeed, so it is refused before anything is written.
+bool TargetWritable(const std::string& path, struct stat& st, bool& exists) {
+  if (::stat(path.c_str(), &st) != 0) {
+    exists = false;
+    return errno == ENOENT;
+  }
+  exists = true;
+  if (!S_ISREG(st.st_mode)) return false;
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+  return ::access(path.c_str(), W_OK) == 0;
+}
+
+// Temporary files lie beside their targets, so that rename() replaces each one atomically.
+class PendingFiles {
+ public:
+  ~PendingFiles() {
+    for (const auto& f : files_) ::unlink(f.temp.c_str());
+  }
+
+  // Creates and fills the temporary copy of `target`; throws the user's message on failure.
+  void Add(const std::string& dir, const std::string& name, std::string_view bytes) {
+    const std::string target = dir + "/" + name;
+    struct stat st;
+    bool exists = false;
+    if (!TargetWritable(target, st, exists)) Fail("Cannot create file " + name);
+    std::string temp;
+    Fd fd;
+    for (int attempt = 0; fd.get() < 0; ++attempt) {
+      temp = dir + "/." + name + ".tmp-" + std::to_string(::getpid()) + "-" +
+             std::to_string(++counter_) + "-" + std::to_string(attempt);
+      fd.Reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+      if (fd.get() < 0 && (errno != EEXIST || attempt > 100)) Fail("Cannot create file " + name);
+    }
+    files_.push_back({target, temp});
+    if (exists) ::fchmod(fd.get(), st.st_mode & 07777);
+    if (!WriteAll(fd.get(), bytes) || ::fsync(fd.get()) != 0 || !fd.Close())
+      Fail("Stream write error");
+  }
+
+  void RenameAll(const char* const* names) {
+    for (size_t i = 0; i < files_.size(); ++i) {
+      if (::rename(files_[i].temp.c_str(), files_[i].target.c_str()) != 0) {
+        files_.erase(files_.begin(), files_.begin() + static_cast<std::ptrdiff_t>(i));
+        Fail(std::string("Cannot create file ") + names[i]);
+      }
+    }
+    files_.clear();
+  }
+
+ private:
+  struct File {
+    std::string target;
+    std::string temp;
+  };
+  std::vector<File> files_;
+  static inline unsigned long counter_ = 0;
+};
+
+void SyncDirectory(const std::string& dir) {
+  Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() >= 0) ::fsync(fd.get());
+}
+
+}  // namespace
+
+CatalogueStore::CatalogueStore(std::string dataDir) : dataDir_(std::move(dataDir)) {
+  if (dataDir_.empty()) dataDir_ = ".";
+}
+
+std::string CatalogueStore::PathOf(const std::string& name) const { return dataDir_ + "/" + name; }
+
+bool CatalogueStore::CountFileExists() const {
+  return IsRegularFile(PathOf(kFileNames[kCountFile]));
+}
+
+bool CatalogueStore::AnyColumnFileExists() const {
+  for (int i = 0; i < Catalogue::kColumnCount; ++i) {
+    struct stat st;
+    if (::lstat(PathOf(kFileNames[i]).c_str(), &st) == 0) return true;
+  }
+  return false;
+}
+
+void CatalogueStore::SetupGrid(Catalogue& catalogue) {
+  for (int c = 0; c < Catalogue::kColumnCount; ++c)
+    catalogue.SetCell(c, 0, AnsiCodec::FromUtf8(kHeaders[c]));
+}
+
+void CatalogueStore::LoadCatalogue(Catalogue& catalogue) {
+  loadAttempted_ = true;
+  backupNeeded_ = false;
+  if (!CountFileExists()) {
+    // Column files without a count are not read; the first save must not lose them.
+    backupNeeded_ = AnyColumnFileExists();
+    return;
+  }
+  // Until the last column is in, the grid holds less than the files do.
+  backupNeeded_ = true;
+
+  std::string bytes;
+  if (!ReadWhole(PathOf(kFileNames[kCountFile]), bytes))
+    Fail(std::string("Cannot open file ") + kFileNames[kCountFile]);
+  catalogue.SetCountText(NormaliseLineEnds(UpToNul(bytes)));
+
+  const std::string& memo = catalogue.CountText();
+  const std::string firstLine = memo.substr(0, memo.find('\r'));
+  long records = 0;
+  if (ParseInteger(firstLine, records) != Parsed::kOk)
+    Fail("'" + AnsiCodec::ToUtf8(firstLine) + "' is not a valid integer value");
+  if (records < 0 || records > kMaxRecords)
+    Fail("'" + AnsiCodec::ToUtf8(firstLine) + "' is not a valid record count (0 to " +
+         std::to_string(kMaxRecords) + ")");
+
+  catalogue.SetRowCount(static_cast<int>(records) + 2);
+  for (int c = 0; c < Catalogue::kColumnCount; ++c) {
+    if (!ReadWhole(PathOf(kFileNames[c]), bytes))
+      Fail(std::string("Cannot open file ") + kFileNames[c]);
+    catalogue.ReplaceColumn(c, SplitColumn(UpToNul(bytes), catalogue.RowCount()));
+  }
+  bytes = std::string();
+  backupNeeded_ = false;
+}
+
+void CatalogueStore::BackUpOldFiles() {
+  char stamp[32];
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+
+  std::string folder = std::string("catalogue-backup-") + stamp;
+  for (int n = 2; ::mkdir(PathOf(folder).c_str(), 0777) != 0; ++n) {
+    if (errno != EEXIST || n > 100)
+      Fail("Не удалось создать папку «" + folder + "» для копии каталога; каталог не записан");
+    folder = std::string("catalogue-backup-") + stamp + "-" + std::to_string(n);
+  }
+
+  const std::string folderPath = PathOf(folder);
+  std::vector<std::string> copied;
+  auto undo = [&] {
+    for (const auto& path : copied) ::unlink(path.c_str());
+    ::rmdir(folderPath.c_str());
+  };
+  std::string bytes;
+  for (const char* name : kFileNames) {
+    const std::string from = PathOf(name);
+    if (!IsRegularFile(from)) continue;
+    const std::string to = folderPath + "/" + name;
+    bool ok = false;
+    if (ReadWhole(from, bytes)) {
+      Fd fd(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+      if (fd.get() >= 0) copied.push_back(to);
+      ok = fd.get() >= 0 && WriteAll(fd.get(), bytes) && ::fsync(fd.get()) == 0 && fd.Close();
+    } else if (errno == EACCES) {
+      // Unreadable to us: a second name still keeps the old file when the save replaces it.
+      ok = ::link(from.c_str(), to.c_str()) == 0;
+      if (ok) copied.push_back(to);
+    }
+    if (!ok) {
+      undo();
+      Fail(std::string("Не удалось скопировать файл ") + name + " в папку «" + folder +
+           "»; каталог не записан");
+    }
+  }
+  SyncDirectory(folderPath);
+  SyncDirectory(dataDir_);
+  backupNeeded_ = false;
+  if (onNotice)
+    onNotice("Прежние файлы каталога не удалось прочитать полностью; их копия сохранена в папке «" +
+             folder + "»");
+}
+
+void CatalogueStore::SaveCatalogue(const Catalogue& catalogue) {
+  if (!loadAttempted_) {
+    // Nobody loaded: files found here would be overwritten unread.
+    loadAttempted_ = true;
+    backupNeeded_ = !CountFileExists() && AnyColumnFileExists();
+  }
+  if (backupNeeded_) BackUpOldFiles();
+
+  PendingFiles pending;
+  for (int c = 0; c < Catalogue::kColumnCount; ++c)
+    pending.Add(dataDir_, kFileNames[c], FileText(catalogue.ColumnCells(c)));
+  pending.Add(dataDir_, kFileNames[kCountFile], catalogue.CountText());
+  pending.RenameAll(kFileNames);
+  SyncDirectory(dataDir_);
+}
+
+void CatalogueStore::CloseTimeWork(Catalogue& catalogue) {
+  for (int row = 1; row < catalogue.RowCount(); ++row) {
+    if (catalogue.Cell(Catalogue::kDate, row) == Catalogue::kDeclined)
+      catalogue.SetCell(Catalogue::kDate, row, Catalogue::kPending);
+  }
+  SaveCatalogue(catalogue);
+}
+
+}  // namespace tarvik

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "catalogue/Catalogue.h"
+
+namespace tarvik {
+
+// The seven catalogue files on disk: the six column files and count.rtf, all plain text in
+// Windows-1251 with CR LF line ends. Failures throw std::runtime_error whose what() is the
+// message for the user (UTF-8), naming files without their directory.
+class CatalogueStore {
+ public:
+  // The column files in column order, then the count file.
+  static constexpr int kFileCount = Catalogue::kColumnCount + 1;
+  static const char* const kFileNames[kFileCount];
+
+  // Records beyond this are refused at load: each row costs memory for six cells.
+  static constexpr long kMaxRecords = 10000000;
+
+  // `dataDir` holds the seven files ("." for the program's current directory).
+  explicit CatalogueStore(std::string dataDir);
+
+  // Header texts of row 0 (Windows-1251 bytes); nothing else of the grid changes.
+  void SetupGrid(Catalogue& catalogue);
+
+  // Loads the stored catalogue when count.rtf exists. On failure what was loaded before the
+  // failing step stays in the grid, and the first later save backs the files up first.
+  void LoadCatalogue(Catalogue& catalogue);
+
+  // Writes all seven files to temporary files beside them (each one write, fsync'ed), then
+  // renames them over the old ones, so a failure before the renames leaves every old file as it
+  // was. Changes nothing in the grid.
+  void SaveCatalogue(const Catalogue& catalogue);
+
+  // At every close: declined rows become pending again, then the catalogue is saved.
+  void CloseTimeWork(Catalogue& catalogue);
+
+  // Told once per run, with a short message naming the folder, when the first save after a
+  // failed or skipped load has copied the old files aside. Must not change the catalogue.
+  std::function<void(const std::string& utf8Message)> onNotice;
+
+  const std::string& DataDir() const { return dataDir_; }
+
+ private:
+  std::string PathOf(const std::string& name) const;
+  bool AnyColumnFileExists() const;
+  bool CountFileExists() const;
+  void BackUpOldFiles();
+
+  std::string dataDir_;
+  bool loadAttempted_ = false;
+  // The files on disk may hold more than the grid does: keep a copy before the first save.
+  bool backupNeeded_ = false;
+};
+
+}  // namespace tarvik
