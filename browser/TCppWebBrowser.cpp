@@ -140,7 +140,9 @@ gboolean TCppWebBrowser::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* de
   // Decided before the handlers run, so that nothing they do can leave the navigation hanging;
   // it does not start before control is back in the main loop.
   webkit_policy_decision_use(decision);
-  static_cast<TCppWebBrowser*>(self)->beforeNavigate2_.emit(url);
+  auto* browser = static_cast<TCppWebBrowser*>(self);
+  browser->navigationDecided_ = true;
+  browser->beforeNavigate2_.emit(url);
   return TRUE;
 }
 
@@ -148,7 +150,10 @@ void TCppWebBrowser::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpoint
   auto* browser = static_cast<TCppWebBrowser*>(self);
   switch (event) {
     case WEBKIT_LOAD_STARTED:
-      browser->loadFailed_ = false;
+      // WebKit's error page after a failure starts a load of its own, for the failed address,
+      // without asking for a navigation decision: it stays a failed load.
+      browser->loadFailed_ = browser->loadFailed_ && !browser->navigationDecided_;
+      browser->navigationDecided_ = false;
       if (browser->measuring_) browser->measuring_->cancel();
       browser->measuring_.reset();
       break;
@@ -163,7 +168,9 @@ void TCppWebBrowser::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpoint
 gboolean TCppWebBrowser::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*,
                                       gpointer self) {
   // WebKit then shows its error page; its bytes are no download of the user's.
-  static_cast<TCppWebBrowser*>(self)->loadFailed_ = true;
+  auto* browser = static_cast<TCppWebBrowser*>(self);
+  browser->loadFailed_ = true;
+  browser->navigationDecided_ = false;
   return FALSE;
 }
 

@@ -57,4 +57,5 @@ class TCppWebBrowser : public Gtk::Box {
   sigc::signal<void(int, int)> progressChange_;
   Glib::RefPtr<Gio::Cancellable> measuring_;
   bool loadFailed_ = false;
+  bool navigationDecided_ = false;  // since the last load started or failed
 };

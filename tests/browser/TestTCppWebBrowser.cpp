@@ -1,0 +1,158 @@
+#include <glib/gstdio.h>
+#include <gtest/gtest.h>
+#include <gtkmm/window.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "browser/TCppWebBrowser.h"
+#include "tests/browser/BrowserFixture.h"
+#include "tests/support/HttpServer.h"
+#include "tests/support/Ui.h"
+
+namespace tarvik::test {
+namespace {
+
+class TCppWebBrowserTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window_.set_default_size(500, 400);
+    window_.add(browser_);
+    ShowAndWait(window_);
+    browser_.OnBeforeNavigate2().connect(
+        [this](const Glib::ustring& url) { navigations_.push_back(url); });
+    browser_.OnProgressChange().connect(
+        [this](int progress, int progressMax) { progress_.emplace_back(progress, progressMax); });
+  }
+
+  void Load(const std::string& url) {
+    browser_.Navigate(url);
+    ASSERT_TRUE(PumpUntil([&] { return Settled(browser_, url); })) << url;
+  }
+
+  bool Saw(const std::string& url) const {
+    for (const auto& seen : navigations_)
+      if (seen == url) return true;
+    return false;
+  }
+
+  HttpServer server_;
+  Gtk::Window window_;
+  TCppWebBrowser browser_;
+  std::vector<std::string> navigations_;
+  std::vector<std::pair<int, int>> progress_;
+};
+
+TEST_F(TCppWebBrowserTest, ReportsEveryNavigationBeforeItStarts) {
+  server_.Page("/links",
+               "<html><head><title>Links</title></head><body>"
+               "<a id='b' href='/b'>b</a></body></html>");
+  server_.Page("/b", "<html><head><title>B</title></head><body>b</body></html>");
+  server_.Redirect("/moved", "/target");
+  server_.Page("/target", "<html><head><title>Target</title></head><body>t</body></html>");
+  server_.Page("/frames",
+               "<html><head><title>Frames</title></head><body>"
+               "<iframe src='/inner'></iframe></body></html>");
+  server_.Page("/inner", "<html><body><a id='deep' href='/deep'>deep</a></body></html>");
+  server_.Page("/deep", "<html><body>deep</body></html>");
+
+  Load(server_.Url("/links"));
+  EXPECT_EQ(navigations_.front(), server_.Url("/links"));
+  EXPECT_TRUE(PumpUntil([&] { return browser_.LocationName() == "Links"; }));
+
+  // A link followed inside the page.
+  webkit_web_view_evaluate_javascript(browser_.View(), "document.getElementById('b').click()", -1,
+                                      nullptr, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Settled(browser_, server_.Url("/b")); }));
+  EXPECT_TRUE(Saw(server_.Url("/b")));
+  EXPECT_TRUE(PumpUntil([&] { return browser_.LocationName() == "B"; }));
+
+  // Each redirect step.
+  navigations_.clear();
+  Load(server_.Url("/target"));  // settles on the target, whichever way it was reached
+  navigations_.clear();
+  browser_.Navigate(server_.Url("/moved"));
+  ASSERT_TRUE(PumpUntil([&] { return Saw(server_.Url("/target")); }));
+  EXPECT_EQ(navigations_.front(), server_.Url("/moved"));
+
+  // A frame's document and a link inside the frame.
+  navigations_.clear();
+  Load(server_.Url("/frames"));
+  ASSERT_TRUE(PumpUntil([&] { return Saw(server_.Url("/inner")); }));
+  EXPECT_EQ(navigations_.front(), server_.Url("/frames"));
+  webkit_web_view_evaluate_javascript(
+      browser_.View(),
+      "document.querySelector('iframe').contentDocument.getElementById('deep')"
+      ".click()",
+      -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_TRUE(PumpUntil([&] { return Saw(server_.Url("/deep")); }));
+}
+
+TEST_F(TCppWebBrowserTest, ProgressOfAKnownSizeEndsAtItsSize) {
+  struct Case {
+    const char* target;
+    bool chunked;
+  } cases[] = {{"/sized", false}, {"/chunked", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    HttpServer::Response page;
+    page.body = PageOfSize("Big", 204800);
+    page.chunked = c.chunked;
+    server_.Route(c.target, page);
+    progress_.clear();
+    Load(server_.Url(c.target));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return !progress_.empty() && progress_.back() == std::make_pair(204800, 204800); }));
+    for (const auto& [progress, progressMax] : progress_) {
+      EXPECT_LE(progress, progressMax);
+      EXPECT_LE(progressMax, 204800);
+    }
+  }
+}
+
+TEST_F(TCppWebBrowserTest, RefusedConnectionReportsNoBytes) {
+  const std::string refused = "http://127.0.0.1:" + std::to_string(HttpServer::ClosedPort()) + "/";
+  bool failed = false;
+  g_signal_connect(browser_.View(), "load-failed",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer flag) {
+                     *static_cast<bool*>(flag) = true;
+                     return FALSE;
+                   }),
+                   &failed);
+  browser_.Navigate(refused);
+  ASSERT_TRUE(PumpUntil([&] { return failed && !webkit_web_view_is_loading(browser_.View()); }));
+  // The error page WebKit shows next has bytes of its own; a later, real page must be the first
+  // thing measured.
+  server_.Page("/after", PageOfSize("After", 3000));
+  Load(server_.Url("/after"));
+  ASSERT_TRUE(PumpUntil(
+      [&] { return !progress_.empty() && progress_.back() == std::make_pair(3000, 3000); }));
+  for (const auto& [progress, progressMax] : progress_) EXPECT_EQ(progressMax, 3000);
+  EXPECT_EQ(navigations_.front(), refused);
+}
+
+TEST_F(TCppWebBrowserTest, CookiesAreKeptOnDisk) {
+  HttpServer::Response page;
+  page.body = "<html><body>cookie</body></html>";
+  page.headers.emplace_back("Set-Cookie", "login=yes; Max-Age=3600; Path=/");
+  server_.Route("/login", page);
+  Load(server_.Url("/login"));
+  gchar* file = g_build_filename(g_get_user_data_dir(), "tarvik", "cookies.sqlite", nullptr);
+  const std::string cookies = file;
+  g_free(file);
+  EXPECT_TRUE(PumpUntil([&] { return g_file_test(cookies.c_str(), G_FILE_TEST_EXISTS); }))
+      << cookies;
+}
+
+TEST_F(TCppWebBrowserTest, SandboxOnWhereBubblewrapRuns) {
+  gchar* bwrap = g_find_program_in_path("bwrap");
+  const bool present = bwrap != nullptr;
+  g_free(bwrap);
+  if (!present) GTEST_SKIP() << "bubblewrap is not installed";
+  // Pages have loaded in the other tests with this setting, so the sandboxed web process works.
+  EXPECT_TRUE(TCppWebBrowser::SandboxEnabled());
+}
+
+}  // namespace
+}  // namespace tarvik::test

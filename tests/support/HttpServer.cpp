@@ -1,0 +1,247 @@
+#include "tests/support/HttpServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <sstream>
+#include <stdexcept>
+
+namespace tarvik::test {
+
+namespace {
+
+const char* Reason(int status) {
+  switch (status) {
+    case 200:
+      return "OK";
+    case 204:
+      return "No Content";
+    case 301:
+      return "Moved Permanently";
+    case 302:
+      return "Found";
+    case 303:
+      return "See Other";
+    case 307:
+      return "Temporary Redirect";
+    case 404:
+      return "Not Found";
+    case 500:
+      return "Internal Server Error";
+    default:
+      return "Status";
+  }
+}
+
+bool SendAll(int fd, const std::string& bytes) {
+  std::size_t sent = 0;
+  while (sent < bytes.size()) {
+    const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    sent += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+int LoopbackSocket(sockaddr_in& address) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) throw std::runtime_error("socket() failed");
+  address = {};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    throw std::runtime_error("bind() failed");
+  }
+  socklen_t length = sizeof address;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  return fd;
+}
+
+}  // namespace
+
+HttpServer::HttpServer() {
+  sockaddr_in address;
+  listener_ = LoopbackSocket(address);
+  port_ = ntohs(address.sin_port);
+  if (::listen(listener_, 64) != 0 || ::pipe2(wake_, O_CLOEXEC) != 0)
+    throw std::runtime_error("listen() failed");
+  acceptor_ = std::thread(&HttpServer::Accept, this);
+}
+
+HttpServer::~HttpServer() {
+  // One byte that is never read wakes every thread's poll for good.
+  (void)!::write(wake_[1], "x", 1);
+  acceptor_.join();
+  std::vector<std::thread> clients;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (int fd : clientFds_) ::shutdown(fd, SHUT_RDWR);
+    clients.swap(clients_);
+  }
+  for (auto& client : clients) client.join();
+  ::close(listener_);
+  ::close(wake_[0]);
+  ::close(wake_[1]);
+}
+
+int HttpServer::ClosedPort() {
+  sockaddr_in address;
+  const int fd = LoopbackSocket(address);
+  ::close(fd);  // bound but never listening: the port is free and refuses connections
+  return ntohs(address.sin_port);
+}
+
+void HttpServer::Route(const std::string& target, Response response) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  routes_[target] = std::move(response);
+}
+
+void HttpServer::Page(const std::string& target, const std::string& html) {
+  Response response;
+  response.body = html;
+  Route(target, std::move(response));
+}
+
+void HttpServer::Redirect(const std::string& target, const std::string& location, int status) {
+  Response response;
+  response.status = status;
+  response.headers.emplace_back("Location", location);
+  Route(target, std::move(response));
+}
+
+std::string HttpServer::Url(const std::string& target) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + target;
+}
+
+std::vector<std::string> HttpServer::Requests() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return requests_;
+}
+
+HttpServer::Response HttpServer::Find(const std::string& target) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto found = routes_.find(target);
+  if (found == routes_.end()) found = routes_.find(target.substr(0, target.find('?')));
+  if (found != routes_.end()) return found->second;
+  Response missing;
+  missing.status = 404;
+  missing.body = "<html><head><title>Not found</title></head><body>Not found</body></html>";
+  return missing;
+}
+
+bool HttpServer::WaitReadable(int fd, int timeoutMs) const {
+  pollfd fds[2] = {{fd, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+  while (true) {
+    const int n = ::poll(fds, 2, timeoutMs);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    if (fds[1].revents) return false;  // shutting down
+    return true;
+  }
+}
+
+void HttpServer::Accept() {
+  while (WaitReadable(listener_, -1)) {
+    const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (client < 0) continue;
+    std::lock_guard<std::mutex> lock(mutex_);
+    clientFds_.push_back(client);
+    clients_.emplace_back(&HttpServer::Serve, this, client);
+  }
+}
+
+void HttpServer::Serve(int client) {
+  std::string buffer;
+  bool open = true;
+  while (open) {
+    // Read one request head, then its body if it announces one.
+    std::size_t headEnd;
+    while ((headEnd = buffer.find("\r\n\r\n")) == std::string::npos) {
+      if (!WaitReadable(client, -1)) goto done;
+      char chunk[4096];
+      const ssize_t n = ::recv(client, chunk, sizeof chunk, 0);
+      if (n <= 0) goto done;
+      buffer.append(chunk, static_cast<std::size_t>(n));
+    }
+    {
+      const std::string head = buffer.substr(0, headEnd);
+      buffer.erase(0, headEnd + 4);
+      std::istringstream lines(head);
+      std::string method, target, version, line;
+      lines >> method >> target >> version;
+      std::getline(lines, line);
+      std::size_t bodyLength = 0;
+      while (std::getline(lines, line)) {
+        const std::string lower = Lower(line);
+        if (lower.rfind("content-length:", 0) == 0) bodyLength = std::stoul(line.substr(15));
+        if (lower.rfind("connection:", 0) == 0 && lower.find("close") != std::string::npos)
+          open = false;
+      }
+      while (buffer.size() < bodyLength) {
+        if (!WaitReadable(client, -1)) goto done;
+        char chunk[4096];
+        const ssize_t n = ::recv(client, chunk, sizeof chunk, 0);
+        if (n <= 0) goto done;
+        buffer.append(chunk, static_cast<std::size_t>(n));
+      }
+      buffer.erase(0, bodyLength);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        requests_.push_back(target);
+      }
+
+      const Response response = Find(target);
+      if (response.delayMs > 0) {
+        // Sleeps in poll so that the server's end cuts the wait short.
+        pollfd wake = {wake_[0], POLLIN, 0};
+        if (::poll(&wake, 1, response.delayMs) != 0) goto done;
+      }
+      std::string reply =
+          "HTTP/1.1 " + std::to_string(response.status) + " " + Reason(response.status) + "\r\n";
+      reply += "Content-Type: " + response.contentType + "\r\n";
+      reply += "Cache-Control: no-store\r\n";
+      for (const auto& [name, value] : response.headers) reply += name + ": " + value + "\r\n";
+      if (!open) reply += "Connection: close\r\n";
+      const bool bodyless = method == "HEAD" || response.status == 204 || response.status == 304;
+      if (response.chunked && !bodyless) {
+        reply += "Transfer-Encoding: chunked\r\n\r\n";
+        for (std::size_t at = 0; at < response.body.size(); at += 4096) {
+          const std::string piece = response.body.substr(at, 4096);
+          std::ostringstream size;
+          size << std::hex << piece.size();
+          reply += size.str() + "\r\n" + piece + "\r\n";
+        }
+        reply += "0\r\n\r\n";
+      } else {
+        reply +=
+            "Content-Length: " + std::to_string(bodyless ? 0 : response.body.size()) + "\r\n\r\n";
+        if (!bodyless) reply += response.body;
+      }
+      if (!SendAll(client, reply)) break;
+    }
+  }
+done : {
+  std::lock_guard<std::mutex> lock(mutex_);
+  clientFds_.erase(std::remove(clientFds_.begin(), clientFds_.end(), client), clientFds_.end());
+}
+  ::close(client);
+}
+
+}  // namespace tarvik::test
