@@ -405,6 +405,7 @@ class Parser {
   }
 
   void CodePoint(gunichar c) {
+    if (c == 0) return;  // a field cannot hold NUL: the entry would cut the text there
     Flush();
     if (highSurrogate_) {
       AppendUtf8(out_, 0xFFFD);
@@ -429,6 +430,7 @@ class Parser {
   // Bytes of one code page are gathered so that double-byte code pages see both halves of a
   // character together.
   void CodePageByte(unsigned char byte) {
+    if (byte == 0) return;
     const int codePage = CurrentCodePage();
     if (!bytes_.empty() && codePage != bytesCodePage_) Flush();
     if (bytes_.empty() && highSurrogate_) {
@@ -469,6 +471,7 @@ std::string Utf16Line(std::string_view bytes, bool bigEndian) {
     const auto b = static_cast<unsigned char>(bytes[i + 1]);
     const gunichar unit = bigEndian ? (a << 8 | b) : (b << 8 | a);
     if (unit == '\r' || unit == '\n') break;
+    if (unit == 0) continue;
     if (unit >= 0xD800 && unit <= 0xDBFF) {
       if (high) AppendUtf8(out, 0xFFFD);
       high = unit;
@@ -502,9 +505,10 @@ std::string RtfReader::FirstLine(std::string_view bytes) {
   if (bytes.substr(0, 2) == "\xFF\xFE") return Utf16Line(bytes.substr(2), false);
   if (bytes.substr(0, 2) == "\xFE\xFF") return Utf16Line(bytes.substr(2), true);
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  const std::string_view line = bytes.substr(0, bytes.find_first_of("\r\n"));
-  if (g_utf8_validate(line.data(), static_cast<gssize>(line.size()), nullptr))
-    return std::string(line);
+  std::string line(bytes.substr(0, bytes.find_first_of("\r\n")));
+  // A field cannot hold NUL; dropping it also reads UTF-16 text without a byte-order mark.
+  line.erase(std::remove(line.begin(), line.end(), '\0'), line.end());
+  if (g_utf8_validate(line.data(), static_cast<gssize>(line.size()), nullptr)) return line;
   return AnsiCodec::ToUtf8(line);
 }
 

@@ -29,7 +29,7 @@ class RtfReader {
 
   // The first line of a plain-text file (ending at CR LF, LF or CR) in UTF-8: read as UTF-8 when
   // it is valid UTF-8 (without a byte-order mark), as UTF-16 after a UTF-16 byte-order mark, and
-  // as Windows-1251 otherwise. Never fails.
+  // as Windows-1251 otherwise; NUL characters are dropped. Never fails.
   static std::string FirstLine(std::string_view bytes);
 
   // Whether the bytes start as an RTF document.
