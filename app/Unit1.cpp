@@ -1,2 +1,536 @@
 #include "app/Unit1.h"
-TForm1::TForm1() { set_title("Tarvik"); }
+
+#include <gdk/gdkkeysyms.h>
+#include <glibmm/main.h>
+#include <gtkmm/cssprovider.h>
+#include <gtkmm/image.h>
+#include <gtkmm/main.h>
+#include <gtkmm/stylecontext.h>
+
+#include <exception>
+#include <utility>
+#include <vector>
+
+#include "app/FailureDisplay.h"
+#include "text/AnsiCodec.h"
+#include "browser/PublisherSite.h"
+#include "browser/Unit2.h"
+#include "catalogue/CatalogueEntry.h"
+#include "catalogue/SingleLineEntry.h"
+#include "profile/LengthLimit.h"
+#include "profile/QuickCopy.h"
+
+using tarvik::ProfileField;
+
+namespace {
+
+// The window's controls were laid out in pixels for a small 8-point font; GTK's default theme
+// pads entries and buttons to about 34 pixels. This brings them back to the given sizes.
+const char* const kStyle = R"css(
+window.tarvik, window.tarvik * { font-family: "Liberation Sans", Arial, Sans; font-size: 8pt; }
+window.tarvik entry { min-height: 0; padding: 1px 3px; }
+window.tarvik button { min-height: 0; min-width: 0; padding: 0 4px; }
+window.tarvik button image { margin: 0; }
+window.tarvik combobox entry { padding: 1px 3px; }
+window.tarvik combobox button { padding: 0 2px; }
+window.tarvik toolbar { padding: 0; }
+window.tarvik textview.memo { border: 1px solid @borders; }
+window.tarvik statusbar { padding: 0; margin: 0; min-height: 19px; }
+window.tarvik notebook tab { padding: 2px 8px; min-height: 0; }
+)css";
+
+void MakeButton(Gtk::Button& button, const char* icon, const Glib::ustring& caption) {
+  if (icon) {
+    auto* image = Gtk::manage(new Gtk::Image());
+    image->set_from_icon_name(icon, Gtk::ICON_SIZE_MENU);
+    button.set_image(*image);
+    button.set_always_show_image(true);
+  }
+  if (!caption.empty()) button.set_label(caption);
+}
+
+void Place(Gtk::Fixed& fixed, Gtk::Widget& widget, int x, int y, int width = -1,
+           int height = -1) {
+  widget.set_size_request(width, height);
+  fixed.put(widget, x, y);
+}
+
+bool IsEnter(const GdkEventKey* event) {
+  return event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter ||
+         event->keyval == GDK_KEY_ISO_Enter;
+}
+
+bool IsInside(const Gtk::Widget* focus, const Gtk::Widget& container) {
+  for (const Gtk::Widget* w = focus; w; w = w->get_parent()) {
+    if (w == &container) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TForm1::TForm1(const std::string& dataDir)
+    : dataDir_(dataDir), store_(dataDir) {
+  set_title("Tarvik");
+  get_style_context()->add_class("tarvik");
+  auto css = Gtk::CssProvider::create();
+  css->load_from_data(kStyle);
+  Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), css,
+                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  // Bounds as the window has always had them: not centred, not maximised.
+  set_default_size(1024, 722);
+  move(-4, -4);
+
+  CppWebBrowser1 = std::make_unique<TCppWebBrowser>();
+  CppWebBrowser2 = std::make_unique<TCppWebBrowser>();
+  CppWebBrowser3 = std::make_unique<TCppWebBrowser>();
+
+  BuildCataloguePage();
+  BuildProfilePage();
+  BuildBrowserPage();
+  PageControl1.append_page(TabSheet1, "База адресов");
+  PageControl1.append_page(TabSheet2, "Проект");
+  PageControl1.append_page(TabSheet3, "Браузер");
+  add(PageControl1);
+
+  baseView_ = std::make_unique<tarvik::CatalogueView>(base, catalogue_);
+  catalogue_.onCountTextChanged = [this] { ShowCountText(); };
+  ShowCountText();
+  store_.onNotice = [this](const std::string& message) {
+    tarvik::FailureDisplay::Inform(this, message);
+  };
+
+  passwords_ = std::make_unique<tarvik::PasswordStore>(dataDir_);
+  profile_ = std::make_unique<tarvik::ProfileStore>(dataDir_, *passwords_);
+  promotion_ = std::make_unique<tarvik::Promotion>(*CppWebBrowser2, *CppWebBrowser3);
+  navigation_ = std::make_unique<tarvik::BrowserNavigation>(
+      CBURL, TBBack, TBForward, *CppWebBrowser1, StatusBar1, *promotion_);
+  walk_ = std::make_unique<tarvik::SubmissionWalk>(catalogue_, Edit2, CBURL,
+                                                   [this] { navigation_->NavigateAll(); });
+  walk_->onNotice = [this](const std::string& message) {
+    tarvik::FailureDisplay::Inform(this, message);
+  };
+
+  ConnectHandlers();
+  show_all_children();
+  Memo2.hide();
+  PageControl1.set_current_page(0);
+
+  FormCreate();
+}
+
+TForm1::~TForm1() {
+  timer1_.disconnect();
+  comboBox1Changed_.disconnect();
+}
+
+void TForm1::SetForm2(TForm2& form2) { walk_->SetDialog(form2); }
+
+void TForm1::BuildCataloguePage() {
+  // Entry panel at the page's right edge.
+  Panel1.set_size_request(163, 694);
+  EURLLabel.set_text("Адрес");
+  ZametLabel.set_text("Заметки");
+  Label1.set_text("Тип");
+  Label2.set_text("Всего записей");
+  EURL.set_text("http://");
+  for (const char* type : {"каталог", "поисковик", "рейтинг(счетчик)"}) CType.append(type);
+  CType.set_active(0);
+  // A combo box asks for the width of its longest item; the panel gives it 161 pixels.
+  CType.get_entry()->set_width_chars(1);
+  MakeButton(BitBtn1, "object-select", "Добавить");
+  MakeButton(BitBtn4, "application-exit", "Выход");
+  Memo1.set_editable(false);
+  Memo1.set_cursor_visible(false);
+  Memo1.get_style_context()->add_class("memo");
+
+  // Labels stand 3 pixels above their edits.
+  Place(Panel1, EURLLabel, 1, 16);
+  Place(Panel1, EURL, 1, 32, 161, 21);
+  Place(Panel1, Label1, 1, 64);
+  Place(Panel1, CType, 1, 80, 161, 21);
+  Place(Panel1, ZametLabel, 1, 112);
+  Place(Panel1, Zamet, 1, 128, 161, 21);
+  Place(Panel1, BitBtn1, 1, 160, 75, 25);
+  Place(Panel1, BitBtn4, 80, 160, 75, 25);
+  Place(Panel1, Label2, 1, 208);
+  Place(Panel1, Memo1, 89, 200, 49, 25);
+  Place(Panel1, *CppWebBrowser2, 8, 264, 145, 425);
+  Panel1.set_focus_chain({&BitBtn1, &Memo1, &EURL, &CType, &Zamet, &BitBtn4, CppWebBrowser2.get()});
+
+  tarvik::SingleLineEntry::Attach(EURL);
+  tarvik::SingleLineEntry::Attach(*CType.get_entry());
+  tarvik::SingleLineEntry::Attach(Zamet);
+
+  baseScroll.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
+  baseScroll.set_shadow_type(Gtk::SHADOW_IN);
+  baseScroll.set_size_request(-1, -1);
+  baseScroll.add(base);
+  TabSheet1.pack_start(baseScroll, Gtk::PACK_EXPAND_WIDGET);
+  TabSheet1.pack_end(Panel1, Gtk::PACK_SHRINK);
+  TabSheet1.set_focus_chain({&Panel1, &baseScroll});
+}
+
+void TForm1::BuildProfilePage() {
+  struct Place2 {
+    ProfileField field;
+    int left;
+    int top;
+  };
+  // The page's two columns, each top to bottom.
+  const Place2 places[] = {
+      {ProfileField::PURL, 8, 16},          {ProfileField::PName, 8, 56},
+      {ProfileField::PDescription, 8, 96},  {ProfileField::PsmallDiscription, 8, 136},
+      {ProfileField::Pkeywords, 8, 176},    {ProfileField::Pkeywords2, 8, 216},
+      {ProfileField::PVName, 216, 16},      {ProfileField::PVSName, 216, 56},
+      {ProfileField::PMail, 216, 96},       {ProfileField::PLogin, 216, 136},
+      {ProfileField::PPassword, 216, 176},  {ProfileField::PPage, 216, 216},
+  };
+  for (const auto& p : places) {
+    const auto& info = tarvik::InfoOf(p.field);
+    auto& label = fieldLabels[static_cast<std::size_t>(p.field)];
+    label.set_text(info.caption);
+    label.set_xalign(0);
+    // The caption's text is 13 pixels high; 3 pixels above the edit.
+    Place(TabSheet2, label, p.left, p.top - 16);
+    Place(TabSheet2, Field(p.field), p.left, p.top, 185, 21);
+    if (info.maxChars > 0) tarvik::LengthLimit::Attach(Field(p.field), info.maxChars);
+  }
+  PPassword.set_visibility(false);
+  MakeButton(BitBtn2, "object-select", "Сохранить");
+  MakeButton(BitBtn5, "application-exit", "Выход");
+  Place(TabSheet2, BitBtn2, 424, 96, 81, 25);
+  Place(TabSheet2, BitBtn5, 424, 136, 75, 25);
+  Memo2.set_no_show_all(true);
+  Place(TabSheet2, Memo2, 0, 0, 1000, 694);
+  TabSheet2.set_focus_chain({&BitBtn2, &PURL, &PName, &PDescription, &PsmallDiscription,
+                             &Pkeywords, &Pkeywords2, &PPassword, &PPage, &PLogin, &PMail,
+                             &PVSName, &PVName, &BitBtn5});
+}
+
+void TForm1::BuildBrowserPage() {
+  // Band 1: Back, Forward, the field selector.
+  MakeButton(TBBack, "go-previous", "");
+  MakeButton(TBForward, "go-next", "");
+  TBBack.set_tooltip_text("Назад");
+  TBForward.set_tooltip_text("Вперёд");
+  TBBack.set_sensitive(false);
+  TBForward.set_sensitive(false);
+  Label3.set_text("Скопировать в буфер");
+  Label3.set_size_request(120, 21);
+  for (const char* item :
+       {"URL проекта", "Название проекта", "Описание проекта", "Короткое описание проекта",
+        "Ключевые слова через запятую", "Ключевые слова через пробел", "e-mail",
+        "Страница с обратной ссылкой", "Имя владельца проекта", "Фамилия", "Логин", "Пароль"}) {
+    ComboBox1.append(item);
+  }
+  ComboBox1.get_entry()->set_width_chars(1);
+  CBURL.get_entry()->set_width_chars(1);
+  Place(band1, TBBack, 0, 2, 75, 21);
+  Place(band1, TBForward, 75, 2, 75, 21);
+  Place(band1, Label3, 150, 2, 120, 21);
+  Place(band1, ComboBox1, 270, 2, 267, 21);
+  band1.set_size_request(999, 25);
+  band1.set_focus_chain({&TBBack, &TBForward, &ComboBox1});
+
+  // Band 2: the address box behind its band text.
+  band2Text.set_text("Адрес:");
+  Place(band2, band2Text, 4, 2, -1, 21);
+  Place(band2, CBURL, 51, 2, 497, 21);
+  band2.set_size_request(1012, 25);
+  band2.set_focus_chain({&CBURL});
+  // An address is typed over the whole width of the box; the completion from history stays on.
+  CBURL.get_entry()->set_text(tarvik::PublisherSite::StartPage());
+
+  // Band 3: the walk counter, Next, and "Выход".
+  Edit2.set_text("0");
+  Edit2.set_editable(false);
+  MakeButton(BitBtn3, "go-next", "");
+  BitBtn3.set_tooltip_text("Следующий сайт");
+  MakeButton(BitBtn6, "application-exit", "Выход");
+  Place(band3, Edit2, 0, 2, 38, 21);
+  Place(band3, BitBtn3, 38, 2, 75, 21);
+  Place(band3, BitBtn6, 113, 2, 75, 21);
+  band3.set_size_request(999, 25);
+  band3.set_focus_chain({&BitBtn3, &Edit2, &BitBtn6});
+
+  Gtk::Toolbar* bars[] = {&ToolBar1, &ToolBar2, &ToolBar3};
+  Gtk::ToolItem* items[] = {&toolItem1, &toolItem2, &toolItem3};
+  Gtk::Fixed* bands[] = {&band1, &band2, &band3};
+  for (int i = 0; i < 3; ++i) {
+    items[i]->add(*bands[i]);
+    bars[i]->append(*items[i]);
+    bars[i]->set_show_arrow(false);
+    CoolBar1.pack_start(*bars[i], Gtk::PACK_SHRINK);
+  }
+  CoolBar1.set_size_request(1016, -1);
+
+  // The quick-copy panel.
+  Label4.set_text("Быстрые клавиши:");
+  Place(Panel2, Label4, 8, 8);
+  struct Copy {
+    Gtk::Button* button;
+    ProfileField field;
+    const char* caption;
+    int top;
+  };
+  const Copy copies[] = {
+      {&BitBtn7, ProfileField::PURL, "URL проекта", 32},
+      {&BitBtn13, ProfileField::PName, "Название", 56},
+      {&BitBtn8, ProfileField::PDescription, "Описание", 80},
+      {&BitBtn14, ProfileField::PsmallDiscription, "Короткое описание", 104},
+      {&BitBtn9, ProfileField::Pkeywords, "Ключевые слова", 128},
+      {&BitBtn15, ProfileField::Pkeywords2, "Ключевые, слова", 152},
+      {&BitBtn10, ProfileField::PMail, "e-mail", 184},
+      {&BitBtn16, ProfileField::PVName, "Имя владельца", 208},
+      {&BitBtn11, ProfileField::PVSName, "Фамилия", 232},
+      {&BitBtn17, ProfileField::PPage, "Страница", 256},
+      {&BitBtn12, ProfileField::PLogin, "Логин", 280},
+      {&BitBtn18, ProfileField::PPassword, "Пароль", 304},
+  };
+  int shortcut = 1;
+  for (const auto& c : copies) {
+    MakeButton(*c.button, "object-select", c.caption);
+    // Ctrl+1 to Ctrl+9 press the panel's buttons from the top.
+    if (shortcut <= 9) c.button->set_tooltip_text("Ctrl+" + std::to_string(shortcut));
+    ++shortcut;
+    Place(Panel2, *c.button, 8, c.top, 129, 25);
+  }
+  Place(Panel2, *CppWebBrowser3, 8, 336, 129, 249);
+  Panel2.set_size_request(144, 592);
+  Panel2.set_focus_chain({&BitBtn7, &BitBtn8, &BitBtn9, &BitBtn10, &BitBtn11, &BitBtn12,
+                          &BitBtn13, &BitBtn14, &BitBtn15, &BitBtn16, &BitBtn17, &BitBtn18,
+                          CppWebBrowser3.get()});
+
+  CppWebBrowser1->set_size_request(200, 150);
+  browserRow.pack_start(*CppWebBrowser1, Gtk::PACK_EXPAND_WIDGET);
+  browserRow.pack_end(Panel2, Gtk::PACK_SHRINK);
+
+  StatusBar1.set_size_request(-1, 19);
+  StatusBar1.set_can_focus(false);
+  TabSheet3.pack_start(CoolBar1, Gtk::PACK_SHRINK);
+  TabSheet3.pack_start(browserRow, Gtk::PACK_EXPAND_WIDGET);
+  TabSheet3.pack_end(StatusBar1, Gtk::PACK_SHRINK);
+  TabSheet3.set_focus_chain({&CoolBar1, &browserRow});
+}
+
+void TForm1::ConnectHandlers() {
+  // Key preview: the window's handler runs before the focused control sees the key.
+  signal_key_press_event().connect(sigc::mem_fun(*this, &TForm1::FormKeyDown), false);
+
+  BitBtn1.signal_clicked().connect([this] { Guard([this] { BitBtn1Click(); }); });
+  BitBtn2.signal_clicked().connect([this] { Guard([this] { BitBtn2Click(); }); });
+  BitBtn3.signal_clicked().connect([this] { Guard([this] { BitBtn3Click(); }); });
+  for (Gtk::Button* exit : {&BitBtn4, &BitBtn5, &BitBtn6}) {
+    exit->signal_clicked().connect(sigc::mem_fun(*this, &TForm1::BitBtn4Click));
+  }
+  comboBox1Changed_ =
+      ComboBox1.signal_changed().connect([this] { Guard([this] { ComboBox1Change(); }); });
+  const std::pair<Gtk::Button*, ProfileField> copies[] = {
+      {&BitBtn7, ProfileField::PURL},         {&BitBtn13, ProfileField::PName},
+      {&BitBtn8, ProfileField::PDescription}, {&BitBtn14, ProfileField::PsmallDiscription},
+      {&BitBtn9, ProfileField::Pkeywords},    {&BitBtn15, ProfileField::Pkeywords2},
+      {&BitBtn10, ProfileField::PMail},       {&BitBtn16, ProfileField::PVName},
+      {&BitBtn11, ProfileField::PVSName},     {&BitBtn17, ProfileField::PPage},
+      {&BitBtn12, ProfileField::PLogin},      {&BitBtn18, ProfileField::PPassword},
+  };
+  for (const auto& [button, field] : copies) {
+    const ProfileField f = field;
+    button->signal_clicked().connect([this, f] { Guard([this, f] { QuickCopyClick(f); }); });
+  }
+
+  CBURL.get_entry()->signal_key_press_event().connect(
+      [this](GdkEventKey* event) {
+        bool handled = false;
+        Guard([&] { handled = navigation_->CBURLKeyDown(event); });
+        return handled;
+      },
+      false);
+  TBBack.signal_clicked().connect([this] { Guard([this] { navigation_->TBBackClick(); }); });
+  TBForward.signal_clicked().connect(
+      [this] { Guard([this] { navigation_->TBForwardClick(); }); });
+  CppWebBrowser1->OnBeforeNavigate2().connect([this](const Glib::ustring& url) {
+    Guard([&] { navigation_->CppWebBrowser1BeforeNavigate2(url); });
+  });
+  CppWebBrowser1->OnProgressChange().connect([this](int progress, int progressMax) {
+    Guard([&] { navigation_->CppWebBrowser1ProgressChange(progress, progressMax); });
+  });
+
+  // The timer runs from the window's creation to the end of the run.
+  timer1_ = Glib::signal_timeout().connect(
+      [this] {
+        Guard([this] { Timer1Timer(); });
+        return true;
+      },
+      60000);
+}
+
+void TForm1::FormCreate() {
+  // A failure at one position is shown and skips the later ones; the window still opens.
+  try {
+    promotion_->FillPromoPages();
+    store_.SetupGrid(catalogue_);
+    store_.LoadCatalogue(catalogue_);
+    profile_->LoadProfile([this](ProfileField field, const Glib::ustring& text) {
+      tarvik::LengthLimit::SetTextUnlimited(Field(field), text);
+    });
+    CBURL.get_entry()->set_text(tarvik::PublisherSite::StartPage());
+    navigation_->NavigateAll();
+  } catch (const std::exception& e) {
+    ShowFailure(e.what());
+  } catch (const Glib::Exception& e) {
+    ShowFailure(e.what());
+  }
+}
+
+bool TForm1::FormClose() {
+  bool ok = false;
+  Guard([&] {
+    store_.CloseTimeWork(catalogue_);
+    ok = true;
+  });
+  return ok;
+}
+
+bool TForm1::on_delete_event(GdkEventAny*) {
+  if (!FormClose()) return true;  // the close-time work failed: the window stays open
+  closed_ = true;
+  hide();
+  if (Gtk::Main::level() > 0) Gtk::Main::quit();
+  return true;
+}
+
+void TForm1::BitBtn4Click() { close(); }
+
+bool TForm1::FormKeyDown(GdkEventKey* event) {
+  const guint mods = event->state & (GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK);
+  if (mods == GDK_CONTROL_MASK || mods == (GDK_CONTROL_MASK | GDK_SHIFT_MASK)) {
+    if (event->keyval == GDK_KEY_Tab || event->keyval == GDK_KEY_ISO_Left_Tab) {
+      const int pages = PageControl1.get_n_pages();
+      const int step = (mods & GDK_SHIFT_MASK) ? pages - 1 : 1;
+      PageControl1.set_current_page((PageControl1.get_current_page() + step) % pages);
+      return true;
+    }
+  }
+  if (mods == GDK_CONTROL_MASK && event->keyval >= GDK_KEY_1 && event->keyval <= GDK_KEY_9) {
+    // The panel's buttons from the top; they work anywhere in the window, web views included.
+    Gtk::Button* panel[] = {&BitBtn7,  &BitBtn13, &BitBtn8,  &BitBtn14, &BitBtn9,
+                            &BitBtn15, &BitBtn10, &BitBtn16, &BitBtn11};
+    panel[event->keyval - GDK_KEY_1]->clicked();
+    return true;
+  }
+  if (!IsEnter(event) || mods != 0) return false;
+
+  Gtk::Widget* focus = get_focus();
+  // A focused button takes Enter itself; the address box navigates; a web page gets its key.
+  if (focus && (dynamic_cast<Gtk::Button*>(focus) || IsInside(focus, CBURL) ||
+                IsInside(focus, *CppWebBrowser1) || IsInside(focus, *CppWebBrowser2) ||
+                IsInside(focus, *CppWebBrowser3))) {
+    return false;
+  }
+  switch (PageControl1.get_current_page()) {
+    case 0:
+      BitBtn1.clicked();
+      return true;
+    case 1:
+      BitBtn2.clicked();
+      return true;
+    case 2:
+      BitBtn7.clicked();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TForm1::BitBtn1Click() {
+  tarvik::CatalogueEntry::Add(catalogue_, EURL.get_text(), CType.get_entry_text(),
+                              Zamet.get_text());
+  EURL.set_text("http://www.");
+  Zamet.set_text("");
+  CType.set_active(0);
+  store_.SaveCatalogue(catalogue_);
+}
+
+void TForm1::BitBtn2Click() {
+  profile_->SaveProfile([this](ProfileField field) { return Field(field).get_text(); });
+}
+
+void TForm1::BitBtn3Click() { walk_->BitBtn3Click(); }
+
+void TForm1::ComboBox1Change() {
+  const int item = ComboBox1.get_active_row_number();
+  if (item < 0 || item >= static_cast<int>(tarvik::kProfileFieldCount)) return;
+  for (const auto& info : tarvik::ProfileFields()) {
+    if (info.selectorItem == item) CopyToClipboard(info.field);
+  }
+}
+
+void TForm1::QuickCopyClick(ProfileField field) {
+  // The selector shows the button's item; its change handler must not copy a second time.
+  comboBox1Changed_.block();
+  ComboBox1.set_active(tarvik::InfoOf(field).selectorItem);
+  comboBox1Changed_.unblock();
+  CopyToClipboard(field);
+}
+
+void TForm1::CopyToClipboard(ProfileField field) {
+  tarvik::QuickCopy::CopyField(Field(field), field == ProfileField::PPassword);
+}
+
+void TForm1::Timer1Timer() { promotion_->Timer1Timer(); }
+
+Gtk::Entry& TForm1::Field(ProfileField field) {
+  switch (field) {
+    case ProfileField::PURL: return PURL;
+    case ProfileField::PName: return PName;
+    case ProfileField::PDescription: return PDescription;
+    case ProfileField::PsmallDiscription: return PsmallDiscription;
+    case ProfileField::Pkeywords: return Pkeywords;
+    case ProfileField::Pkeywords2: return Pkeywords2;
+    case ProfileField::PVName: return PVName;
+    case ProfileField::PVSName: return PVSName;
+    case ProfileField::PMail: return PMail;
+    case ProfileField::PLogin: return PLogin;
+    case ProfileField::PPassword: return PPassword;
+    case ProfileField::PPage: return PPage;
+  }
+  return PURL;
+}
+
+Gtk::Button& TForm1::QuickCopyButton(ProfileField field) {
+  switch (field) {
+    case ProfileField::PURL: return BitBtn7;
+    case ProfileField::PName: return BitBtn13;
+    case ProfileField::PDescription: return BitBtn8;
+    case ProfileField::PsmallDiscription: return BitBtn14;
+    case ProfileField::Pkeywords: return BitBtn9;
+    case ProfileField::Pkeywords2: return BitBtn15;
+    case ProfileField::PMail: return BitBtn10;
+    case ProfileField::PVName: return BitBtn16;
+    case ProfileField::PVSName: return BitBtn11;
+    case ProfileField::PPage: return BitBtn17;
+    case ProfileField::PLogin: return BitBtn12;
+    case ProfileField::PPassword: return BitBtn18;
+  }
+  return BitBtn7;
+}
+
+void TForm1::ShowCountText() {
+  // The memo holds the count file's whole text, as read.
+  Memo1.get_buffer()->set_text(tarvik::AnsiCodec::ToUtf8(catalogue_.CountText()));
+}
+
+void TForm1::Guard(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const std::exception& e) {
+    ShowFailure(e.what());
+  } catch (const Glib::Exception& e) {
+    ShowFailure(e.what());
+  }
+}
+
+void TForm1::ShowFailure(const std::string& message) {
+  tarvik::FailureDisplay::Show(this, message);
+}

@@ -1,6 +1,148 @@
 #pragma once
+
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/comboboxtext.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/fixed.h>
+#include <gtkmm/label.h>
+#include <gtkmm/notebook.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/statusbar.h>
+#include <gtkmm/textview.h>
+#include <gtkmm/toolbar.h>
+#include <gtkmm/toolitem.h>
+#include <gtkmm/treeview.h>
 #include <gtkmm/window.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "browser/BrowserNavigation.h"
+#include "browser/Promotion.h"
+#include "browser/SubmissionWalk.h"
+#include "browser/TCppWebBrowser.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/CatalogueStore.h"
+#include "catalogue/CatalogueView.h"
+#include "profile/PasswordStore.h"
+#include "profile/ProfileField.h"
+#include "profile/ProfileStore.h"
+
+class TForm2;
+
+// The main window. It builds every control with the form's names and places, runs the start-up
+// positions, and connects each handler to the subsystem that does the work; every handler runs
+// inside Guard(), so that no failure crosses the main loop unshown.
 class TForm1 : public Gtk::Window {
  public:
-  TForm1();
+  // `dataDir` is where the catalogue files and the folder `project` lie: the current directory
+  // for the program, a temporary one for tests.
+  explicit TForm1(const std::string& dataDir = ".");
+  ~TForm1() override;
+
+  // Given by main() once the dialog exists; the walk opens it.
+  void SetForm2(TForm2& form2);
+
+  // Handlers, named after their control and event.
+  void FormCreate();
+  bool FormClose();  // true when the window may close
+  bool FormKeyDown(GdkEventKey* event);
+  void BitBtn1Click();  // Add
+  void BitBtn2Click();  // Save the profile
+  void BitBtn3Click();  // Next
+  void BitBtn4Click();  // every "Выход"
+  void ComboBox1Change();
+  void QuickCopyClick(tarvik::ProfileField field);
+  void Timer1Timer();
+
+  // Whether the last close request ended in the window's closing (for tests and main()).
+  bool Closed() const { return closed_; }
+
+  tarvik::Catalogue& Base() { return catalogue_; }
+  tarvik::CatalogueStore& Store() { return store_; }
+  tarvik::BrowserNavigation& Navigation() { return *navigation_; }
+  tarvik::Promotion& Promo() { return *promotion_; }
+  tarvik::SubmissionWalk& Walk() { return *walk_; }
+  Gtk::Entry& Field(tarvik::ProfileField field);
+  Gtk::Button& QuickCopyButton(tarvik::ProfileField field);
+
+  // Page 1 "База адресов"
+  Gtk::Notebook PageControl1;
+  Gtk::Box TabSheet1{Gtk::ORIENTATION_HORIZONTAL};
+  Gtk::Fixed Panel1;
+  Gtk::Button BitBtn1;
+  Gtk::TextView Memo1;
+  Gtk::Label EURLLabel;
+  Gtk::Entry EURL;
+  Gtk::ComboBoxText CType{true};
+  Gtk::Label ZametLabel;
+  Gtk::Entry Zamet;
+  Gtk::Button BitBtn4;
+  Gtk::Label Label1;
+  Gtk::Label Label2;
+  Gtk::ScrolledWindow baseScroll;
+  Gtk::TreeView base;
+
+  // Page 2 "Проект"
+  Gtk::Fixed TabSheet2;
+  Gtk::Entry PURL, PName, PDescription, PsmallDiscription, Pkeywords, Pkeywords2, PVName, PVSName,
+      PMail, PLogin, PPassword, PPage;
+  std::array<Gtk::Label, tarvik::kProfileFieldCount> fieldLabels;
+  Gtk::Button BitBtn2;
+  Gtk::Button BitBtn5;
+  Gtk::TextView Memo2;  // never shown: the profile files go through the RTF reader and writer
+
+  // Page 3 "Браузер"
+  Gtk::Box TabSheet3{Gtk::ORIENTATION_VERTICAL};
+  Gtk::Box CoolBar1{Gtk::ORIENTATION_VERTICAL};
+  Gtk::Toolbar ToolBar1, ToolBar2, ToolBar3;
+  Gtk::ToolItem toolItem1, toolItem2, toolItem3;
+  Gtk::Fixed band1, band2, band3;
+  Gtk::Button TBBack, TBForward;
+  Gtk::Label Label3;
+  Gtk::ComboBoxText ComboBox1{true};
+  Gtk::Label band2Text;
+  Gtk::ComboBoxText CBURL{true};
+  Gtk::Button BitBtn3;
+  Gtk::Entry Edit2;
+  Gtk::Button BitBtn6;
+  Gtk::Box browserRow{Gtk::ORIENTATION_HORIZONTAL};
+  Gtk::Fixed Panel2;
+  Gtk::Label Label4;
+  Gtk::Button BitBtn7, BitBtn13, BitBtn8, BitBtn14, BitBtn9, BitBtn15, BitBtn10, BitBtn16,
+      BitBtn11, BitBtn17, BitBtn12, BitBtn18;
+  Gtk::Statusbar StatusBar1;
+
+  // The three web views are made after the window's own controls; the promotional two are
+  // placed in their panels.
+  std::unique_ptr<TCppWebBrowser> CppWebBrowser1, CppWebBrowser2, CppWebBrowser3;
+
+ protected:
+  bool on_delete_event(GdkEventAny* event) override;
+
+ private:
+  void BuildCataloguePage();
+  void BuildProfilePage();
+  void BuildBrowserPage();
+  void ConnectHandlers();
+  void ShowCountText();
+  void Guard(const std::function<void()>& work);
+  void ShowFailure(const std::string& message);
+  void CopyToClipboard(tarvik::ProfileField field);
+
+  std::string dataDir_;
+  tarvik::Catalogue catalogue_;
+  tarvik::CatalogueStore store_;
+  std::unique_ptr<tarvik::CatalogueView> baseView_;
+  std::unique_ptr<tarvik::PasswordStore> passwords_;
+  std::unique_ptr<tarvik::ProfileStore> profile_;
+  std::unique_ptr<tarvik::Promotion> promotion_;
+  std::unique_ptr<tarvik::BrowserNavigation> navigation_;
+  std::unique_ptr<tarvik::SubmissionWalk> walk_;
+  sigc::connection comboBox1Changed_;
+  sigc::connection timer1_;
+  bool closed_ = false;
 };

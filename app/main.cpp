@@ -1,8 +1,33 @@
+#include <glibmm/miscutils.h>
 #include <gtkmm/main.h>
+
+#include <exception>
+#include <iostream>
+
+#include "app/FailureDisplay.h"
 #include "app/Unit1.h"
+#include "browser/Unit2.h"
+
 int main(int argc, char** argv) {
-  Gtk::Main kit(argc, argv);
-  TForm1 form;
-  Gtk::Main::run(form);
+  // The program takes no arguments; GTK's own are not offered either.
+  int gtkArgc = 1;
+  Gtk::Main kit(gtkArgc, argv);
+  (void)argc;
+  Glib::set_application_name("TarvikFREE");
+  try {
+    TForm1 Form1;
+    TForm2 Form2(Form1, Form1.Base(), Form1.Edit2,
+                 [&Form1](const std::string& message) {
+                   tarvik::FailureDisplay::Show(&Form1, message);
+                 });
+    Form1.SetForm2(Form2);
+    Form1.show();
+    Gtk::Main::run();
+  } catch (const std::exception& e) {
+    // Before the main loop runs there is no window to come back to: show it and end.
+    tarvik::FailureDisplay::Show(nullptr, e.what());
+  } catch (const Glib::Exception& e) {
+    tarvik::FailureDisplay::Show(nullptr, e.what());
+  }
   return 0;
 }

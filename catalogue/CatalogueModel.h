@@ -18,7 +18,9 @@ namespace tarvik {
 //
 // It takes over the catalogue's onCellChanged, onRowCountChanged and onColumnReplaced
 // observers (calling any that were set before) and gives them back when it goes.
-class CatalogueModel : public Glib::Object, public Gtk::TreeModel {
+// The interface base comes first: its constructor must run before Glib::Object registers the
+// custom type, or GLib refuses to add the interface after class_init.
+class CatalogueModel : public Gtk::TreeModel, public Glib::Object {
  public:
   static Glib::RefPtr<CatalogueModel> Create(Catalogue& catalogue);
   ~CatalogueModel() override;
