@@ -3,6 +3,9 @@
 #include <gdk/gdk.h>
 #include <glibmm/main.h>
 #include <gtk/gtk.h>
+#include <gtkmm/messagedialog.h>
+
+#include <algorithm>
 
 namespace tarvik::test {
 
@@ -64,6 +67,47 @@ void ShowAndWait(Gtk::Window& window) {
   window.present();
   PumpUntil([&] { return window.get_mapped(); }, 10000);
   PumpPending();
+}
+
+MessageBoxWatcher::MessageBoxWatcher() {
+  poll_ = Glib::signal_timeout().connect(sigc::mem_fun(*this, &MessageBoxWatcher::Poll), 20);
+}
+
+MessageBoxWatcher::~MessageBoxWatcher() { poll_.disconnect(); }
+
+std::vector<std::string> MessageBoxWatcher::Texts() const {
+  std::vector<std::string> texts;
+  for (const auto& box : boxes_) texts.push_back(box.text);
+  return texts;
+}
+
+bool MessageBoxWatcher::Poll() {
+  const auto toplevels = Gtk::Window::list_toplevels();
+  bool mainVisible = false;
+  for (Gtk::Window* window : toplevels) {
+    if (window->get_visible() && window->get_title() == "Tarvik") mainVisible = true;
+  }
+  for (Gtk::Window* window : toplevels) {
+    auto* dialog = dynamic_cast<Gtk::MessageDialog*>(window);
+    if (!dialog || !dialog->get_visible() || !dialog->get_mapped()) continue;
+    if (std::find(answered_.begin(), answered_.end(), dialog) != answered_.end()) continue;
+    answered_.push_back(dialog);
+    Box box;
+    box.title = dialog->get_title();
+    box.text = dialog->property_text().get_value();
+    box.error = dialog->property_message_type().get_value() == Gtk::MESSAGE_ERROR;
+    box.mainWindowVisible = mainVisible;
+    boxes_.push_back(box);
+    dialog->response(Gtk::RESPONSE_OK);
+  }
+  // A closed box's address may be reused by the next one.
+  answered_.erase(std::remove_if(answered_.begin(), answered_.end(),
+                                 [&](void* d) {
+                                   return std::find(toplevels.begin(), toplevels.end(), d) ==
+                                          toplevels.end();
+                                 }),
+                  answered_.end());
+  return true;
 }
 
 }  // namespace tarvik::test

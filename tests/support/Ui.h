@@ -4,6 +4,8 @@
 #include <gtkmm/window.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace tarvik::test {
 
@@ -21,5 +23,32 @@ void SendKey(Gtk::Widget& widget, guint keyval, guint state = 0);
 
 // Shows the window and waits until it is mapped, so that focus and key events reach it.
 void ShowAndWait(Gtk::Window& window);
+
+// Answers every message box that opens while it lives, as a user would: it records the box's
+// caption, text and kind, then presses OK. Boxes run modally, so a test that expects none still
+// needs one of these to fail instead of hanging.
+class MessageBoxWatcher {
+ public:
+  struct Box {
+    std::string title;
+    std::string text;
+    bool error = false;
+    bool mainWindowVisible = false;  // whether a window titled "Tarvik" was on screen meanwhile
+  };
+  MessageBoxWatcher();
+  ~MessageBoxWatcher();
+  MessageBoxWatcher(const MessageBoxWatcher&) = delete;
+  MessageBoxWatcher& operator=(const MessageBoxWatcher&) = delete;
+
+  const std::vector<Box>& Boxes() const { return boxes_; }
+  std::vector<std::string> Texts() const;
+  void Clear() { boxes_.clear(); }
+
+ private:
+  bool Poll();
+  std::vector<Box> boxes_;
+  std::vector<void*> answered_;
+  sigc::connection poll_;
+};
 
 }  // namespace tarvik::test

@@ -1,0 +1,262 @@
+// The main window as the user meets it: start-up positions, the failure box, Enter and the other
+// keys, quick copy from anywhere, and the close request with its close-time work.
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+#include <gtkmm/clipboard.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+
+#include "app/Unit1.h"
+#include "browser/PublisherSite.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/Ui.h"
+#include "text/AnsiCodec.h"
+
+using tarvik::AnsiCodec;
+using tarvik::ProfileField;
+using tarvik::test::MessageBoxWatcher;
+using tarvik::test::PumpPending;
+using tarvik::test::PumpUntil;
+using tarvik::test::SendKey;
+using tarvik::test::TempDir;
+
+namespace {
+
+const std::string kCrLf = "\r\n";
+
+std::string Ansi(const std::string& utf8) { return AnsiCodec::FromUtf8(utf8); }
+
+// The column files of a catalogue that has no record yet, as the close writes them.
+std::string EmptyColumn(const std::string& header) { return Ansi(header) + kCrLf + kCrLf; }
+
+std::string ClipboardText() {
+  return Gtk::Clipboard::get()->wait_for_text();
+}
+
+void SetClipboard(const std::string& text) {
+  Gtk::Clipboard::get()->set_text(text);
+  PumpUntil([&] { return ClipboardText() == text; }, 5000);
+}
+
+class TForm1Test : public ::testing::Test {
+ protected:
+  std::unique_ptr<TForm1> Open() {
+    auto form = std::make_unique<TForm1>(dir.Path());
+    tarvik::test::ShowAndWait(*form);
+    return form;
+  }
+
+  // Sends a close request as the window manager does, and lets it be handled.
+  static void RequestClose(TForm1& form) {
+    form.close();
+    PumpPending();
+  }
+
+  TempDir dir;
+  MessageBoxWatcher boxes;
+};
+
+TEST_F(TForm1Test, StartsInAnEmptyDirectoryWithoutAMessage) {
+  auto form = Open();
+  EXPECT_TRUE(boxes.Boxes().empty());
+  EXPECT_EQ(form->get_title(), "Tarvik");
+  int width = 0, height = 0;
+  form->get_default_size(width, height);
+  EXPECT_EQ(width, 1024);
+  EXPECT_EQ(height, 722);
+  EXPECT_EQ(form->PageControl1.get_current_page(), 0);
+  EXPECT_EQ(form->PageControl1.get_n_pages(), 3);
+
+  EXPECT_EQ(form->Base().RowCount(), 2);
+  EXPECT_EQ(form->Memo1.get_buffer()->get_text(), "0\r\n");
+  EXPECT_EQ(form->EURL.get_text(), "http://");
+  EXPECT_EQ(form->CType.get_entry_text(), "каталог");
+  EXPECT_EQ(form->PURL.get_text(), "");
+  EXPECT_EQ(form->CBURL.get_entry()->get_text(), tarvik::PublisherSite::StartPage());
+  EXPECT_FALSE(form->TBBack.get_sensitive());
+  EXPECT_FALSE(form->TBForward.get_sensitive());
+  EXPECT_EQ(form->Edit2.get_text(), "0");
+  // The first navigation made the first promotion step.
+  EXPECT_EQ(form->Promo().PromoCounter(), 1u);
+  // The grid's header row is the view's header.
+  EXPECT_EQ(form->base.get_column(1)->get_title(), "Адрес (URL)");
+}
+
+struct FailedStart {
+  const char* name;
+  std::string count;
+  bool withIndex;
+  std::string message;
+};
+
+class TForm1FailedStart : public TForm1Test, public ::testing::WithParamInterface<FailedStart> {};
+
+TEST_P(TForm1FailedStart, ShowsOneBoxBeforeTheWindowAndSkipsTheLaterPositions) {
+  const FailedStart& c = GetParam();
+  dir.Write("count.rtf", c.count);
+  if (c.withIndex) dir.Write("index.rtf", "\xB9\r\n1\r\n\r\n");
+  // A profile that would load if its turn came.
+  dir.Write("project/url.rtf", "http://my.site/\r\n");
+  auto form = Open();
+
+  ASSERT_EQ(boxes.Boxes().size(), 1u);
+  const auto& box = boxes.Boxes()[0];
+  EXPECT_EQ(box.text, c.message);
+  EXPECT_EQ(box.title, "TarvikFREE");
+  EXPECT_TRUE(box.error);
+  EXPECT_FALSE(box.mainWindowVisible);
+
+  EXPECT_EQ(form->PURL.get_text(), "");
+  EXPECT_EQ(form->Promo().PromoCounter(), 0u);
+  EXPECT_TRUE(form->get_visible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TForm1FailedStart,
+    ::testing::Values(FailedStart{"MissingUrlFile", "1\r\n", true, "Cannot open file url.rtf."},
+                      FailedStart{"CountNotANumber", "abc\r\n", false,
+                                  "'abc' is not a valid integer value."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TForm1Test, CloseRightAwayWritesTheEmptyCatalogue) {
+  auto form = Open();
+  RequestClose(*form);
+  EXPECT_TRUE(form->Closed());
+  EXPECT_TRUE(boxes.Boxes().empty());
+  EXPECT_EQ(dir.Read("index.rtf"), "\xB9\r\n\r\n");
+  EXPECT_EQ(dir.Read("url.rtf"), EmptyColumn("Адрес (URL)"));
+  EXPECT_EQ(dir.Read("type.rtf"), EmptyColumn("Тип"));
+  EXPECT_EQ(dir.Read("zamet.rtf"), EmptyColumn("Заметки"));
+  EXPECT_EQ(dir.Read("date.rtf"), EmptyColumn("Дата регистрации"));
+  EXPECT_EQ(dir.Read("otvet.rtf"), EmptyColumn("Ссылку поставили?"));
+  EXPECT_EQ(dir.Read("count.rtf"), "0\r\n");
+}
+
+TEST_F(TForm1Test, EnterOnTheCataloguePageAddsAndTheCloseKeepsIt) {
+  auto form = Open();
+  form->EURL.grab_focus();
+  SendKey(form->EURL, GDK_KEY_Return);
+
+  EXPECT_EQ(form->Base().RowCount(), 3);
+  EXPECT_EQ(form->Memo1.get_buffer()->get_text(), "1\r\n");
+  EXPECT_EQ(form->EURL.get_text(), "http://www.");
+  EXPECT_EQ(dir.Read("index.rtf"), std::string("\xB9\r\n1\r\n\r\n"));
+  EXPECT_EQ(dir.Read("count.rtf"), "1\r\n");
+
+  RequestClose(*form);
+  EXPECT_TRUE(form->Closed());
+  EXPECT_EQ(dir.Read("url.rtf"), Ansi("Адрес (URL)") + "\r\nhttp://\r\n\r\n");
+  EXPECT_EQ(dir.Read("date.rtf"), Ansi("Дата регистрации") + "\r\n \r\n\r\n");
+}
+
+TEST_F(TForm1Test, ACloseThatFailsKeepsTheWindowOpenAndTheNextOneEndsIt) {
+  auto form = Open();
+  form->EURL.set_text("http://a.example/");
+  form->BitBtn1.clicked();
+  ASSERT_TRUE(boxes.Boxes().empty());
+  const std::string before = dir.Read("url.rtf");
+  // A declined row, so that the reset can be seen to happen before the failing save.
+  form->Base().SetCell(tarvik::Catalogue::kDate, 1, tarvik::Catalogue::kDeclined);
+  chmod(dir.File("index.rtf").c_str(), 0444);
+
+  form->BitBtn6.clicked();  // "Выход" on the browser page
+  PumpPending();
+  EXPECT_FALSE(form->Closed());
+  EXPECT_TRUE(form->get_visible());
+  ASSERT_EQ(boxes.Texts(), std::vector<std::string>{"Cannot create file index.rtf."});
+  EXPECT_EQ(dir.Read("url.rtf"), before);
+  EXPECT_EQ(form->Base().Cell(tarvik::Catalogue::kDate, 1), tarvik::Catalogue::kPending);
+
+  chmod(dir.File("index.rtf").c_str(), 0644);
+  RequestClose(*form);
+  EXPECT_TRUE(form->Closed());
+  EXPECT_EQ(boxes.Boxes().size(), 1u);
+  EXPECT_NE(dir.Read("date.rtf").find("\r\n \r\n"), std::string::npos);
+}
+
+TEST_F(TForm1Test, EnterPressesTheDefaultButtonOfThePageShown) {
+  dir.Write("project/.keep", "");
+  auto form = Open();
+  form->PURL.set_text("http://my.site/");
+
+  // The profile page: Enter in a field saves.
+  form->PageControl1.set_current_page(1);
+  form->PName.set_text("Мой сайт");
+  form->PName.grab_focus();
+  SendKey(form->PName, GDK_KEY_Return);
+  EXPECT_TRUE(dir.Exists("project/url.rtf"));
+  EXPECT_TRUE(dir.Exists("project/name.rtf"));
+  EXPECT_EQ(form->Base().RowCount(), 2);
+
+  // The browser page: Enter on the field selector copies the project URL.
+  SetClipboard("old");
+  form->PageControl1.set_current_page(2);
+  form->ComboBox1.get_entry()->grab_focus();
+  SendKey(form->ComboBox1, GDK_KEY_Return);
+  EXPECT_EQ(ClipboardText(), "http://my.site/");
+  EXPECT_EQ(form->ComboBox1.get_active_row_number(), 0);
+  EXPECT_EQ(form->ComboBox1.get_entry_text(), "URL проекта");
+
+  // The address box keeps Enter for itself, with any modifier: it navigates, it does not copy.
+  SetClipboard("old");
+  const auto steps = form->Promo().PromoCounter();
+  form->CBURL.get_entry()->grab_focus();
+  SendKey(form->CBURL, GDK_KEY_Return, GDK_SHIFT_MASK);
+  EXPECT_EQ(form->Promo().PromoCounter(), steps + 1);
+  EXPECT_EQ(ClipboardText(), "old");
+
+  // The catalogue page: Enter in the notes adds.
+  form->PageControl1.set_current_page(0);
+  form->Zamet.grab_focus();
+  SendKey(form->Zamet, GDK_KEY_Return);
+  EXPECT_EQ(form->Base().RowCount(), 3);
+  EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(TForm1Test, CtrlDigitsCopyThePanelsButtonsFromAnywhere) {
+  auto form = Open();
+  form->PURL.set_text("http://my.site/");
+  form->PMail.set_text("me@my.site");
+  form->PPassword.set_text("s3cr3t");
+  form->PageControl1.set_current_page(2);
+  gtk_widget_grab_focus(GTK_WIDGET(form->CppWebBrowser1->View()));
+
+  struct Case {
+    guint key;
+    std::string clipboard;
+    int selectorItem;
+  };
+  // Ctrl+7 is the seventh button from the top, "e-mail", whose selector item is 6.
+  const Case cases[] = {{GDK_KEY_1, "http://my.site/", 0}, {GDK_KEY_7, "me@my.site", 6}};
+  for (const auto& c : cases) {
+    SetClipboard("old");
+    SendKey(*form->CppWebBrowser1, c.key, GDK_CONTROL_MASK);
+    EXPECT_EQ(ClipboardText(), c.clipboard);
+    EXPECT_EQ(form->ComboBox1.get_active_row_number(), c.selectorItem);
+  }
+  EXPECT_EQ(form->BitBtn7.get_tooltip_text(), "Ctrl+1");
+
+  // The password button has no shortcut, but its button copies the whole password.
+  form->BitBtn18.clicked();
+  EXPECT_EQ(ClipboardText(), "s3cr3t");
+  EXPECT_EQ(form->ComboBox1.get_entry_text(), "Пароль");
+}
+
+TEST_F(TForm1Test, CtrlTabSwitchesPagesAndEscapeDoesNothing) {
+  auto form = Open();
+  form->EURL.grab_focus();
+  SendKey(form->EURL, GDK_KEY_Tab, GDK_CONTROL_MASK);
+  EXPECT_EQ(form->PageControl1.get_current_page(), 1);
+  SendKey(form->EURL, GDK_KEY_ISO_Left_Tab, GDK_CONTROL_MASK | GDK_SHIFT_MASK);
+  SendKey(form->EURL, GDK_KEY_ISO_Left_Tab, GDK_CONTROL_MASK | GDK_SHIFT_MASK);
+  EXPECT_EQ(form->PageControl1.get_current_page(), 2);
+
+  SendKey(form->EURL, GDK_KEY_Escape);
+  EXPECT_TRUE(form->get_visible());
+  EXPECT_FALSE(form->Closed());
+  EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+}  // namespace
