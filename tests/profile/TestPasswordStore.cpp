@@ -1,0 +1,147 @@
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "profile/PasswordStore.h"
+#include "tests/support/PrivateBus.h"
+#include "tests/support/TempDir.h"
+
+namespace tarvik {
+namespace {
+
+using test::TempDir;
+
+// Runs on the test runner's private bus with an unlocked gnome-keyring.
+class PasswordStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (test::InChildTest()) GTEST_SKIP() << "runs in the parent only";
+  }
+  TempDir dir_;
+};
+
+TEST_F(PasswordStoreTest, StoresLooksUpReplacesAndClears) {
+  PasswordStore store(dir_.Path());
+  store.Clear();
+  EXPECT_EQ(store.Lookup(), std::nullopt);
+  for (const Glib::ustring password : {"Пароль 😀 \\{}\"'", "второй", ""}) {
+    store.Store(password);
+    EXPECT_EQ(store.Lookup(), std::optional<Glib::ustring>(password));
+  }
+  store.Clear();
+  EXPECT_EQ(store.Lookup(), std::nullopt);
+  store.Clear();  // nothing left to clear is not a failure
+}
+
+TEST_F(PasswordStoreTest, KeepsTwoProjectsApart) {
+  TempDir other;
+  PasswordStore first(dir_.Path());
+  PasswordStore second(other.Path());
+  EXPECT_NE(first.ProjectPath(), second.ProjectPath());
+  first.Store("first");
+  second.Store("second");
+  EXPECT_EQ(first.Lookup(), std::optional<Glib::ustring>("first"));
+  EXPECT_EQ(second.Lookup(), std::optional<Glib::ustring>("second"));
+  second.Clear();
+  EXPECT_EQ(first.Lookup(), std::optional<Glib::ustring>("first"));
+  EXPECT_EQ(second.Lookup(), std::nullopt);
+  first.Clear();
+}
+
+TEST_F(PasswordStoreTest, NamesTheProjectByItsCanonicalPath) {
+  std::filesystem::create_directory(dir_.File("project"));
+  std::filesystem::create_directory_symlink(dir_.Path(), dir_.File("link"));
+  PasswordStore direct(dir_.Path());
+  PasswordStore viaLink(dir_.File("link") + "/./");
+  EXPECT_EQ(direct.ProjectPath(), viaLink.ProjectPath());
+  EXPECT_EQ(direct.ProjectPath(), std::filesystem::canonical(dir_.Path()).string() + "/project");
+  direct.Store("shared");
+  EXPECT_EQ(viaLink.Lookup(), std::optional<Glib::ustring>("shared"));
+  direct.Clear();
+}
+
+TEST_F(PasswordStoreTest, FailsCleanlyWithoutASecretService) {
+  test::PrivateBus bus;
+  std::string output;
+  EXPECT_TRUE(test::RunChildTests("NoSecretService.*",
+                                  {"DBUS_SESSION_BUS_ADDRESS=" + bus.Address()}, &output))
+      << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
+TEST_F(PasswordStoreTest, GivesUpOnASecretServiceThatDoesNotAnswer) {
+  test::PrivateBus bus;
+  std::string output;
+  EXPECT_TRUE(test::RunChildTests("SilentSecretService.*",
+                                  {"DBUS_SESSION_BUS_ADDRESS=" + bus.Address()}, &output))
+      << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
+class ChildTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!test::InChildTest()) GTEST_SKIP() << "run by the tests above, in a child process";
+  }
+  TempDir dir_;
+};
+
+using NoSecretService = ChildTest;
+
+TEST_F(NoSecretService, LookupGivesNothingAndStoreThrows) {
+  PasswordStore store(dir_.Path());
+  EXPECT_EQ(store.Lookup(), std::nullopt);
+  try {
+    store.Store("secret-value");
+    FAIL() << "stored without a Secret Service";
+  } catch (const std::runtime_error& e) {
+    const std::string message = e.what();
+    EXPECT_EQ(message.rfind("Не удалось сохранить пароль в хранилище паролей", 0), 0u) << message;
+    EXPECT_EQ(message.find("secret-value"), std::string::npos);
+  }
+  EXPECT_THROW(store.Clear(), std::runtime_error);
+}
+
+using SilentSecretService = ChildTest;
+
+GDBusMessage* DropMethodCalls(GDBusConnection*, GDBusMessage* message, gboolean incoming,
+                              gpointer) {
+  if (incoming && g_dbus_message_get_message_type(message) == G_DBUS_MESSAGE_TYPE_METHOD_CALL) {
+    g_object_unref(message);
+    return nullptr;
+  }
+  return message;
+}
+
+// Owns the Secret Service's name on the bus but never answers: calls must still end.
+TEST_F(SilentSecretService, CallsEndAfterTheTimeout) {
+  GError* error = nullptr;
+  GDBusConnection* connection = g_dbus_connection_new_for_address_sync(
+      g_getenv("DBUS_SESSION_BUS_ADDRESS"),
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, nullptr, &error);
+  ASSERT_NE(connection, nullptr) << error->message;
+  g_dbus_connection_add_filter(connection, DropMethodCalls, nullptr, nullptr);
+  GVariant* reply = g_dbus_connection_call_sync(
+      connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+      "RequestName", g_variant_new("(su)", "org.freedesktop.secrets", 0u), nullptr,
+      G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
+  ASSERT_NE(reply, nullptr) << error->message;
+  g_variant_unref(reply);
+  PasswordStore store(dir_.Path(), 300);
+  EXPECT_EQ(store.Lookup(), std::nullopt);
+  try {
+    store.Store("x");
+    FAIL() << "a silent Secret Service counted as written";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("не ответило"), std::string::npos) << e.what();
+  }
+  g_object_unref(connection);
+}
+
+}  // namespace
+}  // namespace tarvik
