@@ -7,6 +7,7 @@
 #include <cmath>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -109,6 +110,7 @@ TCppWebBrowser::TCppWebBrowser() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
   g_signal_connect(view_, "load-failed", G_CALLBACK(&TCppWebBrowser::OnLoadFailed), this);
   g_signal_connect(view_, "notify::estimated-load-progress",
                    G_CALLBACK(&TCppWebBrowser::OnEstimatedProgress), this);
+  g_signal_connect(view_, "notify::title", G_CALLBACK(&TCppWebBrowser::OnTitle), this);
 }
 
 TCppWebBrowser::~TCppWebBrowser() {
@@ -154,8 +156,13 @@ void TCppWebBrowser::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpoint
       // without asking for a navigation decision: it stays a failed load.
       browser->loadFailed_ = browser->loadFailed_ && !browser->navigationDecided_;
       browser->navigationDecided_ = false;
+      browser->committed_ = false;
+      browser->lastReport_.reset();
       if (browser->measuring_) browser->measuring_->cancel();
       browser->measuring_.reset();
+      break;
+    case WEBKIT_LOAD_COMMITTED:
+      browser->committed_ = true;
       break;
     case WEBKIT_LOAD_FINISHED:
       if (!browser->loadFailed_) browser->MeasureFinishedLoad();
@@ -174,6 +181,14 @@ gboolean TCppWebBrowser::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, G
   return FALSE;
 }
 
+void TCppWebBrowser::OnTitle(GObject*, GParamSpec*, gpointer self) {
+  // The title often comes after the last figures; sending them again lets the receiver show the
+  // document's name with them.
+  auto* browser = static_cast<TCppWebBrowser*>(self);
+  if (browser->lastReport_ && !browser->loadFailed_)
+    browser->Report(browser->lastReport_->first, browser->lastReport_->second);
+}
+
 void TCppWebBrowser::OnEstimatedProgress(GObject*, GParamSpec*, gpointer self) {
   static_cast<TCppWebBrowser*>(self)->ReportEstimate();
 }
@@ -181,7 +196,7 @@ void TCppWebBrowser::OnEstimatedProgress(GObject*, GParamSpec*, gpointer self) {
 // How the two figures are made, from what WebKit measures:
 // - while loading: progressMax = the main response's Content-Length, progress = WebKit's
 //   estimated-load-progress fraction of it (rounded). Without a Content-Length (a chunked reply,
-//   or no response yet) nothing is reported, since no byte count is known.
+//   or before the response is committed) nothing is reported, since no byte count is known.
 // - when the load has finished: progress = progressMax = the sum of encodedBodySize over the
 //   page's Resource Timing entries (the document and every resource), i.e. the bodies actually
 //   read. Cross-origin resources without Timing-Allow-Origin count 0 there: the total errs low,
@@ -189,7 +204,8 @@ void TCppWebBrowser::OnEstimatedProgress(GObject*, GParamSpec*, gpointer self) {
 // - a failed load reports nothing further, so its error page is never counted.
 // Both figures are clamped to the signed 32-bit range the receivers take.
 void TCppWebBrowser::ReportEstimate() {
-  if (loadFailed_) return;
+  // Until the new document is committed the main resource is still the previous page's.
+  if (loadFailed_ || !committed_) return;
   WebKitWebResource* main = webkit_web_view_get_main_resource(view_);
   WebKitURIResponse* response = main ? webkit_web_resource_get_response(main) : nullptr;
   const std::uint64_t length = response ? webkit_uri_response_get_content_length(response) : 0;
@@ -222,6 +238,7 @@ void TCppWebBrowser::OnMeasured(GObject* view, GAsyncResult* result, gpointer se
 }
 
 void TCppWebBrowser::Report(std::uint64_t progress, std::uint64_t progressMax) {
+  lastReport_.emplace(progress, progressMax);
   const auto clamp = [](std::uint64_t v) {
     return static_cast<int>(std::min<std::uint64_t>(v, INT_MAX));
   };

@@ -7,6 +7,8 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 // The embedded web browser: a WebKitWebView packed to fill the box, with the few operations and
 // notifications the program uses. All views share one web context (cookies and site data on disk,
@@ -45,6 +47,7 @@ class TCppWebBrowser : public Gtk::Box {
                                  gpointer self);
   static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer self);
   static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer self);
+  static void OnTitle(GObject*, GParamSpec*, gpointer self);
   static void OnEstimatedProgress(GObject*, GParamSpec*, gpointer self);
   static void OnMeasured(GObject* view, GAsyncResult* result, gpointer self);
 
@@ -58,4 +61,6 @@ class TCppWebBrowser : public Gtk::Box {
   Glib::RefPtr<Gio::Cancellable> measuring_;
   bool loadFailed_ = false;
   bool navigationDecided_ = false;  // since the last load started or failed
+  bool committed_ = false;          // the current load has its response
+  std::optional<std::pair<std::uint64_t, std::uint64_t>> lastReport_;  // of the current load
 };

@@ -1,12 +1,17 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/comboboxtext.h>
 #include <gtkmm/statusbar.h>
 #include <gtkmm/window.h>
 
 #include <string>
 #include <vector>
 
+#include "browser/BrowserNavigation.h"
+#include "browser/Promotion.h"
 #include "browser/TCppWebBrowser.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/Ui.h"
@@ -39,5 +44,55 @@ inline std::string PageOfSize(const std::string& title, std::size_t size) {
   page += std::string(size - page.size() - end.size(), 'x');
   return page + end;
 }
+
+// The browser page's controls in a plain window, wired the way the main window wires them.
+class BrowserPage {
+ public:
+  explicit BrowserPage(std::vector<std::string> promoPages = {})
+      : promotion(CppWebBrowser2, CppWebBrowser3, std::move(promoPages)),
+        navigation(CBURL, TBBack, TBForward, CppWebBrowser1, StatusBar1, promotion) {
+    window.set_default_size(900, 600);
+    window.add(box);
+    box.pack_start(CBURL, Gtk::PACK_SHRINK);
+    box.pack_start(TBBack, Gtk::PACK_SHRINK);
+    box.pack_start(TBForward, Gtk::PACK_SHRINK);
+    box.pack_start(CppWebBrowser1, Gtk::PACK_EXPAND_WIDGET);
+    box.pack_start(CppWebBrowser2, Gtk::PACK_EXPAND_WIDGET);
+    box.pack_start(CppWebBrowser3, Gtk::PACK_EXPAND_WIDGET);
+    box.pack_start(StatusBar1, Gtk::PACK_SHRINK);
+    CppWebBrowser1.OnBeforeNavigate2().connect(
+        sigc::mem_fun(navigation, &BrowserNavigation::CppWebBrowser1BeforeNavigate2));
+    CppWebBrowser1.OnProgressChange().connect(
+        sigc::mem_fun(navigation, &BrowserNavigation::CppWebBrowser1ProgressChange));
+    CBURL.get_entry()->signal_key_press_event().connect(
+        sigc::mem_fun(navigation, &BrowserNavigation::CBURLKeyDown), false);
+    promotion.FillPromoPages();
+    ShowAndWait(window);
+  }
+
+  std::string Text() { return CBURL.get_entry_text(); }
+  int Selected() { return CBURL.get_active_row_number(); }
+  std::vector<std::string> Items() {
+    std::vector<std::string> items;
+    for (const auto& row : CBURL.get_model()->children()) {
+      Glib::ustring text;
+      row.get_value(0, text);
+      items.push_back(text);
+    }
+    return items;
+  }
+
+  Gtk::Window window;
+  Gtk::Box box{Gtk::ORIENTATION_VERTICAL};
+  Gtk::ComboBoxText CBURL{true};
+  Gtk::Button TBBack{"<"};
+  Gtk::Button TBForward{">"};
+  TCppWebBrowser CppWebBrowser1;
+  TCppWebBrowser CppWebBrowser2;
+  TCppWebBrowser CppWebBrowser3;
+  Gtk::Statusbar StatusBar1;
+  Promotion promotion;
+  BrowserNavigation navigation;
+};
 
 }  // namespace tarvik::test
