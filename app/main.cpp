@@ -1,5 +1,6 @@
 #include <glibmm/miscutils.h>
 #include <gtkmm/main.h>
+#include <gtkmm/window.h>
 
 #include <exception>
 #include <iostream>
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
   Gtk::Main kit(gtkArgc, argv);
   (void)argc;
   Glib::set_application_name("TarvikFREE");
+  Gtk::Window::set_default_icon_name("org.tarvik.Tarvik");
   try {
     TForm1 Form1;
     TForm2 Form2(Form1, Form1.Base(), Form1.Edit2,

@@ -4,7 +4,8 @@
 TARVIK_PACKAGES="build-essential cmake pkg-config googletest libgtest-dev libbenchmark-dev
   libgtkmm-3.0-dev libwebkit2gtk-4.1-dev libsecret-1-dev libicu-dev
   gnome-keyring dbus dbus-x11 xvfb xauth bubblewrap openbox xdotool xclip imagemagick
-  python3 fonts-dejavu-core fonts-liberation"
+  python3 fonts-dejavu-core fonts-liberation
+  desktop-file-utils appstream dpkg-dev file"
 
 tarvik_missing_packages() {
   local missing="" p
