@@ -10,12 +10,16 @@ constexpr int CatalogueView::kWidths[Catalogue::kColumnCount];
 
 CatalogueView::CatalogueView(Gtk::TreeView& base, Catalogue& catalogue)
     : base_(base), catalogue_(catalogue), model_(CatalogueModel::Create(catalogue)) {
+  // The view adds the vertical separator and the horizontal grid line to each cell's height;
+  // the rows themselves are 24 px.
   int separator = 0;
+  int gridLine = 0;
   base_.get_style_property("vertical-separator", separator);
+  base_.get_style_property("grid-line-width", gridLine);
+  const int cellHeight = std::max(kRowHeight - separator - gridLine, 1);
   for (int c = 0; c < Catalogue::kColumnCount; ++c) {
     Gtk::CellRendererText& renderer = renderers_[c];
-    // The view adds the separator to each cell's height; the rows themselves are 24 px.
-    renderer.set_fixed_size(-1, std::max(kRowHeight - separator, 1));
+    renderer.set_fixed_size(-1, cellHeight);
     renderer.property_editable() = false;
     renderer.property_ellipsize() = Pango::ELLIPSIZE_END;
     Gtk::TreeViewColumn& column = columns_[c];

@@ -1,0 +1,197 @@
+#include "catalogue/CatalogueModel.h"
+
+#include <gtest/gtest.h>
+#include <gtkmm/cellrenderertext.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/treeview.h>
+#include <gtkmm/window.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalogue/Catalogue.h"
+#include "catalogue/CatalogueEntry.h"
+#include "catalogue/CatalogueStore.h"
+#include "catalogue/CatalogueView.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/Ui.h"
+#include "text/AnsiCodec.h"
+
+namespace tarvik {
+namespace {
+
+const char* const kNames[] = {"index.rtf", "url.rtf",  "type.rtf",
+                              "zamet.rtf", "date.rtf", "otvet.rtf"};
+
+// The grid `base` in a window, over a catalogue that starts as the program starts it.
+class CatalogueModelTest : public ::testing::Test {
+ protected:
+  CatalogueModelTest() : store(dir.Path()) {
+    store.SetupGrid(grid);
+    window.set_default_size(700, 500);
+    scroll.add(base);
+    window.add(scroll);
+    view = std::make_unique<CatalogueView>(base, grid);
+  }
+  ~CatalogueModelTest() override {
+    view.reset();
+    window.hide();
+  }
+
+  // A stored catalogue of `records` records whose column k holds "<k>:<record>", and the
+  // given header in every column.
+  void WriteFiles(int records, const std::string& header) {
+    for (int c = 0; c < Catalogue::kColumnCount; ++c) {
+      std::string text = header + "\r\n";
+      text.reserve(records * 12);
+      for (int r = 1; r <= records; ++r)
+        text += (c == 0 ? std::to_string(r) : std::to_string(c) + ":" + std::to_string(r)) + "\r\n";
+      text += "\r\n";
+      dir.Write(kNames[c], text);
+    }
+    dir.Write("count.rtf", std::to_string(records) + "\r\n");
+  }
+
+  static std::string ValueAt(const Glib::RefPtr<Gtk::TreeModel>& model, int listRow, int column) {
+    Gtk::TreeModel::Path path;
+    path.push_back(listRow);
+    auto iter = model->get_iter(path);
+    if (!iter) return "(no row)";
+    GValue value = G_VALUE_INIT;
+    gtk_tree_model_get_value(model->gobj(), iter.gobj(), column, &value);
+    std::string text = g_value_get_string(&value) ? g_value_get_string(&value) : "";
+    g_value_unset(&value);
+    return text;
+  }
+
+  // What the column's renderer is given to draw for a list row.
+  std::string DrawnText(int listRow, int column) {
+    Gtk::TreeModel::Path path;
+    path.push_back(listRow);
+    auto iter = view->Model()->get_iter(path);
+    Gtk::TreeViewColumn* col = base.get_column(column);
+    col->cell_set_cell_data(view->Model(), iter, false, false);
+    auto* renderer = dynamic_cast<Gtk::CellRendererText*>(col->get_cells().at(0));
+    return renderer->property_text().get_value();
+  }
+
+  int ViewRows() const { return static_cast<int>(base.get_model()->children().size()); }
+
+  test::TempDir dir;
+  Catalogue grid;
+  CatalogueStore store;
+  Gtk::Window window;
+  Gtk::ScrolledWindow scroll;
+  Gtk::TreeView base;
+  std::unique_ptr<CatalogueView> view;
+};
+
+TEST_F(CatalogueModelTest, GridIsSetUpAsSixFixedReadOnlyColumns) {
+  test::ShowAndWait(window);
+  const char* const titles[] = {"№",       "Адрес (URL)",      "Тип",
+                                "Заметки", "Дата регистрации", "Ссылку поставили?"};
+  const int widths[] = {20, 140, 70, 90, 100, 105};
+  ASSERT_EQ(base.get_n_columns(), 6u);
+  for (int c = 0; c < 6; ++c) {
+    Gtk::TreeViewColumn* column = base.get_column(c);
+    EXPECT_EQ(column->get_title(), titles[c]);
+    EXPECT_EQ(column->get_sizing(), Gtk::TREE_VIEW_COLUMN_FIXED);
+    EXPECT_EQ(column->get_fixed_width(), widths[c]);
+    EXPECT_TRUE(column->get_resizable());
+    auto* renderer = dynamic_cast<Gtk::CellRendererText*>(column->get_cells().at(0));
+    EXPECT_FALSE(renderer->property_editable().get_value());
+  }
+  EXPECT_TRUE(base.get_fixed_height_mode());
+  EXPECT_TRUE(base.get_headers_visible());
+  EXPECT_EQ(base.get_grid_lines(), Gtk::TREE_VIEW_GRID_LINES_BOTH);
+  EXPECT_EQ(base.get_selection()->get_mode(), Gtk::SELECTION_MULTIPLE);
+  EXPECT_TRUE(base.get_rubber_banding());
+  // The empty catalogue shows its trailing row.
+  EXPECT_EQ(ViewRows(), 1);
+
+  Gdk::Rectangle area;
+  base.get_background_area(CatalogueView::PathOfRow(1), *base.get_column(1), area);
+  EXPECT_EQ(area.get_height(), CatalogueView::kRowHeight);
+}
+
+TEST_F(CatalogueModelTest, LoadOf100000RecordsRefreshesRowsTitlesAndCells) {
+  test::ShowAndWait(window);
+  const int records = 100000;
+  WriteFiles(records, "\xC7\xE0\xE3");  // "Заг" in Windows-1251
+  store.LoadCatalogue(grid);
+
+  ASSERT_EQ(base.get_model(), Glib::RefPtr<Gtk::TreeModel>(view->Model()));
+  EXPECT_EQ(ViewRows(), records + 1);
+  for (int c = 0; c < 6; ++c) EXPECT_EQ(base.get_column(c)->get_title(), "Заг");
+  EXPECT_EQ(ValueAt(view->Model(), 0, 0), "1");
+  EXPECT_EQ(ValueAt(view->Model(), records - 1, 3), "3:100000");
+  EXPECT_EQ(ValueAt(view->Model(), records, 4), " ");
+  EXPECT_EQ(ValueAt(view->Model(), records + 1, 4), "(no row)");
+
+  // The view itself knows every row: the last one can be scrolled to and selected.
+  const auto last = CatalogueView::PathOfRow(records + 1);
+  base.scroll_to_row(last);
+  base.get_selection()->select(last);
+  EXPECT_EQ(base.get_selection()->count_selected_rows(), 1);
+  ASSERT_TRUE(test::PumpUntil([&] {
+    Gtk::TreeModel::Path start, end;
+    return base.get_visible_range(start, end) && end == last;
+  }));
+  Gdk::Rectangle area;
+  base.get_background_area(last, *base.get_column(0), area);
+  EXPECT_EQ(area.get_height(), CatalogueView::kRowHeight);
+
+  // Loading a smaller catalogue afterwards shrinks the view again.
+  WriteFiles(3, "H");
+  store.LoadCatalogue(grid);
+  EXPECT_EQ(ViewRows(), 4);
+  EXPECT_EQ(DrawnText(2, 1), "1:3");
+  test::PumpPending();
+}
+
+TEST_F(CatalogueModelTest, CellsAreDecodedWhenDrawn) {
+  CatalogueEntry::Add(grid, "http://пример.рф", "поисковик", "€ и №");
+  grid.SetCell(Catalogue::kAnswer, 1, "\x98");
+  test::ShowAndWait(window);
+  EXPECT_EQ(DrawnText(0, 0), "1");
+  EXPECT_EQ(DrawnText(0, 1), "http://пример.рф");
+  EXPECT_EQ(DrawnText(0, 2), "поисковик");
+  EXPECT_EQ(DrawnText(0, 3), "€ и №");
+  EXPECT_EQ(DrawnText(0, 4), " ");
+  EXPECT_EQ(DrawnText(0, 5), "\xC2\x98");
+  EXPECT_EQ(ValueAt(view->Model(), 0, 3), "€ и №");
+}
+
+TEST_F(CatalogueModelTest, AddAnnouncesTheNewRowAndTheChangedCells) {
+  test::ShowAndWait(window);
+  std::vector<std::string> inserted, changed;
+  view->Model()->signal_row_inserted().connect(
+      [&](const Gtk::TreeModel::Path& path, const Gtk::TreeModel::iterator&) {
+        inserted.push_back(path.to_string());
+      });
+  view->Model()->signal_row_changed().connect(
+      [&](const Gtk::TreeModel::Path& path, const Gtk::TreeModel::iterator&) {
+        changed.push_back(path.to_string());
+      });
+
+  for (int n = 1; n <= 3; ++n) {
+    inserted.clear();
+    changed.clear();
+    CatalogueEntry::Add(grid, "http://" + std::to_string(n) + ".ru", "каталог", "");
+    // The old trailing row became the record, and a new trailing row follows it.
+    EXPECT_EQ(inserted, std::vector<std::string>{std::to_string(n)});
+    EXPECT_EQ(changed, std::vector<std::string>(5, std::to_string(n - 1)));
+    EXPECT_EQ(ViewRows(), n + 1);
+    EXPECT_EQ(DrawnText(n - 1, 1), "http://" + std::to_string(n) + ".ru");
+  }
+  const auto newest = CatalogueView::PathOfRow(4);
+  base.get_selection()->select(newest);
+  EXPECT_TRUE(base.get_selection()->is_selected(newest));
+
+  grid.SetCell(Catalogue::kUrl, 0, "\xC0\xE4\xF0\xE5\xF1");
+  EXPECT_EQ(base.get_column(1)->get_title(), "Адрес");
+}
+
+}  // namespace
+}  // namespace tarvik
