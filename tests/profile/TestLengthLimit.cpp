@@ -25,18 +25,17 @@ class LengthLimitTest : public ::testing::Test {
   }
 
   void Paste(const Glib::ustring& text) {
-    Gtk::Clipboard::get(GDK_SELECTION_CLIPBOARD)->set_text(text);
-    const Glib::ustring before = entry_.get_text();
-    pasted_ = false;
-    auto changed = entry_.signal_changed().connect([this] { pasted_ = true; });
+    auto clipboard = Gtk::Clipboard::get(GDK_SELECTION_CLIPBOARD);
+    clipboard->set_text(text);
     g_signal_emit_by_name(entry_.gobj(), "paste-clipboard");
-    test::PumpUntil([this] { return pasted_; }, 3000);
-    changed.disconnect();
+    // The entry's request for the text is answered before this later one, so once this returns
+    // the paste has been done (or refused).
+    clipboard->wait_for_text();
+    test::PumpPending();
   }
 
   Gtk::Window window_;
   Gtk::Entry entry_;
-  bool pasted_ = false;
 };
 
 TEST_F(LengthLimitTest, TypingStopsAtTheLimit) {
