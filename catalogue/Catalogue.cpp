@@ -39,6 +39,14 @@ void Catalogue::ReplaceColumn(int column, std::vector<std::string> cells) {
   if (onColumnReplaced) onColumnReplaced(column);
 }
 
+void Catalogue::EditColumn(int column,
+                           const std::function<void(std::vector<std::string>& cells)>& edit) {
+  if (column < 0 || column >= kColumnCount) throw std::out_of_range("Grid index out of range");
+  edit(columns_[column]);
+  columns_[column].resize(rowCount_);
+  if (onColumnReplaced) onColumnReplaced(column);
+}
+
 void Catalogue::SetCountText(std::string text) {
   countText_ = std::move(text);
   if (onCountTextChanged) onCountTextChanged();

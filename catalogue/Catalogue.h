@@ -31,6 +31,9 @@ class Catalogue {
 
   // A whole column at once, for the load: `cells` must have RowCount() entries.
   void ReplaceColumn(int column, std::vector<std::string> cells);
+  // A whole column edited in place (a load of 100,000 rows need not build a second copy); the
+  // column keeps RowCount() cells whatever `edit` does.
+  void EditColumn(int column, const std::function<void(std::vector<std::string>& cells)>& edit);
   const std::vector<std::string>& ColumnCells(int column) const { return columns_[column]; }
 
   // The text of the count memo `Memo1`; its first line is the record count.

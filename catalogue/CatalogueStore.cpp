@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -59,29 +60,46 @@ bool IsRegularFile(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Reads a whole file with as few read calls as its size allows. Returns false when the file
-// cannot be opened (or is no regular file); a failing read is a stream error.
-bool ReadWhole(const std::string& path, std::string& out) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return false;
-  struct stat st;
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  out.clear();
-  out.resize(static_cast<size_t>(st.st_size) + 1);
-  size_t filled = 0;
-  for (;;) {
-    if (filled == out.size()) out.resize(out.size() * 2);  // the file grew meanwhile
-    const ssize_t n = ::read(fd.get(), &out[filled], out.size() - filled);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Fail("Stream read error");
+// A read buffer that is not zero-filled first and is reused from file to file.
+class FileBytes {
+ public:
+  std::string_view View() const { return {data_.get(), size_}; }
+
+  // Reads a whole file with as few read calls as its size allows. Returns false when the file
+  // cannot be opened (or is no regular file); a failing read is a stream error.
+  bool ReadWhole(const std::string& path) {
+    size_ = 0;
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return false;
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    Reserve(static_cast<size_t>(st.st_size) + 1);
+    for (;;) {
+      if (size_ == capacity_) Reserve(capacity_ * 2);  // the file grew meanwhile
+      const ssize_t n = ::read(fd.get(), data_.get() + size_, capacity_ - size_);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        Fail("Stream read error");
+      }
+      if (n == 0) break;
+      size_ += static_cast<size_t>(n);
     }
-    if (n == 0) break;
-    filled += static_cast<size_t>(n);
+    return true;
   }
-  out.resize(filled);
-  return true;
-}
+
+ private:
+  void Reserve(size_t capacity) {
+    if (capacity <= capacity_) return;
+    std::unique_ptr<char[]> bigger(new char[capacity]);
+    if (size_) std::memcpy(bigger.get(), data_.get(), size_);
+    data_ = std::move(bigger);
+    capacity_ = capacity;
+  }
+
+  std::unique_ptr<char[]> data_;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+};
 
 std::string_view UpToNul(std::string_view text) {
   const void* nul = std::memchr(text.data(), '\0', text.size());
@@ -107,11 +125,12 @@ std::string NormaliseLineEnds(std::string_view text) {
   return out;
 }
 
-// Splits `text` into at most `rows` cells: lines end at CR LF, lone CR or lone LF; an empty line
-// is stored as one space; rows after the last line stay empty. memchr keeps this at memory
-// speed for large files.
-std::vector<std::string> SplitColumn(std::string_view text, int rows) {
-  std::vector<std::string> cells(static_cast<size_t>(rows));
+// Splits `text` into the column's cells: every cell is emptied, then lines end at CR LF, lone
+// CR or lone LF; an empty line is stored as one space; lines beyond the last row are dropped.
+// memchr keeps this at memory speed for large files.
+void SplitColumn(std::string_view text, std::vector<std::string>& cells) {
+  for (auto& cell : cells) cell.clear();
+  const size_t rows = cells.size();
   const char* const begin = text.data();
   const char* const end = begin + text.size();
   auto find = [end](const char* from, char c) {
@@ -121,7 +140,7 @@ std::vector<std::string> SplitColumn(std::string_view text, int rows) {
   const char* nextCr = find(begin, '\r');
   const char* nextLf = find(begin, '\n');
   const char* p = begin;
-  for (int k = 0; p < end && k < rows; ++k) {
+  for (size_t k = 0; p < end && k < rows; ++k) {
     if (nextCr < p) nextCr = find(p, '\r');
     if (nextLf < p) nextLf = find(p, '\n');
     const char* lineEnd = nextCr < nextLf ? nextCr : nextLf;
@@ -133,7 +152,6 @@ std::vector<std::string> SplitColumn(std::string_view text, int rows) {
     if (lineEnd == end) break;
     p = lineEnd + ((*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n') ? 2 : 1);
   }
-  return cells;
 }
 
 enum class Parsed { kOk, kNotInteger };
@@ -282,10 +300,10 @@ void CatalogueStore::LoadCatalogue(Catalogue& catalogue) {
   // Until the last column is in, the grid holds less than the files do.
   backupNeeded_ = true;
 
-  std::string bytes;
-  if (!ReadWhole(PathOf(kFileNames[kCountFile]), bytes))
+  FileBytes bytes;
+  if (!bytes.ReadWhole(PathOf(kFileNames[kCountFile])))
     Fail(std::string("Cannot open file ") + kFileNames[kCountFile]);
-  catalogue.SetCountText(NormaliseLineEnds(UpToNul(bytes)));
+  catalogue.SetCountText(NormaliseLineEnds(UpToNul(bytes.View())));
 
   const std::string& memo = catalogue.CountText();
   const std::string firstLine = memo.substr(0, memo.find('\r'));
@@ -298,11 +316,11 @@ void CatalogueStore::LoadCatalogue(Catalogue& catalogue) {
 
   catalogue.SetRowCount(static_cast<int>(records) + 2);
   for (int c = 0; c < Catalogue::kColumnCount; ++c) {
-    if (!ReadWhole(PathOf(kFileNames[c]), bytes))
+    if (!bytes.ReadWhole(PathOf(kFileNames[c])))
       Fail(std::string("Cannot open file ") + kFileNames[c]);
-    catalogue.ReplaceColumn(c, SplitColumn(UpToNul(bytes), catalogue.RowCount()));
+    const std::string_view text = UpToNul(bytes.View());
+    catalogue.EditColumn(c, [text](std::vector<std::string>& cells) { SplitColumn(text, cells); });
   }
-  bytes = std::string();
   backupNeeded_ = false;
 }
 
@@ -326,17 +344,26 @@ void CatalogueStore::BackUpOldFiles() {
     for (const auto& path : copied) ::unlink(path.c_str());
     ::rmdir(folderPath.c_str());
   };
-  std::string bytes;
+  FileBytes bytes;
   for (const char* name : kFileNames) {
     const std::string from = PathOf(name);
     if (!IsRegularFile(from)) continue;
     const std::string to = folderPath + "/" + name;
     bool ok = false;
-    if (ReadWhole(from, bytes)) {
+    bool read = false;
+    int readError = 0;
+    try {
+      read = bytes.ReadWhole(from);
+      readError = errno;
+    } catch (const std::runtime_error&) {
+      readError = EIO;
+    }
+    if (read) {
       Fd fd(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
       if (fd.get() >= 0) copied.push_back(to);
-      ok = fd.get() >= 0 && WriteAll(fd.get(), bytes) && ::fsync(fd.get()) == 0 && fd.Close();
-    } else if (errno == EACCES) {
+      ok =
+          fd.get() >= 0 && WriteAll(fd.get(), bytes.View()) && ::fsync(fd.get()) == 0 && fd.Close();
+    } else if (readError == EACCES) {
       // Unreadable to us: a second name still keeps the old file when the save replaces it.
       ok = ::link(from.c_str(), to.c_str()) == 0;
       if (ok) copied.push_back(to);
