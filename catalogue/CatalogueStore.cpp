@@ -1,5 +1,6 @@
 #include "catalogue/CatalogueStore.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -213,6 +214,21 @@ bool TargetWritable(const std::string& path, struct stat& st, bool& exists) {
   return ::access(path.c_str(), W_OK) == 0;
 }
 
+void SyncDirectory(const std::string& dir) {
+  Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() >= 0) ::fsync(fd.get());
+}
+
+// Names the temporary files of a save whose renames have begun.
+const char* const kJournal = ".catalogue-save";
+
+// Whether `name` is a temporary file this store makes for `file`.
+bool IsTemporaryOf(const std::string& name, const std::string& file) {
+  const std::string prefix = (file[0] == '.' ? file : "." + file) + ".tmp-";
+  return name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+         name.find('/') == std::string::npos;
+}
+
 // Temporary files lie beside their targets, so that rename() replaces each one atomically.
 class PendingFiles {
  public:
@@ -234,35 +250,50 @@ class PendingFiles {
       fd.Reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
       if (fd.get() < 0 && (errno != EEXIST || attempt > 100)) Fail("Cannot create file " + name);
     }
-    files_.push_back({target, temp});
+    files_.push_back({target, temp, temp.substr(dir.size() + 1)});
     if (exists) ::fchmod(fd.get(), st.st_mode & 07777);
     if (!WriteAll(fd.get(), bytes) || ::fsync(fd.get()) != 0 || !fd.Close())
       Fail("Stream write error");
   }
 
-  void RenameAll(const char* const* names) {
+  // Once the journal names every finished temporary file, a save killed during the renames is
+  // completed by the next load or save, so the seven files always come from one save.
+  void Commit(const std::string& dir) {
+    std::string journal;
+    for (const auto& f : files_) journal += f.tempName + "\n";
+    const std::string temp = dir + "/" + kJournal + ".tmp-" + std::to_string(::getpid());
+    Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    const bool written = fd.get() >= 0 && WriteAll(fd.get(), journal) && ::fsync(fd.get()) == 0 &&
+                         fd.Close() && ::rename(temp.c_str(), (dir + "/" + kJournal).c_str()) == 0;
+    if (!written) {
+      ::unlink(temp.c_str());
+      Fail("Stream write error");
+    }
+    SyncDirectory(dir);
+  }
+
+  void RenameAll(const std::string& dir, const char* const* names) {
     for (size_t i = 0; i < files_.size(); ++i) {
       if (::rename(files_[i].temp.c_str(), files_[i].target.c_str()) != 0) {
         files_.erase(files_.begin(), files_.begin() + static_cast<std::ptrdiff_t>(i));
+        ::unlink((dir + "/" + kJournal).c_str());
         Fail(std::string("Cannot create file ") + names[i]);
       }
     }
     files_.clear();
+    SyncDirectory(dir);
+    ::unlink((dir + "/" + kJournal).c_str());
   }
 
  private:
   struct File {
     std::string target;
     std::string temp;
+    std::string tempName;
   };
   std::vector<File> files_;
   static inline unsigned long counter_ = 0;
 };
-
-void SyncDirectory(const std::string& dir) {
-  Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.get() >= 0) ::fsync(fd.get());
-}
 
 }  // namespace
 
@@ -292,6 +323,7 @@ void CatalogueStore::SetupGrid(Catalogue& catalogue) {
 void CatalogueStore::LoadCatalogue(Catalogue& catalogue) {
   loadAttempted_ = true;
   backupNeeded_ = false;
+  FinishInterruptedSave();
   if (!CountFileExists()) {
     // Column files without a count are not read; the first save must not lose them.
     backupNeeded_ = AnyColumnFileExists();
@@ -383,6 +415,7 @@ void CatalogueStore::BackUpOldFiles() {
 }
 
 void CatalogueStore::SaveCatalogue(const Catalogue& catalogue) {
+  FinishInterruptedSave();
   if (!loadAttempted_) {
     // Nobody loaded: files found here would be overwritten unread.
     loadAttempted_ = true;
@@ -394,8 +427,42 @@ void CatalogueStore::SaveCatalogue(const Catalogue& catalogue) {
   for (int c = 0; c < Catalogue::kColumnCount; ++c)
     pending.Add(dataDir_, kFileNames[c], FileText(catalogue.ColumnCells(c)));
   pending.Add(dataDir_, kFileNames[kCountFile], catalogue.CountText());
-  pending.RenameAll(kFileNames);
-  SyncDirectory(dataDir_);
+  pending.Commit(dataDir_);
+  pending.RenameAll(dataDir_, kFileNames);
+}
+
+void CatalogueStore::FinishInterruptedSave() {
+  const std::string journalPath = PathOf(kJournal);
+  FileBytes journal;
+  if (journal.ReadWhole(journalPath)) {
+    std::vector<std::string> temps;
+    std::string_view text = journal.View();
+    for (size_t end; (end = text.find('\n')) != std::string_view::npos; text.remove_prefix(end + 1))
+      temps.emplace_back(text.substr(0, end));
+    // Only names this store makes are followed: a foreign file here renames nothing.
+    bool ours = temps.size() == static_cast<size_t>(kFileCount) && text.empty();
+    for (int i = 0; ours && i < kFileCount; ++i) ours = IsTemporaryOf(temps[i], kFileNames[i]);
+    if (!ours) return;
+    for (int i = 0; i < kFileCount; ++i) {
+      const std::string temp = PathOf(temps[i]);
+      if (!IsRegularFile(temp)) continue;  // renamed before the interruption
+      if (::rename(temp.c_str(), PathOf(kFileNames[i]).c_str()) != 0)
+        Fail(std::string("Cannot create file ") + kFileNames[i]);
+    }
+    SyncDirectory(dataDir_);
+    ::unlink(journalPath.c_str());
+  }
+  // What an interrupted save left before its journal was complete is of no use any more.
+  std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(dataDir_.c_str()), ::closedir);
+  if (!listing) return;
+  std::vector<std::string> strays;
+  while (const dirent* entry = ::readdir(listing.get())) {
+    const std::string name = entry->d_name;
+    bool stray = IsTemporaryOf(name, kJournal);
+    for (const char* file : kFileNames) stray = stray || IsTemporaryOf(name, file);
+    if (stray) strays.push_back(name);
+  }
+  for (const auto& name : strays) ::unlink(PathOf(name).c_str());
 }
 
 void CatalogueStore::CloseTimeWork(Catalogue& catalogue) {

@@ -29,9 +29,11 @@ class CatalogueStore {
   // failing step stays in the grid, and the first later save backs the files up first.
   void LoadCatalogue(Catalogue& catalogue);
 
-  // Writes all seven files to temporary files beside them (each one write, fsync'ed), then
-  // renames them over the old ones, so a failure before the renames leaves every old file as it
-  // was. Changes nothing in the grid.
+  // Writes all seven files to temporary files beside them (each one write, fsync'ed), records
+  // their names in the journal file ".catalogue-save", then renames them over the old ones. A
+  // failure before the renames leaves every old file as it was and no temporary file; a save
+  // killed during the renames is completed by the next LoadCatalogue or SaveCatalogue, so the
+  // seven files always come from one save. Changes nothing in the grid.
   void SaveCatalogue(const Catalogue& catalogue);
 
   // At every close: declined rows become pending again, then the catalogue is saved.
@@ -48,6 +50,7 @@ class CatalogueStore {
   bool AnyColumnFileExists() const;
   bool CountFileExists() const;
   void BackUpOldFiles();
+  void FinishInterruptedSave();
 
   std::string dataDir_;
   bool loadAttempted_ = false;

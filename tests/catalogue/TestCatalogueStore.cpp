@@ -367,6 +367,42 @@ TEST_F(CatalogueStoreTest, LargeCatalogueLoadsCompletely) {
   EXPECT_TRUE(dir.Read("otvet.rtf") == saved);
 }
 
+// A save killed after all seven temporary files were written and named in the journal, in the
+// middle of its renames: the next load completes it instead of mixing two saves.
+TEST_F(CatalogueStoreTest, InterruptedRenamesAreCompletedByTheNextLoad) {
+  SaveRecords(1);
+  std::string journal;
+  for (size_t i = 0; i < kNames.size(); ++i) {
+    const std::string temp = "." + kNames[i] + ".tmp-99-1-0";
+    dir.Write(temp, i == 6 ? std::string("2\r\n") : "second " + kNames[i] + "\r\n");
+    journal += temp + "\n";
+  }
+  dir.Write(".catalogue-save", journal);
+  for (int i = 0; i < 3; ++i)
+    fs::rename(dir.File("." + kNames[i] + ".tmp-99-1-0"), dir.File(kNames[i]));
+  dir.Write(".url.rtf.tmp-77-1-0", "left by a save killed before its journal");
+
+  Catalogue loaded;
+  CatalogueStore(dir.Path()).LoadCatalogue(loaded);
+  auto files = Snapshot();
+  ASSERT_EQ(files.size(), 7u) << "journal or temporary files left";
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(files[kNames[i]], "second " + kNames[i] + "\r\n");
+  EXPECT_EQ(files["count.rtf"], "2\r\n");
+  EXPECT_EQ(loaded.Cell(4, 0), "second date.rtf");
+
+  // A journal naming files this store does not make renames nothing.
+  store.SaveCatalogue(grid);
+  const auto saved = Snapshot();
+  dir.Write("elsewhere", "x");
+  dir.Write(".catalogue-save", "elsewhere\n../a\nb\nc\nd\ne\nf\n");
+  CatalogueStore(dir.Path()).LoadCatalogue(loaded);
+  files = Snapshot();
+  files.erase("elsewhere");
+  files.erase(".catalogue-save");
+  EXPECT_EQ(files, saved);
+  EXPECT_TRUE(dir.Exists("elsewhere"));
+}
+
 // Backups: files on disk that the grid does not fully hold are copied aside before the first
 // save overwrites them.
 class CatalogueBackupTest : public CatalogueStoreTest {
