@@ -1,0 +1,266 @@
+// Times the catalogue's load, save and Add against plain C++ doing the least the same job needs,
+// on the same files in the same run. Prints "NAME RATIO" lines, then the medians.
+#include <fcntl.h>
+#include <gtkmm/main.h>
+#include <gtkmm/treeview.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/SampleCatalogue.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/CatalogueEntry.h"
+#include "catalogue/CatalogueModel.h"
+#include "catalogue/CatalogueStore.h"
+#include "catalogue/CatalogueView.h"
+
+namespace tarvik::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Saves wait for the disk (fsync), so they are timed on the wall clock.
+double Seconds(const std::function<void()>& work) {
+  const auto start = Clock::now();
+  work();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double ThreadCpu() {
+  timespec ts;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
+// Loads only compute and copy from the page cache: their CPU time does not depend on what else
+// the machine runs, while their wall time on a shared machine would.
+double CpuSeconds(const std::function<void()>& work) {
+  const double start = ThreadCpu();
+  work();
+  return ThreadCpu() - start;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+class ScratchDir {
+ public:
+  ScratchDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/tarvik-bench-XXXXXX";
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~ScratchDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Baseline of the load: the seven files read whole and split into lines.
+size_t PlainLoad(const std::string& dir) {
+  size_t lines = 0;
+  for (const char* name : CatalogueStore::kFileNames) {
+    std::ifstream in(dir + "/" + name, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> split;
+    size_t start = 0;
+    while (start < bytes.size()) {
+      size_t end = bytes.find_first_of("\r\n", start);
+      if (end == std::string::npos) end = bytes.size();
+      split.emplace_back(bytes, start, end - start);
+      start = end + (bytes.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    lines += split.size();
+  }
+  return lines;
+}
+
+std::vector<std::string> FileBytes(const Catalogue& catalogue) {
+  std::vector<std::string> files;
+  for (int c = 0; c < Catalogue::kColumnCount; ++c) {
+    std::string text;
+    for (const auto& cell : catalogue.ColumnCells(c)) text += cell + "\r\n";
+    files.push_back(std::move(text));
+  }
+  files.push_back(catalogue.CountText());
+  return files;
+}
+
+// Baseline of the save: the same bytes, one write per file, each file and then the directory
+// fsync'ed, as the store does.
+void PlainSave(const std::string& dir, const std::vector<std::string>& files) {
+  for (size_t i = 0; i < files.size(); ++i) {
+    const std::string path = dir + "/" + CatalogueStore::kFileNames[i];
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) throw std::runtime_error("cannot create " + path);
+    const std::string& bytes = files[i];
+    if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+        ::fsync(fd) != 0)
+      throw std::runtime_error("cannot write " + path);
+    ::close(fd);
+  }
+  const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ::fsync(dirFd);
+  ::close(dirFd);
+}
+
+// Writes a sample catalogue of `records` records into `dir` through the store.
+void MakeStoredCatalogue(const std::string& dir, int records) {
+  CatalogueStore store(dir);
+  Catalogue catalogue;
+  store.SetupGrid(catalogue);
+  SampleCatalogue::Fill(catalogue, records);
+  store.SaveCatalogue(catalogue);
+}
+
+// The program's load: the files into the grid, with the model and the (unshown) view attached
+// as in the main window.
+double ProgramLoad(const std::string& dir) {
+  auto catalogue = std::make_unique<Catalogue>();
+  auto tree = std::make_unique<Gtk::TreeView>();
+  auto view = std::make_unique<CatalogueView>(*tree, *catalogue);
+  CatalogueStore store(dir);
+  store.SetupGrid(*catalogue);
+  const double t = CpuSeconds([&] { store.LoadCatalogue(*catalogue); });
+  if (catalogue->RowCount() < 2) throw std::runtime_error("nothing loaded");
+  return t;
+}
+
+struct Pair {
+  double program;
+  double baseline;
+};
+
+Pair TimeLoad(const std::string& dir, int repeats) {
+  std::vector<double> program, baseline;
+  ProgramLoad(dir);  // warm the page cache and the allocator alike
+  PlainLoad(dir);
+  for (int i = 0; i < repeats; ++i) {
+    program.push_back(ProgramLoad(dir));
+    size_t lines = 0;
+    baseline.push_back(CpuSeconds([&] { lines = PlainLoad(dir); }));
+    if (lines == 0) throw std::runtime_error("baseline read nothing");
+  }
+  return {Median(program), Median(baseline)};
+}
+
+void Print(const char* name, double ratio) { std::printf("%s %.2f\n", name, ratio); }
+
+}  // namespace
+
+int Main(int argc, char** argv) {
+  Gtk::Main kit(argc, argv);
+  const int repeats = argc > 1 ? std::atoi(argv[1]) : 9;
+  ScratchDir scratch;
+  std::vector<std::string> medians;
+  auto note = [&](const std::string& name, const Pair& p) {
+    char line[160];
+    std::snprintf(line, sizeof line, "  %-22s program %9.3f ms   baseline %9.3f ms", name.c_str(),
+                  p.program * 1e3, p.baseline * 1e3);
+    medians.push_back(line);
+  };
+
+  const std::string dir100k = scratch.Path() + "/100k";
+  ::mkdir(dir100k.c_str(), 0700);
+  MakeStoredCatalogue(dir100k, 100000);
+
+  const Pair load = TimeLoad(dir100k, repeats);
+  Print("catalogue_load_100k", load.program / load.baseline);
+  note("catalogue_load_100k", load);
+
+  // Save and Add on the loaded 100k catalogue, each against the plain write of the same bytes.
+  {
+    Catalogue catalogue;
+    CatalogueStore store(dir100k);
+    store.SetupGrid(catalogue);
+    store.LoadCatalogue(catalogue);
+    const std::string plainDir = scratch.Path() + "/plain";
+    ::mkdir(plainDir.c_str(), 0700);
+
+    std::vector<double> program, baseline;
+    for (int i = 0; i < repeats; ++i) {
+      program.push_back(Seconds([&] { store.SaveCatalogue(catalogue); }));
+      const auto files = FileBytes(catalogue);
+      baseline.push_back(Seconds([&] { PlainSave(plainDir, files); }));
+    }
+    const Pair save{Median(program), Median(baseline)};
+    Print("catalogue_save_100k", save.program / save.baseline);
+    note("catalogue_save_100k", save);
+
+    program.clear();
+    baseline.clear();
+    for (int i = 0; i < repeats; ++i) {
+      const std::string url = "http://www.new-site" + std::to_string(i) + ".ru/add.php";
+      program.push_back(Seconds([&] {
+        CatalogueEntry::Add(catalogue, url, "каталог", "новая заметка");
+        store.SaveCatalogue(catalogue);
+      }));
+      const auto files = FileBytes(catalogue);
+      baseline.push_back(Seconds([&] { PlainSave(plainDir, files); }));
+    }
+    const Pair add{Median(program), Median(baseline)};
+    Print("catalogue_add_100k", add.program / add.baseline);
+    note("catalogue_add_100k", add);
+  }
+
+  // Load time per size; linear growth shows as about 10 per step.
+  const int sizes[] = {1000, 10000, 100000, 1000000};
+  std::vector<double> loads;
+  std::string ratios;
+  for (int records : sizes) {
+    const std::string dir = scratch.Path() + "/scale" + std::to_string(records);
+    ::mkdir(dir.c_str(), 0700);
+    MakeStoredCatalogue(dir, records);
+    // Small catalogues load in microseconds: more repeats keep the median steady.
+    const int n = records <= 10000     ? repeats * 5
+                  : records >= 1000000 ? std::max(3, repeats / 3)
+                                       : repeats;
+    std::vector<double> times;
+    ProgramLoad(dir);
+    for (int i = 0; i < n; ++i) times.push_back(ProgramLoad(dir));
+    loads.push_back(Median(times));
+    char line[120];
+    std::snprintf(line, sizeof line, "  catalogue_scaling %-7d program %9.3f ms", records,
+                  loads.back() * 1e3);
+    medians.push_back(line);
+    if (loads.size() > 1) {
+      char r[32];
+      std::snprintf(r, sizeof r, " %.1f", loads.back() / loads[loads.size() - 2]);
+      ratios += r;
+    }
+    if (records == 1000000) std::system(("rm -rf '" + dir + "'").c_str());
+  }
+  std::printf("catalogue_scaling%s\n", ratios.c_str());
+
+  std::printf("medians:\n");
+  for (const auto& line : medians) std::printf("%s\n", line.c_str());
+  return 0;
+}
+
+}  // namespace tarvik::bench
+
+int main(int argc, char** argv) {
+  try {
+    return tarvik::bench::Main(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "tarvik_bench_catalogue: %s\n", e.what());
+    return 1;
+  }
+}

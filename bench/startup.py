@@ -1,0 +1,270 @@
+#!/usr/bin/env python3
+"""Start-up figures of the program against minimal gtkmm programs, watched from outside.
+
+Neither program reports anything itself. tarvik_xprobe starts each one and reports, from the X
+server, when its top-level window is mapped, when it is painted and when its main loop answers a
+_NET_WM_PING. The web pages come from a loopback server that both programs reach as their HTTP
+proxy (the program's own addresses, tarvik.example and shop.tarvik.example, do not resolve here);
+every page reports its window 'load' event back to the server with an image request, so "a first
+load finished" is the moment that request arrives. Memory is the peak of the summed PSS of the
+whole process tree (web, network and sandbox processes included), sampled every 20 ms.
+
+startup     process start -> window mapped and all three first loads finished (empty data dir)
+first_paint process start -> window painted and answering (a stored catalogue in the data dir)
+"""
+import argparse
+import http.server
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.parse
+
+PAGE = """<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>{title}</title></head>
+<body><h1>{title}</h1><p>Каталог сайтов, программы, статьи.</p>
+<script>
+addEventListener('load', function () {{
+  new Image().src = '/__loaded?u=' + encodeURIComponent(location.href);
+}});
+</script></body></html>"""
+
+# The program's three first loads: the start page in the main browser and the first promotion
+# step in the two small ones. The baseline loads the same three addresses.
+FIRST_LOADS = ["http://tarvik.example/", "http://shop.tarvik.example/?from_partner=1000",
+               "http://tarvik.example/soft.php"]
+
+
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def __init__(self):
+        super().__init__(("127.0.0.1", 0), Handler)
+        self.lock = threading.Lock()
+        self.loaded = {}
+
+    def reset(self):
+        with self.lock:
+            self.loaded = {}
+
+    def loads(self):
+        with self.lock:
+            return dict(self.loaded)
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def do_GET(self):
+        now = time.monotonic()
+        url = urllib.parse.urlsplit(self.path)
+        if url.path == "/__loaded":
+            page = urllib.parse.parse_qs(url.query).get("u", [""])[0]
+            with self.server.lock:
+                self.server.loaded.setdefault(page, now)
+            self.reply(204, b"", "text/plain")
+        elif url.path == "/favicon.ico":
+            self.reply(404, b"", "text/plain")
+        else:
+            body = PAGE.format(title=(url.netloc or "page") + url.path).encode()
+            self.reply(200, body, "text/html; charset=utf-8")
+
+    def reply(self, status, body, kind):
+        self.send_response(status)
+        self.send_header("Content-Type", kind)
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Cache-Control", "no-store")
+        self.end_headers()
+        self.wfile.write(body)
+
+
+def tree(root):
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                stat = f.read()
+        except OSError:
+            continue
+        ppid = int(stat[stat.rindex(")") + 2:].split()[1])
+        children.setdefault(ppid, []).append(int(entry))
+    pids, todo = [], [root]
+    while todo:
+        pid = todo.pop()
+        pids.append(pid)
+        todo.extend(children.get(pid, []))
+    return pids
+
+
+def pss_kib(pids):
+    total = 0
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/smaps_rollup") as f:
+                for line in f:
+                    if line.startswith("Pss:"):
+                        total += int(line.split()[1])
+                        break
+        except OSError:
+            pass
+    return total
+
+
+class Sampler(threading.Thread):
+    def __init__(self, root):
+        super().__init__(daemon=True)
+        self.root, self.peak, self.stop = root, 0, threading.Event()
+
+    def run(self):
+        while not self.stop.is_set():
+            self.peak = max(self.peak, pss_kib(tree(self.root)))
+            self.stop.wait(0.02)
+
+
+def run_once(probe, command, cwd, server, want_loads, timeout=90):
+    """Returns (seconds, peak KiB) for one start of `command`."""
+    scratch = tempfile.mkdtemp(prefix="tarvik-startup-")
+    runtime = os.path.join(scratch, "run")
+    os.mkdir(runtime, 0o700)
+    env = dict(os.environ)
+    env.update({
+        "XDG_DATA_HOME": os.path.join(scratch, "data"),
+        "XDG_CACHE_HOME": os.path.join(scratch, "cache"),
+        "XDG_CONFIG_HOME": os.path.join(scratch, "config"),
+        "XDG_RUNTIME_DIR": runtime,
+        "NO_AT_BRIDGE": "1",
+        "http_proxy": f"http://127.0.0.1:{server.server_port}",
+        "no_proxy": "",
+    })
+    server.reset()
+    proc = subprocess.Popen([probe] + command, cwd=cwd, env=env, stdout=subprocess.PIPE, text=True)
+    marks, pid, sampler = {}, None, None
+    deadline = time.monotonic() + timeout
+    try:
+        for line in proc.stdout:
+            key, value = line.split()
+            if key == "pid":
+                pid = int(value)
+                sampler = Sampler(pid)
+                sampler.start()
+            else:
+                marks[key] = float(value)
+            if want_loads and "mapped" in marks:
+                break
+            if not want_loads and "answered" in marks:
+                break
+        if want_loads:
+            while len(server.loads()) < len(FIRST_LOADS):
+                if time.monotonic() > deadline:
+                    raise RuntimeError(f"only loads {sorted(server.loads())} arrived")
+                time.sleep(0.005)
+            end = max([marks["mapped"]] + list(server.loads().values()))
+        else:
+            if "answered" not in marks:
+                raise RuntimeError(f"{command[0]} ended before answering: {marks}")
+            end = marks["answered"]
+        time.sleep(0.5)  # what the loads leave behind counts for memory too
+        return end - marks["start"], sampler.peak
+    finally:
+        if sampler:
+            sampler.stop.set()
+        if pid:
+            left = tree(pid)
+            try:
+                os.killpg(pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+            for _ in range(200):
+                if not any(os.path.exists(f"/proc/{p}") and not is_zombie(p) for p in left):
+                    break
+                time.sleep(0.025)
+            for p in left:
+                try:
+                    os.kill(p, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+        proc.wait()
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+def is_zombie(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            stat = f.read()
+        return stat[stat.rindex(")") + 2] == "Z"
+    except OSError:
+        return False
+
+
+def measure(name, runs, program, baseline, cwd_program, cwd_baseline, probe, server, loads):
+    times = {"program": [], "baseline": []}
+    memory = {"program": [], "baseline": []}
+    for i in range(runs + 1):  # the first round warms the caches and is dropped
+        for kind, command, cwd in (("program", program, cwd_program),
+                                   ("baseline", baseline, cwd_baseline)):
+            seconds, peak = run_once(probe, command, cwd, server, loads)
+            if i:
+                times[kind].append(seconds)
+                memory[kind].append(peak)
+    med = {k: statistics.median(v) for k, v in times.items()}
+    mem = {k: statistics.median(v) for k, v in memory.items()}
+    return med, mem
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", required=True, help="the Release build directory")
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--records", type=int, default=100000,
+                        help="records of the catalogue shown for first_paint")
+    args = parser.parse_args()
+    program = [os.path.join(args.build, "tarvik")]
+    probe = os.path.join(args.build, "bench", "tarvik_xprobe")
+    minimal = os.path.join(args.build, "bench", "tarvik_bench_minimal")
+
+    server = Server()
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    work = tempfile.mkdtemp(prefix="tarvik-startup-data-")
+    try:
+        empty = os.path.join(work, "empty")
+        stored = os.path.join(work, "stored")
+        os.mkdir(empty)
+        os.mkdir(stored)
+        subprocess.run([os.path.join(args.build, "bench", "tarvik_bench_makedata"), stored,
+                        str(args.records)], check=True)
+        lines, notes = [], []
+
+        med, mem = measure("startup", args.runs, program, [minimal, "webviews"] + FIRST_LOADS,
+                           empty, empty, probe, server, True)
+        lines.append(f"startup {med['program'] / med['baseline']:.2f}")
+        lines.append(f"startup_memory {mem['program'] / mem['baseline']:.2f}")
+        notes.append(f"  startup        program {med['program'] * 1e3:8.1f} ms  "
+                     f"baseline {med['baseline'] * 1e3:8.1f} ms")
+        notes.append(f"  startup_memory program {mem['program'] / 1024:8.1f} MiB "
+                     f"baseline {mem['baseline'] / 1024:8.1f} MiB (peak PSS, process tree)")
+
+        med, _ = measure("first_paint", args.runs, program, [minimal], stored, empty, probe,
+                         server, False)
+        lines.append(f"first_paint {med['program'] / med['baseline']:.2f}")
+        notes.append(f"  first_paint    program {med['program'] * 1e3:8.1f} ms  "
+                     f"baseline {med['baseline'] * 1e3:8.1f} ms ({args.records} records shown)")
+        print("\n".join(lines))
+        print("medians:")
+        print("\n".join(notes))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+        server.shutdown()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,244 @@
+// The catalogue files under a full disk, a crash in the middle of a save, and read-only files:
+// after each, every file is whole and the seven belong together.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "catalogue/Catalogue.h"
+#include "catalogue/CatalogueEntry.h"
+#include "catalogue/CatalogueStore.h"
+#include "tests/faults/ChildProcess.h"
+#include "tests/support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace tarvik {
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+Files ReadAll(const test::TempDir& dir) {
+  Files files;
+  for (const char* name : CatalogueStore::kFileNames) {
+    if (dir.Exists(name)) files[name] = dir.Read(name);
+  }
+  return files;
+}
+
+std::set<std::string> Listing(const std::string& path) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(path)) names.insert(entry.path().filename());
+  return names;
+}
+
+const std::set<std::string> kSeven(std::begin(CatalogueStore::kFileNames),
+                                   std::end(CatalogueStore::kFileNames));
+
+// Records whose cells carry `marker`, so that a file tells which save wrote it.
+void Fill(Catalogue& grid, int records, const std::string& marker) {
+  CatalogueStore(".").SetupGrid(grid);
+  grid.SetRowCount(2);
+  grid.SetCountText("0\r\n");
+  for (int i = 0; i < records; ++i) {
+    CatalogueEntry::Add(grid, "http://site" + std::to_string(i) + ".ru/add.php?" + marker,
+                        "каталог", "заметка " + marker + " " + std::to_string(i));
+  }
+}
+
+void Mark(Catalogue& grid, const std::string& marker) {
+  for (int c = 0; c < Catalogue::kColumnCount; ++c) grid.SetCell(c, 1, marker);
+  grid.SetCountText(std::to_string(grid.RowCount() - 2) + "\r\n" + marker + "\r\n");
+}
+
+// The marker all seven files carry, or "" when they disagree (then `all` lists what each holds).
+std::string CommonMarker(const Catalogue& loaded, std::string* all) {
+  std::set<std::string> markers;
+  for (int c = 0; c < Catalogue::kColumnCount; ++c) {
+    markers.insert(loaded.Cell(c, 1));
+    *all += std::string(CatalogueStore::kFileNames[c]) + "=" + loaded.Cell(c, 1) + " ";
+  }
+  const std::string& memo = loaded.CountText();
+  const size_t second = memo.find("\r\n");
+  const std::string countMarker =
+      second == std::string::npos
+          ? ""
+          : memo.substr(second + 2, memo.find("\r\n", second + 2) - second - 2);
+  markers.insert(countMarker);
+  *all += "count.rtf=" + countMarker;
+  return markers.size() == 1 ? *markers.begin() : "";
+}
+
+class CatalogueFaultTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Fill(oldGrid, 40, "old");
+    CatalogueStore(dir.Path()).SaveCatalogue(oldGrid);
+    oldFiles = ReadAll(dir);
+    // The new catalogue's files grow from index.rtf to otvet.rtf in different steps, so that a
+    // size limit can fall between any two of them.
+    Fill(newGrid, 400, "new");
+    CatalogueStore(expected.Path()).SaveCatalogue(newGrid);
+    newFiles = ReadAll(expected);
+  }
+
+  test::TempDir dir;
+  test::TempDir expected;
+  Catalogue oldGrid, newGrid;
+  Files oldFiles, newFiles;
+};
+
+TEST_F(CatalogueFaultTest, FullDiskFailsWithStreamWriteErrorAndLeavesEveryFileWhole) {
+  std::set<size_t> sizes;
+  for (const auto& [name, bytes] : newFiles) sizes.insert(bytes.size());
+  std::vector<rlim_t> limits = {0, 1};
+  for (size_t size : sizes) {
+    limits.push_back(size - 1);  // this file fails, every smaller one fits
+    limits.push_back(size);
+  }
+  const size_t largest = *sizes.rbegin();
+
+  for (rlim_t limit : limits) {
+    SCOPED_TRACE("file size limit " + std::to_string(limit));
+    CatalogueStore(dir.Path()).SaveCatalogue(oldGrid);
+    const std::string message = test::ChildProcess::RunWithFileSizeLimit(
+        limit, [&] { CatalogueStore(dir.Path()).SaveCatalogue(newGrid); });
+    EXPECT_EQ(message, limit >= largest ? "(no failure)" : "Stream write error");
+
+    const Files now = ReadAll(dir);
+    ASSERT_EQ(now.size(), 7u);
+    for (const auto& [name, bytes] : now) {
+      EXPECT_TRUE(bytes == oldFiles.at(name) || bytes == newFiles.at(name))
+          << name << " is neither the old nor the new file (" << bytes.size() << " bytes)";
+    }
+    EXPECT_EQ(Listing(dir.Path()), kSeven) << "temporary files left behind";
+    Catalogue loaded;
+    EXPECT_NO_THROW(CatalogueStore(dir.Path()).LoadCatalogue(loaded));
+  }
+}
+
+TEST_F(CatalogueFaultTest, ReadOnlyFileFailsBeforeAnyFileIsReplaced) {
+  for (const char* name : CatalogueStore::kFileNames) {
+    SCOPED_TRACE(name);
+    fs::permissions(dir.File(name), fs::perms::owner_read | fs::perms::group_read);
+    CatalogueStore store(dir.Path());
+    try {
+      store.SaveCatalogue(newGrid);
+      ADD_FAILURE() << "the save succeeded";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), std::string("Cannot create file ") + name);
+    }
+    EXPECT_EQ(ReadAll(dir), oldFiles);
+    EXPECT_EQ(Listing(dir.Path()), kSeven) << "temporary files left behind";
+    fs::permissions(dir.File(name), fs::perms::owner_read | fs::perms::owner_write);
+  }
+}
+
+// A child saves in a loop, each save with a new marker, and is killed at a random moment. The
+// files must then load, and all seven must come from one save: the last one the child finished
+// or the one it was writing.
+TEST_F(CatalogueFaultTest, KilledDuringSavesLeavesSevenFilesOfOneSave) {
+  constexpr int kKills = 200;
+  Catalogue grid;
+  Fill(grid, 3000, "crash");
+  Mark(grid, "save 0");
+  CatalogueStore(dir.Path()).SaveCatalogue(grid);
+
+  // Kill moments spread over about three saves.
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < 3; ++i) CatalogueStore(dir.Path()).SaveCatalogue(grid);
+  const auto saveMicros =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0)
+          .count() /
+      3;
+  std::mt19937 random(20240917);
+  std::uniform_int_distribution<long> delay(0, 3 * saveMicros + 200);
+
+  int64_t loadedGen = 0;
+  int64_t nextGen = 1;
+  int mixed = 0, strayTemporaries = 0;
+  std::vector<std::string> failures;
+  for (int kill = 0; kill < kKills; ++kill) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const int64_t startGen = nextGen;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(fds[0]);
+      CatalogueStore store(dir.Path());
+      for (int64_t gen = startGen;; ++gen) {
+        Mark(grid, "save " + std::to_string(gen));
+        try {
+          store.SaveCatalogue(grid);
+        } catch (...) {
+          ::_exit(3);
+        }
+        if (::write(fds[1], &gen, sizeof gen) != sizeof gen) ::_exit(4);
+      }
+    }
+    ::close(fds[1]);
+    std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child failed with status " << status;
+    int64_t gen, lastDone = -1;
+    while (::read(fds[0], &gen, sizeof gen) == sizeof gen) lastDone = gen;
+    ::close(fds[0]);
+
+    // The save in progress at the kill was the one after the last finished one.
+    const int64_t before = lastDone >= 0 ? lastDone : loadedGen;
+    const int64_t inProgress = lastDone >= 0 ? lastDone + 1 : startGen;
+    Catalogue loaded;
+    try {
+      CatalogueStore(dir.Path()).LoadCatalogue(loaded);
+    } catch (const std::exception& e) {
+      failures.push_back("kill " + std::to_string(kill) + ": load failed: " + e.what());
+      break;
+    }
+    std::string all;
+    const std::string marker = CommonMarker(loaded, &all);
+    if (marker.empty()) {
+      ++mixed;
+      failures.push_back("kill " + std::to_string(kill) + ": files of different saves: " + all);
+      break;  // the next rounds would start from a mixed catalogue
+    }
+    loadedGen = std::stoll(marker.substr(5));
+    if (loadedGen != before && loadedGen != inProgress) {
+      failures.push_back("kill " + std::to_string(kill) + ": save " + std::to_string(loadedGen) +
+                         " found, expected " + std::to_string(before) + " or " +
+                         std::to_string(inProgress));
+    }
+    nextGen = std::max(inProgress, loadedGen) + 1;
+
+    // A killed save leaves its temporary files; they must not disturb the next one.
+    for (const std::string& name : Listing(dir.Path())) {
+      if (!kSeven.count(name)) {
+        ++strayTemporaries;
+        fs::remove(dir.File(name));
+      }
+    }
+  }
+  EXPECT_TRUE(failures.empty()) << failures.size() << " bad outcomes, first: " << failures[0];
+  EXPECT_EQ(mixed, 0);
+  std::cout << "[ kills ] " << kKills << " kills, save every ~" << saveMicros
+            << " us, reached save " << loadedGen << ", " << strayTemporaries
+            << " temporary files left behind by killed saves\n";
+}
+
+}  // namespace
+}  // namespace tarvik
