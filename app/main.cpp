@@ -2,6 +2,7 @@
 #include <gtkmm/main.h>
 #include <gtkmm/window.h>
 
+#include <csignal>
 #include <exception>
 #include <iostream>
 
@@ -13,6 +14,9 @@ int main(int argc, char** argv) {
   // The program takes no arguments; GTK's own are not offered either.
   int gtkArgc = 1;
   Gtk::Main kit(gtkArgc, argv);
+  // A file-size limit must fail the write ("Stream write error"), not kill the program with the
+  // catalogue half saved.
+  signal(SIGXFSZ, SIG_IGN);
   (void)argc;
   Glib::set_application_name("TarvikFREE");
   Gtk::Window::set_default_icon_name("org.tarvik.Tarvik");

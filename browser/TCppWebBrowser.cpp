@@ -111,6 +111,15 @@ TCppWebBrowser::TCppWebBrowser() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
   g_signal_connect(view_, "notify::estimated-load-progress",
                    G_CALLBACK(&TCppWebBrowser::OnEstimatedProgress), this);
   g_signal_connect(view_, "notify::title", G_CALLBACK(&TCppWebBrowser::OnTitle), this);
+  g_signal_connect(view_, "create", G_CALLBACK(&TCppWebBrowser::OnCreate), this);
+}
+
+GtkWidget* TCppWebBrowser::OnCreate(WebKitWebView* view, WebKitNavigationAction* action,
+                                    gpointer) {
+  // A registration link that asks for a new window (target="_blank", window.open) must still
+  // lead somewhere: the program has no second browser window, so it opens in this view.
+  webkit_web_view_load_request(view, webkit_navigation_action_get_request(action));
+  return nullptr;
 }
 
 TCppWebBrowser::~TCppWebBrowser() {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "catalogue/SingleLineEntry.h"
 #include "text/AnsiCodec.h"
 
 namespace {
@@ -52,6 +53,10 @@ TForm2::TForm2(Gtk::Window& owner, tarvik::Catalogue& base, Gtk::Entry& counter,
   Edit1.set_activates_default(true);
   Edit2.set_activates_default(true);
   if (Gtk::Entry* entry = ComboBox1.get_entry()) entry->set_activates_default(true);
+  // What the answers write are catalogue cells: a pasted line break would split a file's lines.
+  tarvik::SingleLineEntry::Attach(Edit1);
+  tarvik::SingleLineEntry::Attach(Edit2);
+  if (Gtk::Entry* entry = ComboBox1.get_entry()) tarvik::SingleLineEntry::Attach(*entry);
 
   SetIcon(BitBtn1, "object-select");
   SetIcon(BitBtn2, "window-close");

@@ -89,6 +89,19 @@ TEST_F(TCppWebBrowserTest, ReportsEveryNavigationBeforeItStarts) {
   EXPECT_TRUE(PumpUntil([&] { return Saw(server_.Url("/deep")); }));
 }
 
+TEST_F(TCppWebBrowserTest, ALinkForANewWindowOpensInTheSameView) {
+  server_.Page("/blank",
+               "<html><head><title>Blank</title></head><body>"
+               "<a id='n' target='_blank' href='/new'>new</a></body></html>");
+  server_.Page("/new", "<html><head><title>New</title></head><body>new</body></html>");
+  Load(server_.Url("/blank"));
+  webkit_web_view_evaluate_javascript(browser_.View(), "document.getElementById('n').click()", -1,
+                                      nullptr, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return Settled(browser_, server_.Url("/new")); }));
+  EXPECT_TRUE(Saw(server_.Url("/new")));
+  EXPECT_TRUE(PumpUntil([&] { return browser_.LocationName() == "New"; }));
+}
+
 TEST_F(TCppWebBrowserTest, ProgressOfAKnownSizeEndsAtItsSize) {
   struct Case {
     const char* target;
