@@ -27,8 +27,10 @@ constexpr long kLargestCount = 100000;
 struct Dirs {
   std::string input, copy;
   Dirs() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tarvik-fuzz-XXXXXX";
+    // Each save fsyncs eight times: on a disk that would be most of the run, in memory it is free.
+    const char* tmp = std::getenv("TARVIK_FUZZ_TMPDIR");
+    if (!tmp || !*tmp) tmp = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string pattern = std::string(tmp) + "/tarvik-fuzz-XXXXXX";
     if (!::mkdtemp(pattern.data())) std::abort();
     input = pattern + "/input";
     copy = pattern + "/copy";
