@@ -120,6 +120,7 @@ TForm1::TForm1(const std::string& dataDir)
 }
 
 TForm1::~TForm1() {
+  firstMap_.disconnect();
   timer1_.disconnect();
   comboBox1Changed_.disconnect();
 }
@@ -374,13 +375,28 @@ void TForm1::FormCreate() {
     profile_->LoadProfile([this](ProfileField field, const Glib::ustring& text) {
       tarvik::LengthLimit::SetTextUnlimited(Field(field), text);
     });
-    CBURL.get_entry()->set_text(tarvik::PublisherSite::StartPage());
-    navigation_->NavigateAll();
   } catch (const std::exception& e) {
     ShowFailure(e.what());
+    return;
   } catch (const Glib::Exception& e) {
     ShowFailure(e.what());
+    return;
   }
+  // The first navigation starts the web engine, which takes a second: it comes right after the
+  // window is first on screen, so that the catalogue is there to see and use at once.
+  firstMap_ = signal_map_event().connect(
+      [this](GdkEventAny*) {
+        firstMap_.disconnect();
+        Glib::signal_idle().connect_once([this] { Guard([this] { FirstNavigation(); }); },
+                                         Glib::PRIORITY_LOW);
+        return false;
+      },
+      true);
+}
+
+void TForm1::FirstNavigation() {
+  CBURL.get_entry()->set_text(tarvik::PublisherSite::StartPage());
+  navigation_->NavigateAll();
 }
 
 bool TForm1::FormClose() {

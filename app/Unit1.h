@@ -48,6 +48,7 @@ class TForm1 : public Gtk::Window {
 
   // Handlers, named after their control and event.
   void FormCreate();
+  void FirstNavigation();  // the last start-up position, once the window is on screen
   bool FormClose();  // true when the window may close
   bool FormKeyDown(GdkEventKey* event);
   void BitBtn1Click();  // Add
@@ -144,5 +145,6 @@ class TForm1 : public Gtk::Window {
   std::unique_ptr<tarvik::SubmissionWalk> walk_;
   sigc::connection comboBox1Changed_;
   sigc::connection timer1_;
+  sigc::connection firstMap_;
   bool closed_ = false;
 };

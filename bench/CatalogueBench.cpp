@@ -195,10 +195,18 @@ int Main(int argc, char** argv) {
     ::mkdir(plainDir.c_str(), 0700);
 
     std::vector<double> program, baseline;
+    // fsync's cost depends on what the disk did just before: the two take turns going first.
+    const auto files = FileBytes(catalogue);
     for (int i = 0; i < repeats; ++i) {
-      program.push_back(Seconds([&] { store.SaveCatalogue(catalogue); }));
-      const auto files = FileBytes(catalogue);
-      baseline.push_back(Seconds([&] { PlainSave(plainDir, files); }));
+      auto runProgram = [&] { program.push_back(Seconds([&] { store.SaveCatalogue(catalogue); })); };
+      auto runBaseline = [&] { baseline.push_back(Seconds([&] { PlainSave(plainDir, files); })); };
+      if (i % 2) {
+        runBaseline();
+        runProgram();
+      } else {
+        runProgram();
+        runBaseline();
+      }
     }
     const Pair save{Median(program), Median(baseline)};
     Print("catalogue_save_100k", save.program / save.baseline);
@@ -208,12 +216,24 @@ int Main(int argc, char** argv) {
     baseline.clear();
     for (int i = 0; i < repeats; ++i) {
       const std::string url = "http://www.new-site" + std::to_string(i) + ".ru/add.php";
-      program.push_back(Seconds([&] {
-        CatalogueEntry::Add(catalogue, url, "каталог", "новая заметка");
-        store.SaveCatalogue(catalogue);
-      }));
-      const auto files = FileBytes(catalogue);
-      baseline.push_back(Seconds([&] { PlainSave(plainDir, files); }));
+      auto runProgram = [&] {
+        program.push_back(Seconds([&] {
+          CatalogueEntry::Add(catalogue, url, "каталог", "новая заметка");
+          store.SaveCatalogue(catalogue);
+        }));
+      };
+      // The baseline writes the bytes of the catalogue as the Add leaves it.
+      Catalogue after = catalogue;
+      CatalogueEntry::Add(after, url, "каталог", "новая заметка");
+      const auto files = FileBytes(after);
+      auto runBaseline = [&] { baseline.push_back(Seconds([&] { PlainSave(plainDir, files); })); };
+      if (i % 2) {
+        runBaseline();
+        runProgram();
+      } else {
+        runProgram();
+        runBaseline();
+      }
     }
     const Pair add{Median(program), Median(baseline)};
     Print("catalogue_add_100k", add.program / add.baseline);

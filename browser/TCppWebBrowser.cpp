@@ -99,7 +99,12 @@ TCppWebBrowser::SharedContext& TCppWebBrowser::Shared() {
 
 bool TCppWebBrowser::SandboxEnabled() { return Shared().sandboxed; }
 
-TCppWebBrowser::TCppWebBrowser() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
+TCppWebBrowser::TCppWebBrowser() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {}
+
+WebKitWebView* TCppWebBrowser::View() {
+  // The web engine starts with the first view (network process, sandbox check), so a view is
+  // made only when it is first needed: the window can be on screen before the engine is up.
+  if (view_) return view_;
   view_ = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(Shared().context));
   Gtk::Widget* widget = Gtk::manage(Glib::wrap(GTK_WIDGET(view_)));
   pack_start(*widget, Gtk::PACK_EXPAND_WIDGET);
@@ -112,6 +117,7 @@ TCppWebBrowser::TCppWebBrowser() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
                    G_CALLBACK(&TCppWebBrowser::OnEstimatedProgress), this);
   g_signal_connect(view_, "notify::title", G_CALLBACK(&TCppWebBrowser::OnTitle), this);
   g_signal_connect(view_, "create", G_CALLBACK(&TCppWebBrowser::OnCreate), this);
+  return view_;
 }
 
 GtkWidget* TCppWebBrowser::OnCreate(WebKitWebView* view, WebKitNavigationAction* action,
@@ -125,15 +131,16 @@ GtkWidget* TCppWebBrowser::OnCreate(WebKitWebView* view, WebKitNavigationAction*
 TCppWebBrowser::~TCppWebBrowser() {
   // The view outlives this object by a moment (the box destroys its children afterwards), and a
   // measurement may still be under way.
-  g_signal_handlers_disconnect_by_data(view_, this);
+  if (view_) g_signal_handlers_disconnect_by_data(view_, this);
   if (measuring_) measuring_->cancel();
 }
 
 void TCppWebBrowser::Navigate(const Glib::ustring& url) {
-  webkit_web_view_load_uri(view_, url.c_str());
+  webkit_web_view_load_uri(View(), url.c_str());
 }
 
 Glib::ustring TCppWebBrowser::LocationName() const {
+  if (!view_) return Glib::ustring();
   const gchar* title = webkit_web_view_get_title(view_);
   return title ? Glib::ustring(title) : Glib::ustring();
 }

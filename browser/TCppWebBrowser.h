@@ -33,7 +33,8 @@ class TCppWebBrowser : public Gtk::Box {
   // Download progress of the main document, (progress, progressMax) in bytes.
   sigc::signal<void(int, int)>& OnProgressChange() { return progressChange_; }
 
-  WebKitWebView* View() const { return view_; }
+  // The web view, made on first use (Navigate makes it too).
+  WebKitWebView* View();
 
   // Whether the shared context runs web processes inside bubblewrap. Sets the context up on first
   // use, like the first view does.

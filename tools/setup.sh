@@ -7,9 +7,14 @@ TARVIK_PACKAGES="build-essential cmake pkg-config googletest libgtest-dev libben
   python3 fonts-dejavu-core fonts-liberation
   desktop-file-utils appstream dpkg-dev file"
 
+# The fuzz targets need clang and its sanitizer and fuzzer runtimes.
+TARVIK_FUZZ_PACKAGES="clang libclang-rt-14-dev"
+
+# tarvik_missing_packages [PACKAGES]: those of the list (default: all the build needs) not yet
+# installed.
 tarvik_missing_packages() {
   local missing="" p
-  for p in $TARVIK_PACKAGES; do
+  for p in ${1:-$TARVIK_PACKAGES}; do
     dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$' ||
       missing="$missing $p"
   done
@@ -18,7 +23,7 @@ tarvik_missing_packages() {
 
 tarvik_install() {
   local missing
-  missing=$(tarvik_missing_packages)
+  missing=$(tarvik_missing_packages "${1:-}")
   [ -z "$missing" ] && return 0
   if [ "$(id -u)" -eq 0 ]; then
     echo "Installing:$missing" >&2
@@ -39,4 +44,27 @@ tarvik_build() {
   shift
   cmake -S "$TARVIK_ROOT" -B "$dir" "$@" >/dev/null
   cmake --build "$dir" -j "$(nproc)"
+}
+
+# tarvik_headless DIR COMMAND...: runs COMMAND in DIR with its own X server (Xvfb), its own
+# session bus with an unlocked keyring, and fresh XDG directories, so nothing of the user's is
+# touched and nothing of the user's is needed.
+tarvik_headless() {
+  local dir=$1 scratch runtime status=0
+  shift
+  scratch=$(mktemp -d)
+  runtime=$(mktemp -d)
+  chmod 700 "$runtime"
+  # Some tests drop root for a step (a file root could read anyway): their temporary files must
+  # be reachable by another user, so the scratch tree can be passed through and tmp is shared.
+  chmod 711 "$scratch"
+  mkdir -m 1777 "$scratch/tmp"
+  (cd "$dir" &&
+    XDG_DATA_HOME=$scratch/data XDG_CACHE_HOME=$scratch/cache XDG_CONFIG_HOME=$scratch/config \
+    XDG_RUNTIME_DIR=$runtime TMPDIR=$scratch/tmp NO_AT_BRIDGE=1 \
+      xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- sh -c \
+      'echo -n test | gnome-keyring-daemon --unlock --components=secrets >/dev/null && exec "$@"' \
+      headless "$@") || status=$?
+  rm -rf "$scratch" "$runtime"
+  return $status
 }
