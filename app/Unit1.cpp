@@ -71,6 +71,7 @@ bool IsInside(const Gtk::Widget* focus, const Gtk::Widget& container) {
 
 TForm1::TForm1(const std::string& dataDir)
     : dataDir_(dataDir), store_(dataDir) {
+  TCppWebBrowser::StartEngineCheck();
   set_title("Tarvik");
   get_style_context()->add_class("tarvik");
   auto css = Gtk::CssProvider::create();

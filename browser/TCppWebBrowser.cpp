@@ -1,6 +1,7 @@
 #include "browser/TCppWebBrowser.h"
 
 #include <glib/gstdio.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <climits>
@@ -34,16 +35,27 @@ struct ErrorDeleter {
 using ErrorPtr = std::unique_ptr<GError, ErrorDeleter>;
 
 // A sandboxed web process that cannot start takes the whole program down, so bubblewrap is tried
-// once with the namespaces WebKit asks for before the sandbox is turned on.
+// once with the namespaces WebKit asks for before the sandbox is turned on. The try takes tens of
+// milliseconds, so it can be started early and its answer collected when the first view is made.
+constexpr const gchar* kBubblewrapTry[] = {"bwrap",         "--ro-bind",         "/",    "/",
+                                           "--unshare-all", "--die-with-parent", "true", nullptr};
+constexpr GSpawnFlags kBubblewrapFlags =
+    GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL);
+GPid bubblewrapTry = 0;
+
 bool BubblewrapRuns() {
-  const gchar* argv[] = {"bwrap",         "--ro-bind",         "/",    "/",
-                         "--unshare-all", "--die-with-parent", "true", nullptr};
+  if (bubblewrapTry) {
+    int status = 0;
+    const pid_t done = ::waitpid(bubblewrapTry, &status, 0);
+    g_spawn_close_pid(bubblewrapTry);
+    bubblewrapTry = 0;
+    return done > 0 && g_spawn_check_wait_status(status, nullptr);
+  }
   gint status = 0;
   GError* raw = nullptr;
-  const gboolean spawned = g_spawn_sync(
-      nullptr, const_cast<gchar**>(argv), nullptr,
-      GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL),
-      nullptr, nullptr, nullptr, nullptr, &status, &raw);
+  const gboolean spawned =
+      g_spawn_sync(nullptr, const_cast<gchar**>(kBubblewrapTry), nullptr, kBubblewrapFlags,
+                   nullptr, nullptr, nullptr, nullptr, &status, &raw);
   ErrorPtr error(raw);
   return spawned && g_spawn_check_wait_status(status, nullptr);
 }
@@ -98,6 +110,18 @@ TCppWebBrowser::SharedContext& TCppWebBrowser::Shared() {
 }
 
 bool TCppWebBrowser::SandboxEnabled() { return Shared().sandboxed; }
+
+void TCppWebBrowser::StartEngineCheck() {
+  if (bubblewrapTry) return;
+  GError* raw = nullptr;
+  // Reaped by BubblewrapRuns(); if the spawn fails, that tries again the plain way.
+  if (!g_spawn_async(nullptr, const_cast<gchar**>(kBubblewrapTry), nullptr,
+                     GSpawnFlags(kBubblewrapFlags | G_SPAWN_DO_NOT_REAP_CHILD), nullptr, nullptr,
+                     &bubblewrapTry, &raw)) {
+    bubblewrapTry = 0;
+  }
+  ErrorPtr error(raw);
+}
 
 TCppWebBrowser::TCppWebBrowser() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {}
 

@@ -39,6 +39,9 @@ class TCppWebBrowser : public Gtk::Box {
   // Whether the shared context runs web processes inside bubblewrap. Sets the context up on first
   // use, like the first view does.
   static bool SandboxEnabled();
+  // Starts the check whether the web process sandbox can run, so that the first view need not
+  // wait for it. Optional: the first view checks by itself otherwise.
+  static void StartEngineCheck();
 
  private:
   struct SharedContext;
