@@ -1,0 +1,118 @@
+// The profile through the real window: files written by other programs are shown, Save and a new
+// start give every field back, the password lives in the keyring only, and Ctrl+1 reaches the X
+// clipboard that other programs read.
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+
+#include <glib.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/Unit1.h"
+#include "profile/PasswordStore.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/Ui.h"
+
+using tarvik::ProfileField;
+using tarvik::test::MessageBoxWatcher;
+using tarvik::test::PumpUntil;
+using tarvik::test::TempDir;
+
+namespace {
+
+std::string Fixture(const std::string& name) {
+  std::ifstream in(std::string(TARVIK_TEST_DATA) + "/profile/" + name, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// What another program reads from the X clipboard. This process owns the clipboard, so its main
+// loop has to run while xclip asks for the text.
+std::string XClipboard(const TempDir& dir) {
+  const std::string out = dir.File("xclip.out");
+  std::string command = "xclip -o -selection clipboard > '" + out + "' 2>/dev/null";
+  const gchar* argv[] = {"sh", "-c", command.c_str(), nullptr};
+  GPid pid = 0;
+  if (!g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr,
+                     GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr,
+                     nullptr, &pid, nullptr)) {
+    return {};
+  }
+  int status = 0;
+  PumpUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 10000);
+  g_spawn_close_pid(pid);
+  return dir.Exists("xclip.out") ? dir.Read("xclip.out") : std::string();
+}
+
+TEST(ProfilePage, ShowsOtherProgramsFilesAndSaveAndRestartGiveEveryFieldBack) {
+  TempDir dir;
+  struct File {
+    ProfileField field;
+    const char* fixture;
+    std::string shown;
+  };
+  const File files[] = {
+      {ProfileField::PURL, "plain_utf8.txt", "Первая строка"},
+      {ProfileField::PName, "word_cp1251.rtf", "Мой сайт – лучший каталог “Мира” (C:\\path\\ {x})"},
+      {ProfileField::PDescription, "wordpad_uc1.rtf", "Привет αβ 😀 日本 café"},
+      {ProfileField::PsmallDiscription, "textedit.rtf", "Привет, TextEdit “quoted”"},
+      {ProfileField::Pkeywords, "libreoffice.rtf", "Русский 汉字 and a footnote end"},
+      {ProfileField::Pkeywords2, "several_paragraphs.rtf", "First"},
+      {ProfileField::PVName, "abiword.rtf", "Аби Ворд"},
+      {ProfileField::PVSName, "pandoc.rtf", "Pandoc emphasis — Привет code"},
+      {ProfileField::PMail, "field.rtf", "See example.org and 1 here"},
+      {ProfileField::PLogin, "table.rtf", "Cell one"},
+      {ProfileField::PPage, "plain_cp1251.txt", "Первая строка"},
+  };
+  for (const auto& f : files) dir.Write(tarvik::InfoOf(f.field).file, Fixture(f.fixture));
+  const std::string password = "pa{ss}\\wörd-7Q";
+  dir.Write("project/password.rtf", "{\\rtf1\\ansi pa\\{ss\\}\\\\w\\u246?rd-7Q\\par}");
+  tarvik::PasswordStore(dir.Path()).Clear();
+
+  MessageBoxWatcher boxes;
+  {
+    auto form = std::make_unique<TForm1>(dir.Path());
+    tarvik::test::ShowAndWait(*form);
+    for (const auto& f : files) EXPECT_EQ(form->Field(f.field).get_text(), f.shown) << f.fixture;
+    EXPECT_EQ(form->PPassword.get_text(), password);
+    EXPECT_FALSE(form->PPassword.get_visibility());
+
+    form->PageControl1.set_current_page(1);
+    form->PMail.set_text("owner@my.site");  // edited, then saved with Enter
+    form->PMail.grab_focus();
+    tarvik::test::SendKey(form->PMail, GDK_KEY_Return);
+
+    // Ctrl+1 from the browser page: other programs see the project URL on the clipboard.
+    form->PageControl1.set_current_page(2);
+    tarvik::test::SendKey(*form, GDK_KEY_1, GDK_CONTROL_MASK);
+    EXPECT_EQ(XClipboard(dir), "Первая строка");
+  }
+  EXPECT_TRUE(boxes.Boxes().empty());
+
+  // The password went to the keyring; no file of the profile holds it any more.
+  EXPECT_FALSE(dir.Exists("project/password.rtf"));
+  for (const auto& info : tarvik::ProfileFields()) {
+    if (info.field == ProfileField::PPassword) continue;
+    const std::string bytes = dir.Read(info.file);
+    // Its tail is the same whether written plain or RTF-escaped.
+    EXPECT_EQ(bytes.find("rd-7Q"), std::string::npos) << info.file;
+  }
+
+  auto again = std::make_unique<TForm1>(dir.Path());
+  tarvik::test::ShowAndWait(*again);
+  for (const auto& f : files) {
+    const std::string expected = f.field == ProfileField::PMail ? "owner@my.site" : f.shown;
+    EXPECT_EQ(again->Field(f.field).get_text(), expected) << f.fixture;
+  }
+  EXPECT_EQ(again->PPassword.get_text(), password);
+  EXPECT_TRUE(boxes.Boxes().empty());
+  tarvik::PasswordStore(dir.Path()).Clear();
+}
+
+}  // namespace
