@@ -220,12 +220,7 @@ void TForm1::BuildBrowserPage() {
   TBForward.set_sensitive(false);
   Label3.set_text("Скопировать в буфер");
   Label3.set_size_request(120, 21);
-  for (const char* item :
-       {"URL проекта", "Название проекта", "Описание проекта", "Короткое описание проекта",
-        "Ключевые слова через запятую", "Ключевые слова через пробел", "e-mail",
-        "Страница с обратной ссылкой", "Имя владельца проекта", "Фамилия", "Логин", "Пароль"}) {
-    ComboBox1.append(item);
-  }
+  for (const auto& item : tarvik::kSelectorItems) ComboBox1.append(item.text);
   ComboBox1.get_entry()->set_width_chars(1);
   CBURL.get_entry()->set_width_chars(1);
   Place(band1, TBBack, 0, 2, 75, 21);
@@ -270,33 +265,11 @@ void TForm1::BuildBrowserPage() {
   // The quick-copy panel.
   Label4.set_text("Быстрые клавиши:");
   Place(Panel2, Label4, 8, 8);
-  struct Copy {
-    Gtk::Button* button;
-    ProfileField field;
-    const char* caption;
-    int top;
-  };
-  const Copy copies[] = {
-      {&BitBtn7, ProfileField::PURL, "URL проекта", 32},
-      {&BitBtn13, ProfileField::PName, "Название", 56},
-      {&BitBtn8, ProfileField::PDescription, "Описание", 80},
-      {&BitBtn14, ProfileField::PsmallDiscription, "Короткое описание", 104},
-      {&BitBtn9, ProfileField::Pkeywords, "Ключевые слова", 128},
-      {&BitBtn15, ProfileField::Pkeywords2, "Ключевые, слова", 152},
-      {&BitBtn10, ProfileField::PMail, "e-mail", 184},
-      {&BitBtn16, ProfileField::PVName, "Имя владельца", 208},
-      {&BitBtn11, ProfileField::PVSName, "Фамилия", 232},
-      {&BitBtn17, ProfileField::PPage, "Страница", 256},
-      {&BitBtn12, ProfileField::PLogin, "Логин", 280},
-      {&BitBtn18, ProfileField::PPassword, "Пароль", 304},
-  };
-  int shortcut = 1;
-  for (const auto& c : copies) {
-    MakeButton(*c.button, "object-select", c.caption);
-    // Ctrl+1 to Ctrl+9 press the panel's buttons from the top.
-    if (shortcut <= 9) c.button->set_tooltip_text("Ctrl+" + std::to_string(shortcut));
-    ++shortcut;
-    Place(Panel2, *c.button, 8, c.top, 129, 25);
+  for (const auto& c : tarvik::kQuickCopyButtons) {
+    Gtk::Button& button = QuickCopyButton(c.field);
+    MakeButton(button, "object-select", c.caption);
+    if (c.shortcutDigit > 0) button.set_tooltip_text("Ctrl+" + std::to_string(c.shortcutDigit));
+    Place(Panel2, button, 8, c.top, 129, 25);
   }
   Place(Panel2, *CppWebBrowser3, 8, 336, 129, 249);
   Panel2.set_size_request(144, 592);
@@ -328,17 +301,10 @@ void TForm1::ConnectHandlers() {
   }
   comboBox1Changed_ =
       ComboBox1.signal_changed().connect([this] { Guard([this] { ComboBox1Change(); }); });
-  const std::pair<Gtk::Button*, ProfileField> copies[] = {
-      {&BitBtn7, ProfileField::PURL},         {&BitBtn13, ProfileField::PName},
-      {&BitBtn8, ProfileField::PDescription}, {&BitBtn14, ProfileField::PsmallDiscription},
-      {&BitBtn9, ProfileField::Pkeywords},    {&BitBtn15, ProfileField::Pkeywords2},
-      {&BitBtn10, ProfileField::PMail},       {&BitBtn16, ProfileField::PVName},
-      {&BitBtn11, ProfileField::PVSName},     {&BitBtn17, ProfileField::PPage},
-      {&BitBtn12, ProfileField::PLogin},      {&BitBtn18, ProfileField::PPassword},
-  };
-  for (const auto& [button, field] : copies) {
-    const ProfileField f = field;
-    button->signal_clicked().connect([this, f] { Guard([this, f] { QuickCopyClick(f); }); });
+  for (const auto& c : tarvik::kQuickCopyButtons) {
+    const ProfileField f = c.field;
+    QuickCopyButton(f).signal_clicked().connect(
+        [this, f] { Guard([this, f] { QuickCopyClick(f); }); });
   }
 
   CBURL.get_entry()->signal_key_press_event().connect(
@@ -431,9 +397,10 @@ bool TForm1::FormKeyDown(GdkEventKey* event) {
   }
   if (mods == GDK_CONTROL_MASK && event->keyval >= GDK_KEY_1 && event->keyval <= GDK_KEY_9) {
     // The panel's buttons from the top; they work anywhere in the window, web views included.
-    Gtk::Button* panel[] = {&BitBtn7,  &BitBtn13, &BitBtn8,  &BitBtn14, &BitBtn9,
-                            &BitBtn15, &BitBtn10, &BitBtn16, &BitBtn11};
-    panel[event->keyval - GDK_KEY_1]->clicked();
+    const int digit = static_cast<int>(event->keyval - GDK_KEY_0);
+    for (const auto& c : tarvik::kQuickCopyButtons) {
+      if (c.shortcutDigit == digit) QuickCopyButton(c.field).clicked();
+    }
     return true;
   }
   if (!IsEnter(event) || mods != 0) return false;
@@ -477,16 +444,14 @@ void TForm1::BitBtn3Click() { walk_->BitBtn3Click(); }
 
 void TForm1::ComboBox1Change() {
   const int item = ComboBox1.get_active_row_number();
-  if (item < 0 || item >= static_cast<int>(tarvik::kProfileFieldCount)) return;
-  for (const auto& info : tarvik::ProfileFields()) {
-    if (info.selectorItem == item) CopyToClipboard(info.field);
-  }
+  if (item < 0 || item >= static_cast<int>(tarvik::kSelectorItemCount)) return;
+  CopyToClipboard(tarvik::FieldForSelectorItem(item));
 }
 
 void TForm1::QuickCopyClick(ProfileField field) {
   // The selector shows the button's item; its change handler must not copy a second time.
   comboBox1Changed_.block();
-  ComboBox1.set_active(tarvik::InfoOf(field).selectorItem);
+  ComboBox1.set_active(tarvik::SelectorItemForField(field));
   comboBox1Changed_.unblock();
   CopyToClipboard(field);
 }

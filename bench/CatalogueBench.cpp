@@ -161,6 +161,19 @@ Pair TimeLoad(const std::string& dir, int repeats) {
   return {Median(program), Median(baseline)};
 }
 
+// fsync's cost depends on what the disk did just before, so the program and its baseline take
+// turns going first.
+template <typename Program, typename Baseline>
+void TakeTurns(int round, Program& program, Baseline& baseline) {
+  if (round % 2) {
+    baseline();
+    program();
+  } else {
+    program();
+    baseline();
+  }
+}
+
 void Print(const char* name, double ratio) { std::printf("%s %.2f\n", name, ratio); }
 
 }  // namespace
@@ -195,18 +208,11 @@ int Main(int argc, char** argv) {
     ::mkdir(plainDir.c_str(), 0700);
 
     std::vector<double> program, baseline;
-    // fsync's cost depends on what the disk did just before: the two take turns going first.
     const auto files = FileBytes(catalogue);
     for (int i = 0; i < repeats; ++i) {
       auto runProgram = [&] { program.push_back(Seconds([&] { store.SaveCatalogue(catalogue); })); };
       auto runBaseline = [&] { baseline.push_back(Seconds([&] { PlainSave(plainDir, files); })); };
-      if (i % 2) {
-        runBaseline();
-        runProgram();
-      } else {
-        runProgram();
-        runBaseline();
-      }
+      TakeTurns(i, runProgram, runBaseline);
     }
     const Pair save{Median(program), Median(baseline)};
     Print("catalogue_save_100k", save.program / save.baseline);
@@ -227,13 +233,7 @@ int Main(int argc, char** argv) {
       CatalogueEntry::Add(after, url, "каталог", "новая заметка");
       const auto files = FileBytes(after);
       auto runBaseline = [&] { baseline.push_back(Seconds([&] { PlainSave(plainDir, files); })); };
-      if (i % 2) {
-        runBaseline();
-        runProgram();
-      } else {
-        runProgram();
-        runBaseline();
-      }
+      TakeTurns(i, runProgram, runBaseline);
     }
     const Pair add{Median(program), Median(baseline)};
     Print("catalogue_add_100k", add.program / add.baseline);
