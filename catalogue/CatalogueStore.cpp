@@ -281,7 +281,8 @@ class PendingFiles {
       }
     }
     files_.clear();
-    SyncDirectory(dir);
+    // No directory sync here: the journal and the temporary files it names are on disk already,
+    // so a power loss before these renames reach the disk is finished by the next load.
     ::unlink((dir + "/" + kJournal).c_str());
   }
 
