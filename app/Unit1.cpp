@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "app/FailureDisplay.h"
-#include "text/AnsiCodec.h"
 #include "browser/PublisherSite.h"
 #include "browser/Unit2.h"
 #include "catalogue/CatalogueEntry.h"
 #include "catalogue/SingleLineEntry.h"
 #include "profile/LengthLimit.h"
 #include "profile/QuickCopy.h"
+#include "text/AnsiCodec.h"
 
 using tarvik::ProfileField;
 
@@ -49,8 +49,7 @@ void MakeButton(Gtk::Button& button, const char* icon, const Glib::ustring& capt
   if (!caption.empty()) button.set_label(caption);
 }
 
-void Place(Gtk::Fixed& fixed, Gtk::Widget& widget, int x, int y, int width = -1,
-           int height = -1) {
+void Place(Gtk::Fixed& fixed, Gtk::Widget& widget, int x, int y, int width = -1, int height = -1) {
   widget.set_size_request(width, height);
   fixed.put(widget, x, y);
 }
@@ -69,15 +68,19 @@ bool IsInside(const Gtk::Widget* focus, const Gtk::Widget& container) {
 
 }  // namespace
 
-TForm1::TForm1(const std::string& dataDir)
-    : dataDir_(dataDir), store_(dataDir) {
+TForm1::TForm1(const std::string& dataDir) : dataDir_(dataDir), store_(dataDir) {
   TCppWebBrowser::StartEngineCheck();
   set_title("Tarvik");
   get_style_context()->add_class("tarvik");
-  auto css = Gtk::CssProvider::create();
-  css->load_from_data(kStyle);
-  Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), css,
-                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  // One style for the screen, whichever window is made first.
+  static const bool styled = [] {
+    auto css = Gtk::CssProvider::create();
+    css->load_from_data(kStyle);
+    Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), css,
+                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    return true;
+  }();
+  (void)styled;
   // Bounds as the window has always had them: not centred, not maximised.
   set_default_size(1024, 722);
   move(-4, -4);
@@ -174,29 +177,18 @@ void TForm1::BuildCataloguePage() {
 }
 
 void TForm1::BuildProfilePage() {
-  struct Place2 {
-    ProfileField field;
-    int left;
-    int top;
-  };
-  // The page's two columns, each top to bottom.
-  const Place2 places[] = {
-      {ProfileField::PURL, 8, 16},          {ProfileField::PName, 8, 56},
-      {ProfileField::PDescription, 8, 96},  {ProfileField::PsmallDiscription, 8, 136},
-      {ProfileField::Pkeywords, 8, 176},    {ProfileField::Pkeywords2, 8, 216},
-      {ProfileField::PVName, 216, 16},      {ProfileField::PVSName, 216, 56},
-      {ProfileField::PMail, 216, 96},       {ProfileField::PLogin, 216, 136},
-      {ProfileField::PPassword, 216, 176},  {ProfileField::PPage, 216, 216},
-  };
-  for (const auto& p : places) {
-    const auto& info = tarvik::InfoOf(p.field);
-    auto& label = fieldLabels[static_cast<std::size_t>(p.field)];
+  // The fields load in the page's order: the left column top to bottom, then the right one.
+  for (std::size_t i = 0; i < tarvik::kProfileFieldCount; ++i) {
+    const auto& info = tarvik::ProfileFields()[i];
+    const int left = i < 6 ? 8 : 216;
+    const int top = 16 + 40 * static_cast<int>(i % 6);
+    auto& label = fieldLabels[i];
     label.set_text(info.caption);
     label.set_xalign(0);
     // The caption's text is 13 pixels high; 3 pixels above the edit.
-    Place(TabSheet2, label, p.left, p.top - 16);
-    Place(TabSheet2, Field(p.field), p.left, p.top, 185, 21);
-    if (info.maxChars > 0) tarvik::LengthLimit::Attach(Field(p.field), info.maxChars);
+    Place(TabSheet2, label, left, top - 16);
+    Place(TabSheet2, Field(info.field), left, top, 185, 21);
+    if (info.maxChars > 0) tarvik::LengthLimit::Attach(Field(info.field), info.maxChars);
   }
   PPassword.set_visibility(false);
   MakeButton(BitBtn2, "object-select", "Сохранить");
@@ -205,9 +197,9 @@ void TForm1::BuildProfilePage() {
   Place(TabSheet2, BitBtn5, 424, 136, 75, 25);
   Memo2.set_no_show_all(true);
   Place(TabSheet2, Memo2, 0, 0, 1000, 694);
-  TabSheet2.set_focus_chain({&BitBtn2, &PURL, &PName, &PDescription, &PsmallDiscription,
-                             &Pkeywords, &Pkeywords2, &PPassword, &PPage, &PLogin, &PMail,
-                             &PVSName, &PVName, &BitBtn5});
+  TabSheet2.set_focus_chain({&BitBtn2, &PURL, &PName, &PDescription, &PsmallDiscription, &Pkeywords,
+                             &Pkeywords2, &PPassword, &PPage, &PLogin, &PMail, &PVSName, &PVName,
+                             &BitBtn5});
 }
 
 void TForm1::BuildBrowserPage() {
@@ -273,8 +265,8 @@ void TForm1::BuildBrowserPage() {
   }
   Place(Panel2, *CppWebBrowser3, 8, 336, 129, 249);
   Panel2.set_size_request(144, 592);
-  Panel2.set_focus_chain({&BitBtn7, &BitBtn8, &BitBtn9, &BitBtn10, &BitBtn11, &BitBtn12,
-                          &BitBtn13, &BitBtn14, &BitBtn15, &BitBtn16, &BitBtn17, &BitBtn18,
+  Panel2.set_focus_chain({&BitBtn7, &BitBtn8, &BitBtn9, &BitBtn10, &BitBtn11, &BitBtn12, &BitBtn13,
+                          &BitBtn14, &BitBtn15, &BitBtn16, &BitBtn17, &BitBtn18,
                           CppWebBrowser3.get()});
 
   CppWebBrowser1->set_size_request(200, 150);
@@ -315,8 +307,7 @@ void TForm1::ConnectHandlers() {
       },
       false);
   TBBack.signal_clicked().connect([this] { Guard([this] { navigation_->TBBackClick(); }); });
-  TBForward.signal_clicked().connect(
-      [this] { Guard([this] { navigation_->TBForwardClick(); }); });
+  TBForward.signal_clicked().connect([this] { Guard([this] { navigation_->TBForwardClick(); }); });
   CppWebBrowser1->OnBeforeNavigate2().connect([this](const Glib::ustring& url) {
     Guard([&] { navigation_->CppWebBrowser1BeforeNavigate2(url); });
   });
@@ -464,36 +455,60 @@ void TForm1::Timer1Timer() { promotion_->Timer1Timer(); }
 
 Gtk::Entry& TForm1::Field(ProfileField field) {
   switch (field) {
-    case ProfileField::PURL: return PURL;
-    case ProfileField::PName: return PName;
-    case ProfileField::PDescription: return PDescription;
-    case ProfileField::PsmallDiscription: return PsmallDiscription;
-    case ProfileField::Pkeywords: return Pkeywords;
-    case ProfileField::Pkeywords2: return Pkeywords2;
-    case ProfileField::PVName: return PVName;
-    case ProfileField::PVSName: return PVSName;
-    case ProfileField::PMail: return PMail;
-    case ProfileField::PLogin: return PLogin;
-    case ProfileField::PPassword: return PPassword;
-    case ProfileField::PPage: return PPage;
+    case ProfileField::PURL:
+      return PURL;
+    case ProfileField::PName:
+      return PName;
+    case ProfileField::PDescription:
+      return PDescription;
+    case ProfileField::PsmallDiscription:
+      return PsmallDiscription;
+    case ProfileField::Pkeywords:
+      return Pkeywords;
+    case ProfileField::Pkeywords2:
+      return Pkeywords2;
+    case ProfileField::PVName:
+      return PVName;
+    case ProfileField::PVSName:
+      return PVSName;
+    case ProfileField::PMail:
+      return PMail;
+    case ProfileField::PLogin:
+      return PLogin;
+    case ProfileField::PPassword:
+      return PPassword;
+    case ProfileField::PPage:
+      return PPage;
   }
   return PURL;
 }
 
 Gtk::Button& TForm1::QuickCopyButton(ProfileField field) {
   switch (field) {
-    case ProfileField::PURL: return BitBtn7;
-    case ProfileField::PName: return BitBtn13;
-    case ProfileField::PDescription: return BitBtn8;
-    case ProfileField::PsmallDiscription: return BitBtn14;
-    case ProfileField::Pkeywords: return BitBtn9;
-    case ProfileField::Pkeywords2: return BitBtn15;
-    case ProfileField::PMail: return BitBtn10;
-    case ProfileField::PVName: return BitBtn16;
-    case ProfileField::PVSName: return BitBtn11;
-    case ProfileField::PPage: return BitBtn17;
-    case ProfileField::PLogin: return BitBtn12;
-    case ProfileField::PPassword: return BitBtn18;
+    case ProfileField::PURL:
+      return BitBtn7;
+    case ProfileField::PName:
+      return BitBtn13;
+    case ProfileField::PDescription:
+      return BitBtn8;
+    case ProfileField::PsmallDiscription:
+      return BitBtn14;
+    case ProfileField::Pkeywords:
+      return BitBtn9;
+    case ProfileField::Pkeywords2:
+      return BitBtn15;
+    case ProfileField::PMail:
+      return BitBtn10;
+    case ProfileField::PVName:
+      return BitBtn16;
+    case ProfileField::PVSName:
+      return BitBtn11;
+    case ProfileField::PPage:
+      return BitBtn17;
+    case ProfileField::PLogin:
+      return BitBtn12;
+    case ProfileField::PPassword:
+      return BitBtn18;
   }
   return BitBtn7;
 }

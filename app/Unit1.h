@@ -49,7 +49,7 @@ class TForm1 : public Gtk::Window {
   // Handlers, named after their control and event.
   void FormCreate();
   void FirstNavigation();  // the last start-up position, once the window is on screen
-  bool FormClose();  // true when the window may close
+  bool FormClose();        // true when the window may close
   bool FormKeyDown(GdkEventKey* event);
   void BitBtn1Click();  // Add
   void BitBtn2Click();  // Save the profile
@@ -113,8 +113,8 @@ class TForm1 : public Gtk::Window {
   Gtk::Box browserRow{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Fixed Panel2;
   Gtk::Label Label4;
-  Gtk::Button BitBtn7, BitBtn13, BitBtn8, BitBtn14, BitBtn9, BitBtn15, BitBtn10, BitBtn16,
-      BitBtn11, BitBtn17, BitBtn12, BitBtn18;
+  Gtk::Button BitBtn7, BitBtn13, BitBtn8, BitBtn14, BitBtn9, BitBtn15, BitBtn10, BitBtn16, BitBtn11,
+      BitBtn17, BitBtn12, BitBtn18;
   Gtk::Statusbar StatusBar1;
 
   // The three web views are made after the window's own controls; the promotional two are

@@ -22,10 +22,9 @@ int main(int argc, char** argv) {
   Gtk::Window::set_default_icon_name("org.tarvik.Tarvik");
   try {
     TForm1 Form1;
-    TForm2 Form2(Form1, Form1.Base(), Form1.Edit2,
-                 [&Form1](const std::string& message) {
-                   tarvik::FailureDisplay::Show(&Form1, message);
-                 });
+    TForm2 Form2(Form1, Form1.Base(), Form1.Edit2, [&Form1](const std::string& message) {
+      tarvik::FailureDisplay::Show(&Form1, message);
+    });
     Form1.SetForm2(Form2);
     Form1.show();
     Gtk::Main::run();

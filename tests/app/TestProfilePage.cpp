@@ -40,8 +40,8 @@ std::string XClipboard(const TempDir& dir) {
   const gchar* argv[] = {"sh", "-c", command.c_str(), nullptr};
   GPid pid = 0;
   if (!g_spawn_async(nullptr, const_cast<gchar**>(argv), nullptr,
-                     GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr,
-                     nullptr, &pid, nullptr)) {
+                     GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr, nullptr,
+                     &pid, nullptr)) {
     return {};
   }
   int status = 0;

@@ -49,13 +49,14 @@ bool Requested(const HttpServer& server, const std::string& target) {
 TEST(SubmissionPass, NextLoadsAsksWritesYesWithTodayAndTheCloseSavesIt) {
   HttpServer server;
   for (const char* site : {"/one", "/two", "/three"}) {
-    server.Page(site, std::string("<html><head><title>") + site + "</title></head><body></body></html>");
+    server.Page(site,
+                std::string("<html><head><title>") + site + "</title></head><body></body></html>");
   }
   TempDir dir;
   dir.Write("count.rtf", "3\r\n");
   dir.Write("index.rtf", Lines({"№", "1", "2", "3", ""}));
-  dir.Write("url.rtf",
-            Lines({"Адрес (URL)", server.Url("/one"), server.Url("/two"), server.Url("/three"), ""}));
+  dir.Write("url.rtf", Lines({"Адрес (URL)", server.Url("/one"), server.Url("/two"),
+                              server.Url("/three"), ""}));
   dir.Write("type.rtf", Lines({"Тип", "каталог", "поисковик", "рейтинг(счетчик)", ""}));
   dir.Write("zamet.rtf", Lines({"Заметки", "первый", "", "третий", ""}));
   dir.Write("date.rtf", Lines({"Дата регистрации", "", "", "", ""}));

@@ -31,9 +31,7 @@ std::string Ansi(const std::string& utf8) { return AnsiCodec::FromUtf8(utf8); }
 // The column files of a catalogue that has no record yet, as the close writes them.
 std::string EmptyColumn(const std::string& header) { return Ansi(header) + kCrLf + kCrLf; }
 
-std::string ClipboardText() {
-  return Gtk::Clipboard::get()->wait_for_text();
-}
+std::string ClipboardText() { return Gtk::Clipboard::get()->wait_for_text(); }
 
 void SetClipboard(const std::string& text) {
   Gtk::Clipboard::get()->set_text(text);
@@ -113,12 +111,12 @@ TEST_P(TForm1FailedStart, ShowsOneBoxBeforeTheWindowAndSkipsTheLaterPositions) {
   EXPECT_TRUE(form->get_visible());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TForm1FailedStart,
-    ::testing::Values(FailedStart{"MissingUrlFile", "1\r\n", true, "Cannot open file url.rtf."},
-                      FailedStart{"CountNotANumber", "abc\r\n", false,
-                                  "'abc' is not a valid integer value."}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TForm1FailedStart,
+                         ::testing::Values(FailedStart{"MissingUrlFile", "1\r\n", true,
+                                                       "Cannot open file url.rtf."},
+                                           FailedStart{"CountNotANumber", "abc\r\n", false,
+                                                       "'abc' is not a valid integer value."}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TForm1Test, CloseRightAwayWritesTheEmptyCatalogue) {
   auto form = Open();
