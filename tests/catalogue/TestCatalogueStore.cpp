@@ -14,6 +14,7 @@
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueEntry.h"
+#include "tests/support/AsOrdinaryUser.h"
 #include "tests/support/TempDir.h"
 #include "text/AnsiCodec.h"
 
@@ -38,22 +39,7 @@ std::string MessageOf(const std::function<void()>& action) {
   return "(no failure)";
 }
 
-// Drops root's power to ignore permissions for a scope, so that "cannot read" and "cannot
-// write" are the real conditions when the tests run as root.
-class AsOrdinaryUser {
- public:
-  AsOrdinaryUser() : wasRoot_(::geteuid() == 0) {
-    // The group first: root's group would otherwise pick the group bits instead of others'.
-    if (wasRoot_ && (::setegid(65534) != 0 || ::seteuid(65534) != 0))
-      throw std::runtime_error("cannot drop privileges");
-  }
-  ~AsOrdinaryUser() {
-    if (wasRoot_ && (::seteuid(0) != 0 || ::setegid(0) != 0)) std::abort();
-  }
-
- private:
-  bool wasRoot_;
-};
+using tarvik::test::AsOrdinaryUser;
 
 class CatalogueStoreTest : public ::testing::Test {
  protected:

@@ -15,6 +15,7 @@
 #include "profile/ProfileStore.h"
 #include "profile/RtfReader.h"
 #include "tests/support/PrivateBus.h"
+#include "tests/support/AsOrdinaryUser.h"
 #include "tests/support/TempDir.h"
 
 namespace tarvik {
@@ -242,11 +243,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LoadFailure>& info) { return info.param.name; });
 
 TEST_F(ProfileStoreTest, LoadFailsOnAnUnreadableFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads files without read permission";
   Save(SampleFields());
+  fs::permissions(dir_.Path(), fs::perms::owner_all | fs::perms::others_exec);
   fs::permissions(dir_.File("project/vname.rtf"), fs::perms::none);
   Fields loaded;
-  EXPECT_EQ(LoadExpectingFailure(loaded), "Cannot open file project/vname.rtf");
+  std::string message;
+  {
+    test::AsOrdinaryUser user;  // root would read it anyway
+    message = LoadExpectingFailure(loaded);
+  }
+  EXPECT_EQ(message, "Cannot open file project/vname.rtf");
+  EXPECT_EQ(loaded[ProfileField::PVSName], "");
 }
 
 TEST_F(ProfileStoreTest, PasswordMovesFromItsOldFileIntoTheKeyring) {
