@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "text/AnsiCodec.h"
+#include "text/UniqueFd.h"
 
 namespace tarvik {
 
@@ -32,30 +33,6 @@ const char* const kHeaders[Catalogue::kColumnCount] = {
 
 [[noreturn]] void Fail(const std::string& message) { throw std::runtime_error(message); }
 
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  void Reset(int fd) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-  }
-  // Closing can report a deferred write error (NFS), so callers that wrote check it.
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd < 0 || ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
-
 bool IsRegularFile(const std::string& path) {
   struct stat st;
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -70,7 +47,7 @@ class FileBytes {
   // cannot be opened (or is no regular file); a failing read is a stream error.
   bool ReadWhole(const std::string& path) {
     size_ = 0;
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) return false;
     struct stat st;
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
@@ -189,34 +166,14 @@ std::string FileText(const std::vector<std::string>& cells) {
   return text;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
-// A file without any write permission bit is read-only to the user even where root could write
-// it; renaming over it would succeed, so it is refused before anything is written.
+// A missing target may be created; one that cannot be looked at may not.
 bool TargetWritable(const std::string& path, struct stat& st, bool& exists) {
   if (::stat(path.c_str(), &st) != 0) {
     exists = false;
     return errno == ENOENT;
   }
   exists = true;
-  if (!S_ISREG(st.st_mode)) return false;
-  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
-  return ::access(path.c_str(), W_OK) == 0;
-}
-
-void SyncDirectory(const std::string& dir) {
-  Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.get() >= 0) ::fsync(fd.get());
+  return UniqueFd::MayReplace(path, st);
 }
 
 // Names the temporary files of a save whose renames have begun.
@@ -243,7 +200,7 @@ class PendingFiles {
     bool exists = false;
     if (!TargetWritable(target, st, exists)) Fail("Cannot create file " + name);
     std::string temp;
-    Fd fd;
+    UniqueFd fd;
     for (int attempt = 0; fd.get() < 0; ++attempt) {
       temp = dir + "/." + name + ".tmp-" + std::to_string(::getpid()) + "-" +
              std::to_string(++counter_) + "-" + std::to_string(attempt);
@@ -252,7 +209,7 @@ class PendingFiles {
     }
     files_.push_back({target, temp, temp.substr(dir.size() + 1)});
     if (exists) ::fchmod(fd.get(), st.st_mode & 07777);
-    if (!WriteAll(fd.get(), bytes) || ::fsync(fd.get()) != 0 || !fd.Close())
+    if (!UniqueFd::WriteAll(fd.get(), bytes) || ::fsync(fd.get()) != 0 || !fd.Close())
       Fail("Stream write error");
   }
 
@@ -262,14 +219,15 @@ class PendingFiles {
     std::string journal;
     for (const auto& f : files_) journal += f.tempName + "\n";
     const std::string temp = dir + "/" + kJournal + ".tmp-" + std::to_string(::getpid());
-    Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    const bool written = fd.get() >= 0 && WriteAll(fd.get(), journal) && ::fsync(fd.get()) == 0 &&
-                         fd.Close() && ::rename(temp.c_str(), (dir + "/" + kJournal).c_str()) == 0;
+    UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    const bool written = fd.get() >= 0 && UniqueFd::WriteAll(fd.get(), journal) &&
+                         ::fsync(fd.get()) == 0 && fd.Close() &&
+                         ::rename(temp.c_str(), (dir + "/" + kJournal).c_str()) == 0;
     if (!written) {
       ::unlink(temp.c_str());
       Fail("Stream write error");
     }
-    SyncDirectory(dir);
+    UniqueFd::SyncDirectory(dir);
   }
 
   void RenameAll(const std::string& dir, const char* const* names) {
@@ -392,10 +350,10 @@ void CatalogueStore::BackUpOldFiles() {
       readError = EIO;
     }
     if (read) {
-      Fd fd(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+      UniqueFd fd(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
       if (fd.get() >= 0) copied.push_back(to);
-      ok =
-          fd.get() >= 0 && WriteAll(fd.get(), bytes.View()) && ::fsync(fd.get()) == 0 && fd.Close();
+      ok = fd.get() >= 0 && UniqueFd::WriteAll(fd.get(), bytes.View()) && ::fsync(fd.get()) == 0 &&
+           fd.Close();
     } else if (readError == EACCES) {
       // Unreadable to us: a second name still keeps the old file when the save replaces it.
       ok = ::link(from.c_str(), to.c_str()) == 0;
@@ -407,8 +365,8 @@ void CatalogueStore::BackUpOldFiles() {
            "»; каталог не записан");
     }
   }
-  SyncDirectory(folderPath);
-  SyncDirectory(dataDir_);
+  UniqueFd::SyncDirectory(folderPath);
+  UniqueFd::SyncDirectory(dataDir_);
   backupNeeded_ = false;
   if (onNotice)
     onNotice("Прежние файлы каталога не удалось прочитать полностью; их копия сохранена в папке «" +
@@ -450,7 +408,7 @@ void CatalogueStore::FinishInterruptedSave() {
       if (::rename(temp.c_str(), PathOf(kFileNames[i]).c_str()) != 0)
         Fail(std::string("Cannot create file ") + kFileNames[i]);
     }
-    SyncDirectory(dataDir_);
+    UniqueFd::SyncDirectory(dataDir_);
     ::unlink(journalPath.c_str());
   }
   // What an interrupted save left before its journal was complete is of no use any more.

@@ -12,6 +12,7 @@
 
 #include "profile/RtfReader.h"
 #include "profile/RtfWriter.h"
+#include "text/UniqueFd.h"
 
 namespace tarvik {
 namespace {
@@ -19,36 +20,6 @@ namespace {
 // A profile field never comes near this; a bigger file (a mistake, or a device) must not take
 // all memory.
 constexpr std::size_t kMaxFileSize = 256u << 20;
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int Get() const { return fd_; }
-  // Closes now, so that the error of the close itself is seen.
-  bool Close() {
-    const int fd = std::exchange(fd_, -1);
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
-
-bool WriteAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 mode_t NewFileMode() {
   // The process's umask can only be read by setting it; the program does this once, at its first
@@ -111,16 +82,15 @@ void ProfileStore::SaveProfile(const std::function<Glib::ustring(ProfileField)>&
 std::string ProfileStore::ReadField(const ProfileFieldInfo& info) const {
   const std::string cannotOpen = std::string("Cannot open file ") + info.file;
   // Non-blocking, so that a FIFO of that name cannot hang the start.
-  FileDescriptor fd(
-      ::open(PathOf(info.file).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (fd.Get() < 0) throw std::runtime_error(cannotOpen);
+  UniqueFd fd(::open(PathOf(info.file).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (fd.get() < 0) throw std::runtime_error(cannotOpen);
   struct stat st;
-  if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) throw std::runtime_error(cannotOpen);
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) throw std::runtime_error(cannotOpen);
 
   std::string bytes;
   char buf[65536];
   for (;;) {
-    const ssize_t n = ::read(fd.Get(), buf, sizeof buf);
+    const ssize_t n = ::read(fd.get(), buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 || bytes.size() + static_cast<std::size_t>(n) > kMaxFileSize)
       throw std::runtime_error("Failed to Load Stream");
@@ -154,18 +124,15 @@ void ProfileStore::WriteField(const ProfileFieldInfo& info, const std::string& d
   }
   mode_t mode = NewFileMode();
   if (::stat(target.c_str(), &st) == 0) {
-    // Renaming over a read-only file would succeed, so its protection is checked here. No write
-    // bit at all counts as read-only even for a user (root) whom access() lets write anyway.
-    if (!S_ISREG(st.st_mode) || ::access(target.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0)
-      throw std::runtime_error(cannotCreate);
+    if (!UniqueFd::MayReplace(target, st)) throw std::runtime_error(cannotCreate);
     mode = st.st_mode & 07777;
   }
 
   std::string temp = DirectoryOf(target) + "/." + BaseOf(target) + ".XXXXXX";
-  FileDescriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
-  if (fd.Get() < 0) throw std::runtime_error(cannotCreate);
-  const bool written =
-      ::fchmod(fd.Get(), mode) == 0 && WriteAll(fd.Get(), document) && ::fsync(fd.Get()) == 0;
+  UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
+  if (fd.get() < 0) throw std::runtime_error(cannotCreate);
+  const bool written = ::fchmod(fd.get(), mode) == 0 && UniqueFd::WriteAll(fd.get(), document) &&
+                       ::fsync(fd.get()) == 0;
   if (!fd.Close() || !written) {
     ::unlink(temp.c_str());
     throw std::runtime_error("Failed to Save Stream");
@@ -174,9 +141,7 @@ void ProfileStore::WriteField(const ProfileFieldInfo& info, const std::string& d
     ::unlink(temp.c_str());
     throw std::runtime_error(cannotCreate);
   }
-  // Make the rename itself durable; failing here loses nothing that was written.
-  FileDescriptor dir(::open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.Get() >= 0) ::fsync(dir.Get());
+  UniqueFd::SyncDirectory(DirectoryOf(target));
 }
 
 }  // namespace tarvik
