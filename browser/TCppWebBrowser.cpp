@@ -11,28 +11,13 @@
 #include <optional>
 #include <string>
 
+#include "text/GlibPtr.h"
+
 namespace {
 
-template <typename T>
-struct GObjectDeleter {
-  void operator()(T* object) const {
-    if (object) g_object_unref(object);
-  }
-};
-template <typename T>
-using GObjectPtr = std::unique_ptr<T, GObjectDeleter<T>>;
-
-struct GFreeDeleter {
-  void operator()(gchar* text) const { g_free(text); }
-};
-using GText = std::unique_ptr<gchar, GFreeDeleter>;
-
-struct ErrorDeleter {
-  void operator()(GError* error) const {
-    if (error) g_error_free(error);
-  }
-};
-using ErrorPtr = std::unique_ptr<GError, ErrorDeleter>;
+using tarvik::GCharPtr;
+using tarvik::GErrorPtr;
+using tarvik::GObjectPtr;
 
 // A sandboxed web process that cannot start takes the whole program down, so bubblewrap is tried
 // once with the namespaces WebKit asks for before the sandbox is turned on. The try takes tens of
@@ -54,9 +39,9 @@ bool BubblewrapRuns() {
   gint status = 0;
   GError* raw = nullptr;
   const gboolean spawned =
-      g_spawn_sync(nullptr, const_cast<gchar**>(kBubblewrapTry), nullptr, kBubblewrapFlags,
-                   nullptr, nullptr, nullptr, nullptr, &status, &raw);
-  ErrorPtr error(raw);
+      g_spawn_sync(nullptr, const_cast<gchar**>(kBubblewrapTry), nullptr, kBubblewrapFlags, nullptr,
+                   nullptr, nullptr, nullptr, &status, &raw);
+  GErrorPtr error(raw);
   return spawned && g_spawn_check_wait_status(status, nullptr);
 }
 
@@ -79,15 +64,15 @@ struct TCppWebBrowser::SharedContext {
   bool sandboxed = false;
 
   SharedContext() {
-    GText dataDir(g_build_filename(g_get_user_data_dir(), "tarvik", nullptr));
-    GText cacheDir(g_build_filename(g_get_user_cache_dir(), "tarvik", nullptr));
+    GCharPtr dataDir(g_build_filename(g_get_user_data_dir(), "tarvik", nullptr));
+    GCharPtr cacheDir(g_build_filename(g_get_user_cache_dir(), "tarvik", nullptr));
     g_mkdir_with_parents(dataDir.get(), 0700);
     g_mkdir_with_parents(cacheDir.get(), 0700);
 
     GObjectPtr<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new(
         "base-data-directory", dataDir.get(), "base-cache-directory", cacheDir.get(), nullptr));
     // A login at a catalogue site has to survive a restart.
-    GText cookieFile(g_build_filename(dataDir.get(), "cookies.sqlite", nullptr));
+    GCharPtr cookieFile(g_build_filename(dataDir.get(), "cookies.sqlite", nullptr));
     webkit_cookie_manager_set_persistent_storage(
         webkit_website_data_manager_get_cookie_manager(manager.get()), cookieFile.get(),
         WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
@@ -120,7 +105,7 @@ void TCppWebBrowser::StartEngineCheck() {
                      &bubblewrapTry, &raw)) {
     bubblewrapTry = 0;
   }
-  ErrorPtr error(raw);
+  GErrorPtr error(raw);
 }
 
 TCppWebBrowser::TCppWebBrowser() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {}
@@ -144,8 +129,7 @@ WebKitWebView* TCppWebBrowser::View() {
   return view_;
 }
 
-GtkWidget* TCppWebBrowser::OnCreate(WebKitWebView* view, WebKitNavigationAction* action,
-                                    gpointer) {
+GtkWidget* TCppWebBrowser::OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer) {
   // A registration link that asks for a new window (target="_blank", window.open) must still
   // lead somewhere: the program has no second browser window, so it opens in this view.
   webkit_web_view_load_request(view, webkit_navigation_action_get_request(action));
@@ -265,7 +249,7 @@ void TCppWebBrowser::OnMeasured(GObject* view, GAsyncResult* result, gpointer se
   GError* raw = nullptr;
   GObjectPtr<JSCValue> value(
       webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &raw));
-  ErrorPtr error(raw);
+  GErrorPtr error(raw);
   // Cancelled means the browser is gone or a newer load replaced this one: `self` may be stale.
   if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
   auto* browser = static_cast<TCppWebBrowser*>(self);

@@ -8,17 +8,14 @@
 
 #include "catalogue/SingleLineEntry.h"
 #include "text/AnsiCodec.h"
+#include "text/GlibPtr.h"
 
 namespace {
 
-struct DateTimeDeleter {
-  void operator()(GDateTime* time) const { g_date_time_unref(time); }
-};
-
 // Today in the user's locale short date format, as catalogue bytes.
 std::string TodayAnsi() {
-  std::unique_ptr<GDateTime, DateTimeDeleter> now(g_date_time_new_now_local());
-  std::unique_ptr<gchar, decltype(&g_free)> text(g_date_time_format(now.get(), "%x"), &g_free);
+  std::unique_ptr<GDateTime, tarvik::GlibFree<g_date_time_unref>> now(g_date_time_new_now_local());
+  tarvik::GCharPtr text(g_date_time_format(now.get(), "%x"));
   if (!text) throw std::runtime_error("Today's date cannot be formatted");
   return tarvik::AnsiCodec::FromUtf8(text.get());
 }

@@ -9,6 +9,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "text/GlibPtr.h"
+
 namespace tarvik {
 namespace {
 
@@ -30,23 +32,13 @@ const SecretSchema* Schema() {
   return &schema;
 }
 
-struct ObjectUnref {
-  void operator()(gpointer p) const { g_object_unref(p); }
-};
-struct ContextUnref {
-  void operator()(GMainContext* c) const { g_main_context_unref(c); }
-};
 struct SourceDestroy {
   void operator()(GSource* s) const {
     g_source_destroy(s);
     g_source_unref(s);
   }
 };
-struct ErrorFree {
-  void operator()(GError* e) const { g_error_free(e); }
-};
-using ResultPtr = std::unique_ptr<GAsyncResult, ObjectUnref>;
-using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
+using ResultPtr = GObjectPtr<GAsyncResult>;
 
 struct CallState {
   ResultPtr result;
@@ -76,9 +68,9 @@ using Starter = std::function<void(GCancellable*, GAsyncReadyCallback, gpointer)
 // cancels it (which also dismisses a keyring prompt); should even the cancellation not be
 // answered, the call is abandoned a little later and nullptr returned.
 ResultPtr RunBounded(const Starter& start, int timeoutMs) {
-  std::unique_ptr<GMainContext, ContextUnref> context(g_main_context_new());
+  std::unique_ptr<GMainContext, GlibFree<g_main_context_unref>> context(g_main_context_new());
   g_main_context_push_thread_default(context.get());
-  std::unique_ptr<GCancellable, ObjectUnref> cancellable(g_cancellable_new());
+  GObjectPtr<GCancellable> cancellable(g_cancellable_new());
   auto state = std::make_shared<CallState>();
   bool gaveUp = false;
   std::unique_ptr<GSource, SourceDestroy> timeout(g_timeout_source_new(timeoutMs));
@@ -127,7 +119,7 @@ std::optional<Glib::ustring> PasswordStore::Lookup() {
       timeoutMs_);
   GError* rawError = nullptr;
   gchar* password = result ? secret_password_lookup_finish(result.get(), &rawError) : nullptr;
-  ErrorPtr error(rawError);
+  GErrorPtr error(rawError);
   if (!result || error) {
     std::cerr << "tarvik: cannot read the project password from the keyring: "
               << Reason(error.get(), timeoutMs_) << std::endl;
@@ -149,7 +141,7 @@ void PasswordStore::Store(const Glib::ustring& password) {
       timeoutMs_);
   GError* rawError = nullptr;
   const bool stored = result && secret_password_store_finish(result.get(), &rawError);
-  ErrorPtr error(rawError);
+  GErrorPtr error(rawError);
   if (!stored) {
     throw std::runtime_error("Не удалось сохранить пароль в хранилище паролей: " +
                              Reason(error.get(), timeoutMs_));
@@ -164,7 +156,7 @@ void PasswordStore::Clear() {
       timeoutMs_);
   GError* rawError = nullptr;
   if (result) secret_password_clear_finish(result.get(), &rawError);
-  ErrorPtr error(rawError);
+  GErrorPtr error(rawError);
   if (!result || error) {
     throw std::runtime_error("Не удалось удалить пароль из хранилища паролей: " +
                              Reason(error.get(), timeoutMs_));
