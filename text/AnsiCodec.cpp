@@ -66,18 +66,18 @@ std::string Decode(UConverter* conv, std::string_view bytes) {
   return out;
 }
 
+// ASCII is the same in both encodings: most cells are URLs, so ICU is skipped for them.
+bool IsAscii(std::string_view text) {
+  for (unsigned char ch : text) {
+    if (ch >= 0x80) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string AnsiCodec::ToUtf8(std::string_view ansi) {
-  // ASCII is the same in both: most cells are URLs, so skip ICU for them.
-  bool ascii = true;
-  for (unsigned char ch : ansi) {
-    if (ch >= 0x80) {
-      ascii = false;
-      break;
-    }
-  }
-  if (ascii) return std::string(ansi);
+  if (IsAscii(ansi)) return std::string(ansi);
   return Decode(Cp1251(), ansi);
 }
 
@@ -106,17 +106,11 @@ std::optional<std::string> AnsiCodec::FirstUnencodable(std::string_view utf8) {
 }
 
 std::string AnsiCodec::FromUtf8(std::string_view utf8) {
+  // ASCII text is valid UTF-8 and fits, so it needs no check.
+  if (IsAscii(utf8)) return std::string(utf8);
   if (auto bad = FirstUnencodable(utf8)) {
     throw std::runtime_error("The character \"" + *bad + "\" cannot be stored in Windows-1251");
   }
-  bool ascii = true;
-  for (unsigned char ch : utf8) {
-    if (ch >= 0x80) {
-      ascii = false;
-      break;
-    }
-  }
-  if (ascii) return std::string(utf8);
   UConverter* conv = Cp1251();
   ucnv_reset(conv);
   UErrorCode status = U_ZERO_ERROR;
@@ -133,8 +127,8 @@ std::string AnsiCodec::FromUtf8(std::string_view utf8) {
     }
   }
   std::string out(wideLen + 1, '\0');
-  const int32_t n = ucnv_fromUChars(conv, out.data(), static_cast<int32_t>(out.size()),
-                                    wide.data(), wideLen, &status);
+  const int32_t n = ucnv_fromUChars(conv, out.data(), static_cast<int32_t>(out.size()), wide.data(),
+                                    wideLen, &status);
   if (U_FAILURE(status)) throw std::runtime_error("Text conversion failed");
   out.resize(n);
   return out;
