@@ -326,20 +326,15 @@ void TForm1::ConnectHandlers() {
 
 void TForm1::FormCreate() {
   // A failure at one position is shown and skips the later ones; the window still opens.
-  try {
+  const bool loaded = Guard([this] {
     promotion_->FillPromoPages();
     store_.SetupGrid(catalogue_);
     store_.LoadCatalogue(catalogue_);
     profile_->LoadProfile([this](ProfileField field, const Glib::ustring& text) {
       tarvik::LengthLimit::SetTextUnlimited(Field(field), text);
     });
-  } catch (const std::exception& e) {
-    ShowFailure(e.what());
-    return;
-  } catch (const Glib::Exception& e) {
-    ShowFailure(e.what());
-    return;
-  }
+  });
+  if (!loaded) return;
   // The first navigation starts the web engine, which takes a second: it comes right after the
   // window is first on screen, so that the catalogue is there to see and use at once.
   firstMap_ = signal_map_event().connect(
@@ -358,12 +353,7 @@ void TForm1::FirstNavigation() {
 }
 
 bool TForm1::FormClose() {
-  bool ok = false;
-  Guard([&] {
-    store_.CloseTimeWork(catalogue_);
-    ok = true;
-  });
-  return ok;
+  return Guard([this] { store_.CloseTimeWork(catalogue_); });
 }
 
 bool TForm1::on_delete_event(GdkEventAny*) {
@@ -518,14 +508,16 @@ void TForm1::ShowCountText() {
   Memo1.get_buffer()->set_text(tarvik::AnsiCodec::ToUtf8(catalogue_.CountText()));
 }
 
-void TForm1::Guard(const std::function<void()>& work) {
+bool TForm1::Guard(const std::function<void()>& work) {
   try {
     work();
+    return true;
   } catch (const std::exception& e) {
     ShowFailure(e.what());
   } catch (const Glib::Exception& e) {
     ShowFailure(e.what());
   }
+  return false;
 }
 
 void TForm1::ShowFailure(const std::string& message) {

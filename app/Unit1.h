@@ -130,7 +130,8 @@ class TForm1 : public Gtk::Window {
   void BuildBrowserPage();
   void ConnectHandlers();
   void ShowCountText();
-  void Guard(const std::function<void()>& work);
+  // Runs a handler's work; a failure is shown, and the result says whether there was none.
+  bool Guard(const std::function<void()>& work);
   void ShowFailure(const std::string& message);
   void CopyToClipboard(tarvik::ProfileField field);
 
