@@ -24,18 +24,18 @@ const std::array<SelectorItem, kSelectorItemCount> kSelectorItems = {{
 }};
 
 const std::array<QuickCopyButton, kQuickCopyButtonCount> kQuickCopyButtons = {{
-    {"BitBtn7", "URL проекта", 32, 0, ProfileField::PURL, 1, 1},
-    {"BitBtn13", "Название", 56, 1, ProfileField::PName, 7, 2},
-    {"BitBtn8", "Описание", 80, 2, ProfileField::PDescription, 2, 3},
-    {"BitBtn14", "Короткое описание", 104, 3, ProfileField::PsmallDiscription, 8, 4},
-    {"BitBtn9", "Ключевые слова", 128, 4, ProfileField::Pkeywords, 3, 5},
-    {"BitBtn15", "Ключевые, слова", 152, 5, ProfileField::Pkeywords2, 9, 6},
-    {"BitBtn10", "e-mail", 184, 6, ProfileField::PMail, 4, 7},
-    {"BitBtn16", "Имя владельца", 208, 8, ProfileField::PVName, 10, 8},
-    {"BitBtn11", "Фамилия", 232, 9, ProfileField::PVSName, 5, 9},
-    {"BitBtn17", "Страница", 256, 7, ProfileField::PPage, 11, 0},
-    {"BitBtn12", "Логин", 280, 10, ProfileField::PLogin, 6, 0},
-    {"BitBtn18", "Пароль", 304, 11, ProfileField::PPassword, 12, 0},
+    {"BitBtn7", "URL проекта", 32, ProfileField::PURL, 1, 1},
+    {"BitBtn13", "Название", 56, ProfileField::PName, 7, 2},
+    {"BitBtn8", "Описание", 80, ProfileField::PDescription, 2, 3},
+    {"BitBtn14", "Короткое описание", 104, ProfileField::PsmallDiscription, 8, 4},
+    {"BitBtn9", "Ключевые слова", 128, ProfileField::Pkeywords, 3, 5},
+    {"BitBtn15", "Ключевые, слова", 152, ProfileField::Pkeywords2, 9, 6},
+    {"BitBtn10", "e-mail", 184, ProfileField::PMail, 4, 7},
+    {"BitBtn16", "Имя владельца", 208, ProfileField::PVName, 10, 8},
+    {"BitBtn11", "Фамилия", 232, ProfileField::PVSName, 5, 9},
+    {"BitBtn17", "Страница", 256, ProfileField::PPage, 11, 0},
+    {"BitBtn12", "Логин", 280, ProfileField::PLogin, 6, 0},
+    {"BitBtn18", "Пароль", 304, ProfileField::PPassword, 12, 0},
 }};
 
 ProfileField FieldForSelectorItem(int item) {
@@ -44,7 +44,12 @@ ProfileField FieldForSelectorItem(int item) {
   return kSelectorItems[static_cast<std::size_t>(item)].field;
 }
 
-int SelectorItemForField(ProfileField field) { return InfoOf(field).selectorItem; }
+int SelectorItemForField(ProfileField field) {
+  for (std::size_t item = 0; item < kSelectorItems.size(); ++item) {
+    if (kSelectorItems[item].field == field) return static_cast<int>(item);
+  }
+  throw std::out_of_range("no selector item for a field");
+}
 
 void QuickCopy::CopyField(Gtk::Entry& field, bool isPassword) {
   field.select_region(0, -1);

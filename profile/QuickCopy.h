@@ -22,8 +22,7 @@ struct QuickCopyButton {
   const char* name;  // BitBtn7 ... BitBtn18
   const char* caption;
   int top;             // in the panel, pixels; left edge 8, size 129 x 25
-  int selectorItem;    // the item the button makes current
-  ProfileField field;  // what it copies
+  ProfileField field;  // what it copies; it makes the field's selector item current
   int keyboardOrder;   // 1 is reached first (the order of the names, not of the places)
   int shortcutDigit;   // Ctrl+digit presses it; 0: no shortcut
 };
