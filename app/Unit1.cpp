@@ -11,10 +11,16 @@
 #include <utility>
 #include <vector>
 
+#include "app/DataDirectory.h"
 #include "app/FailureDisplay.h"
+#include "app/Glyph.h"
+#include "browser/AccessibleName.h"
+#include "browser/OwnPages.h"
 #include "browser/PublisherSite.h"
+#include "browser/StartPage.h"
 #include "browser/Unit2.h"
 #include "catalogue/CatalogueEntry.h"
+#include "catalogue/CatalogueSummary.h"
 #include "catalogue/SingleLineEntry.h"
 #include "profile/LengthLimit.h"
 #include "profile/QuickCopy.h"
@@ -114,8 +120,11 @@ TForm1::TForm1(const std::string& dataDir) : dataDir_(dataDir), store_(dataDir) 
   walk_->onNotice = [this](const std::string& message) {
     tarvik::FailureDisplay::Inform(this, message);
   };
+  completion_ = std::make_unique<tarvik::AddressCompletion>(CBURL, navigation_->History());
+  BuildOwnPages();
 
   ConnectHandlers();
+  NameControls();
   show_all_children();
   Memo2.hide();
   PageControl1.set_current_page(0);
@@ -124,6 +133,7 @@ TForm1::TForm1(const std::string& dataDir) : dataDir_(dataDir), store_(dataDir) 
 }
 
 TForm1::~TForm1() {
+  tarvik::OwnPages::SetStartPage(nullptr);
   firstMap_.disconnect();
   timer1_.disconnect();
   comboBox1Changed_.disconnect();
@@ -204,8 +214,8 @@ void TForm1::BuildProfilePage() {
 
 void TForm1::BuildBrowserPage() {
   // Band 1: Back, Forward, the field selector.
-  MakeButton(TBBack, "go-previous", "");
-  MakeButton(TBForward, "go-next", "");
+  tarvik::Glyph::Attach(TBBack, "back");
+  tarvik::Glyph::Attach(TBForward, "forward");
   TBBack.set_tooltip_text("Назад");
   TBForward.set_tooltip_text("Вперёд");
   TBBack.set_sensitive(false);
@@ -234,7 +244,7 @@ void TForm1::BuildBrowserPage() {
   // Band 3: the walk counter, Next, and "Выход".
   Edit2.set_text("0");
   Edit2.set_editable(false);
-  MakeButton(BitBtn3, "go-next", "");
+  tarvik::Glyph::Attach(BitBtn3, "next");
   BitBtn3.set_tooltip_text("Следующий сайт");
   MakeButton(BitBtn6, "application-exit", "Выход");
   Place(band3, Edit2, 0, 2, 38, 21);
@@ -522,4 +532,52 @@ bool TForm1::Guard(const std::function<void()>& work) {
 
 void TForm1::ShowFailure(const std::string& message) {
   tarvik::FailureDisplay::Show(this, message);
+}
+
+void TForm1::BuildOwnPages() {
+  tarvik::OwnPages::SetStartPage([this] { return StartPageHtml(); });
+}
+
+std::string TForm1::StartPageHtml() const {
+  tarvik::StartPage::Facts facts;
+  facts.summary = tarvik::CatalogueSummary::Of(catalogue_, tarvik::RegistrationDate::Today(),
+                                               tarvik::RegistrationDate::LocaleOrder());
+  facts.dataDir = tarvik::DataDirectory::Shown(dataDir_);
+  const std::string project = dataDir_ + "/project";
+  facts.projectExists = g_file_test(project.c_str(), G_FILE_TEST_IS_DIR);
+  return tarvik::StartPage::Html(facts);
+}
+
+void TForm1::NameControls() {
+  tarvik::AccessibleName::Set(PageControl1, "Страницы");
+  tarvik::AccessibleName::Caption(EURLLabel, EURL, "Адрес");
+  tarvik::AccessibleName::Caption(Label1, CType, "Тип");
+  tarvik::AccessibleName::Caption(ZametLabel, Zamet, "Заметки");
+  tarvik::AccessibleName::Caption(Label2, Memo1, "Всего записей");
+  tarvik::AccessibleName::Set(base, "База адресов");
+  // The grid inside takes the focus; its scrolled frame is no stop of its own.
+  baseScroll.set_can_focus(false);
+  CppWebBrowser2->SetAccessibleName("Советы");
+
+  for (std::size_t i = 0; i < tarvik::kProfileFieldCount; ++i) {
+    const auto& info = tarvik::ProfileFields()[i];
+    tarvik::AccessibleName::Caption(fieldLabels[i], Field(info.field), info.caption);
+  }
+
+  tarvik::AccessibleName::Set(TBBack, "Назад");
+  tarvik::AccessibleName::Set(TBForward, "Вперёд");
+  tarvik::AccessibleName::Caption(Label3, ComboBox1, "Скопировать в буфер");
+  tarvik::AccessibleName::Caption(band2Text, CBURL, "Адрес");
+  tarvik::AccessibleName::Set(BitBtn3, "Следующий сайт");
+  tarvik::AccessibleName::Set(Edit2, "Номер записи");
+  CppWebBrowser1->SetAccessibleName("Веб-страница");
+  CppWebBrowser3->SetAccessibleName("Советы");
+  // Two captions read alike ("Ключевые слова", "Ключевые, слова"): the buttons are named after
+  // the field they copy, as the field selector names it.
+  for (const auto& c : tarvik::kQuickCopyButtons) {
+    Gtk::Button& button = QuickCopyButton(c.field);
+    tarvik::AccessibleName::Set(
+        button, std::string("Копировать: ") +
+                    tarvik::kSelectorItems[tarvik::SelectorItemForField(c.field)].text);
+  }
 }

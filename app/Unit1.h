@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "browser/AddressCompletion.h"
 #include "browser/BrowserNavigation.h"
 #include "browser/Promotion.h"
 #include "browser/SubmissionWalk.h"
@@ -38,8 +39,8 @@ class TForm2;
 // inside Guard(), so that no failure crosses the main loop unshown.
 class TForm1 : public Gtk::Window {
  public:
-  // `dataDir` is where the catalogue files and the folder `project` lie: the current directory
-  // for the program, a temporary one for tests.
+  // `dataDir` is where the catalogue files and the folder `project` lie: the one the command line
+  // chose for the program, a temporary one for tests.
   explicit TForm1(const std::string& dataDir = ".");
   ~TForm1() override;
 
@@ -134,6 +135,11 @@ class TForm1 : public Gtk::Window {
   bool Guard(const std::function<void()>& work);
   void ShowFailure(const std::string& message);
   void CopyToClipboard(tarvik::ProfileField field);
+  // The program's own start page, from the catalogue as it stands.
+  void BuildOwnPages();
+  std::string StartPageHtml() const;
+  // What a screen reader says for every control that takes the focus.
+  void NameControls();
 
   std::string dataDir_;
   tarvik::Catalogue catalogue_;
@@ -144,6 +150,7 @@ class TForm1 : public Gtk::Window {
   std::unique_ptr<tarvik::Promotion> promotion_;
   std::unique_ptr<tarvik::BrowserNavigation> navigation_;
   std::unique_ptr<tarvik::SubmissionWalk> walk_;
+  std::unique_ptr<tarvik::AddressCompletion> completion_;
   sigc::connection comboBox1Changed_;
   sigc::connection timer1_;
   sigc::connection firstMap_;

@@ -5,23 +5,38 @@
 #include <csignal>
 #include <exception>
 #include <iostream>
+#include <string>
+#include <vector>
 
+#include "app/CommandLine.h"
+#include "app/DataDirectory.h"
 #include "app/FailureDisplay.h"
 #include "app/Unit1.h"
 #include "browser/Unit2.h"
 
 int main(int argc, char** argv) {
-  // The program takes no arguments; GTK's own are not offered either.
+  const tarvik::CommandLine line =
+      tarvik::CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
+  if (line.action == tarvik::CommandLine::Action::Help) {
+    std::cout << tarvik::CommandLine::Usage();
+    return 0;
+  }
+  if (line.action == tarvik::CommandLine::Action::Fail) {
+    std::cerr << "tarvik: " << line.message << "\n"
+              << "Справка: tarvik --help" << std::endl;
+    return 2;
+  }
+  // GTK's own options are not offered.
   int gtkArgc = 1;
   Gtk::Main kit(gtkArgc, argv);
   // A file-size limit must fail the write ("Stream write error"), not kill the program with the
   // catalogue half saved.
   signal(SIGXFSZ, SIG_IGN);
-  (void)argc;
   Glib::set_application_name("TarvikFREE");
   Gtk::Window::set_default_icon_name("org.tarvik.Tarvik");
   try {
-    TForm1 Form1;
+    const std::string dataDir = tarvik::DataDirectory::Prepare(line);
+    TForm1 Form1(dataDir);
     TForm2 Form2(Form1, Form1.Base(), Form1.Edit2, [&Form1](const std::string& message) {
       tarvik::FailureDisplay::Show(&Form1, message);
     });

@@ -24,6 +24,10 @@ class NavigationHistory {
   bool BackEnabled() const { return BackEnabled(selected_, Count()); }
   bool ForwardEnabled() const { return ForwardEnabled(selected_, Count()); }
 
+  // The first item, newest first, that begins with `typed` and is longer, letter case ignored;
+  // nothing when there is none.
+  const std::string* FirstBeginningWith(const std::string& typed) const;
+
   // Whole-text comparison under Unicode case folding.
   static bool SameIgnoringCase(const std::string& a, const std::string& b);
 

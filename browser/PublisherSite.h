@@ -5,30 +5,22 @@
 
 namespace tarvik {
 
-// The publisher's web site and the partner shop, in one place: the start page and the promotional
-// list are built from these. The hosts live under a domain reserved for examples.
+// The addresses the program loads by itself, in one place: the start page and the promotional
+// list. They are the program's own pages (tarvik:NAME), served offline from its resources.
 struct PublisherSite {
-  static constexpr const char* kHost = "http://tarvik.example";
-  static constexpr const char* kShop = "http://shop.tarvik.example/";
-  static constexpr const char* kPartnerNumber = "1000";
+  static constexpr const char* kScheme = "tarvik:";
 
-  // The publisher's home page: an address without a path.
-  static std::string StartPage() { return std::string(kHost) + "/"; }
+  // The start page: the user's dashboard.
+  static std::string StartPage() { return std::string(kScheme) + "start"; }
 
-  // The ten promotional addresses, in the order the panels take them.
+  // The ten promotional addresses, in the order the panels take them: tips for the work. Entries
+  // 2 and 8 are one page, and so are entries 4 and 6, so that the two panels, five entries apart,
+  // never show the same page in one step.
   static std::vector<std::string> PromoPages() {
-    const std::string site = kHost;
+    const std::string tip = std::string(kScheme) + "tip-";
     return {
-        std::string(kShop) + "?from_partner=" + kPartnerNumber,
-        site + "/soft.php",
-        site + "/",
-        site + "/math/",
-        site + "/cadir/",
-        site + "/story/",
-        site + "/cadir/",
-        site + "/konkurs.html",
-        site + "/",
-        site + "/raskrutka.php",
+        tip + "answers", tip + "walk",   tip + "shortcuts", tip + "files",     tip + "backup",
+        tip + "profile", tip + "backup", tip + "history",   tip + "shortcuts", tip + "adding",
     };
   }
 };

@@ -1,5 +1,6 @@
 #include "browser/TCppWebBrowser.h"
 
+#include <atkmm/object.h>
 #include <glib/gstdio.h>
 #include <sys/wait.h>
 
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "browser/OwnPages.h"
 #include "text/GlibPtr.h"
 
 namespace {
@@ -78,6 +80,7 @@ struct TCppWebBrowser::SharedContext {
         WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
 
     context = webkit_web_context_new_with_website_data_manager(manager.get());
+    tarvik::OwnPages::Register(context);
     // The views browse sites nobody vetted: keep their web processes in a sandbox where possible.
     sandboxed = BubblewrapRuns();
     if (sandboxed) {
@@ -118,6 +121,7 @@ WebKitWebView* TCppWebBrowser::View() {
   Gtk::Widget* widget = Gtk::manage(Glib::wrap(GTK_WIDGET(view_)));
   pack_start(*widget, Gtk::PACK_EXPAND_WIDGET);
   widget->show();
+  if (!accessibleName_.empty()) widget->get_accessible()->set_name(accessibleName_);
 
   g_signal_connect(view_, "decide-policy", G_CALLBACK(&TCppWebBrowser::OnDecidePolicy), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(&TCppWebBrowser::OnLoadChanged), this);
@@ -141,6 +145,13 @@ TCppWebBrowser::~TCppWebBrowser() {
   // measurement may still be under way.
   if (view_) g_signal_handlers_disconnect_by_data(view_, this);
   if (measuring_) measuring_->cancel();
+}
+
+void TCppWebBrowser::SetAccessibleName(const Glib::ustring& name) {
+  // The view is what takes the focus, and it may not be made yet.
+  accessibleName_ = name;
+  get_accessible()->set_name(name);
+  if (view_) Glib::wrap(GTK_WIDGET(view_))->get_accessible()->set_name(name);
 }
 
 void TCppWebBrowser::Navigate(const Glib::ustring& url) {

@@ -33,6 +33,9 @@ class TCppWebBrowser : public Gtk::Box {
   // Download progress of the main document, (progress, progressMax) in bytes.
   sigc::signal<void(int, int)>& OnProgressChange() { return progressChange_; }
 
+  // What a screen reader calls the view.
+  void SetAccessibleName(const Glib::ustring& name);
+
   // The web view, made on first use (Navigate makes it too).
   WebKitWebView* View();
 
@@ -61,6 +64,7 @@ class TCppWebBrowser : public Gtk::Box {
   void Report(std::uint64_t progress, std::uint64_t progressMax);
 
   WebKitWebView* view_ = nullptr;  // owned by the box, as its child
+  Glib::ustring accessibleName_;
   sigc::signal<void(const Glib::ustring&)> beforeNavigate2_;
   sigc::signal<void(int, int)> progressChange_;
   Glib::RefPtr<Gio::Cancellable> measuring_;

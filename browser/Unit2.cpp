@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "browser/AccessibleName.h"
 #include "catalogue/SingleLineEntry.h"
 #include "text/AnsiCodec.h"
 #include "text/GlibPtr.h"
@@ -80,6 +81,15 @@ TForm2::TForm2(Gtk::Window& owner, tarvik::Catalogue& base, Gtk::Entry& counter,
   BitBtn1.signal_clicked().connect([this] { Guarded(&TForm2::BitBtn1Click); });
   BitBtn2.signal_clicked().connect([this] { Guarded(&TForm2::BitBtn2Click); });
   BitBtn3.signal_clicked().connect([this] { Guarded(&TForm2::BitBtn3Click); });
+  NameControls();
+}
+
+void TForm2::NameControls() {
+  tarvik::AccessibleName::Set(Edit1, "Адрес");
+  tarvik::AccessibleName::Set(ComboBox1, "Тип");
+  tarvik::AccessibleName::Set(Edit2, "Заметки");
+  // The question is the dialog's description; the buttons answer it.
+  get_accessible()->set_description(Label1.get_text());
 }
 
 void TForm2::Guarded(void (TForm2::*handler)()) {

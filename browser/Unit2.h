@@ -41,6 +41,8 @@ class TForm2 : public Gtk::Dialog {
   void on_response(int responseId) override;
 
  private:
+  // What a screen reader says for the three boxes, which have no caption of their own.
+  void NameControls();
   int CounterRow() const;
   void WriteAnswer();
   void Guarded(void (TForm2::*handler)());

@@ -25,6 +25,31 @@ inline bool Settled(TCppWebBrowser& browser, const std::string& uri) {
   return current && uri == current && !webkit_web_view_is_loading(view);
 }
 
+// The value of `script`, run in the page `browser` shows, as text; empty when it failed.
+inline std::string Evaluate(TCppWebBrowser& browser, const std::string& script) {
+  struct Result {
+    bool done = false;
+    std::string text;
+  } result;
+  webkit_web_view_evaluate_javascript(
+      browser.View(), script.c_str(), -1, nullptr, nullptr, nullptr,
+      [](GObject* view, GAsyncResult* res, gpointer data) {
+        auto* out = static_cast<Result*>(data);
+        JSCValue* value =
+            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), res, nullptr);
+        if (value) {
+          gchar* text = jsc_value_to_string(value);
+          out->text = text ? text : "";
+          g_free(text);
+          g_object_unref(value);
+        }
+        out->done = true;
+      },
+      &result);
+  PumpUntil([&] { return result.done; });
+  return result.text;
+}
+
 // The text a status bar shows.
 inline std::string StatusText(Gtk::Statusbar& bar) {
   GtkWidget* area = gtk_statusbar_get_message_area(bar.gobj());

@@ -8,23 +8,18 @@
 namespace tarvik {
 namespace {
 
-TEST(PromotionSequence, PublisherListHasTheTenAddresses) {
+TEST(PromotionSequence, ListHasTheTenOwnPagesWithItsTwoRepeats) {
   PromotionSequence sequence;
   EXPECT_TRUE(sequence.PromoPages().empty());
   sequence.Fill();
-  const std::string site = "http://tarvik.example";
-  const std::vector<std::string> expected = {"http://shop.tarvik.example/?from_partner=1000",
-                                             site + "/soft.php",
-                                             site + "/",
-                                             site + "/math/",
-                                             site + "/cadir/",
-                                             site + "/story/",
-                                             site + "/cadir/",
-                                             site + "/konkurs.html",
-                                             site + "/",
-                                             site + "/raskrutka.php"};
+  const std::vector<std::string> expected = {
+      "tarvik:tip-answers",   "tarvik:tip-walk",    "tarvik:tip-shortcuts", "tarvik:tip-files",
+      "tarvik:tip-backup",    "tarvik:tip-profile", "tarvik:tip-backup",    "tarvik:tip-history",
+      "tarvik:tip-shortcuts", "tarvik:tip-adding"};
   EXPECT_EQ(sequence.PromoPages(), expected);
-  EXPECT_EQ(PublisherSite::StartPage(), site + "/");
+  // Entries 2 and 8, and 4 and 6, are one address each; the other six differ from all.
+  EXPECT_EQ(std::set<std::string>(expected.begin(), expected.end()).size(), 8u);
+  EXPECT_EQ(PublisherSite::StartPage(), "tarvik:start");
 }
 
 TEST(PromotionSequence, StepKLoadsEntriesKAndKPlusFiveAndCounts) {

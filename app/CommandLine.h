@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tarvik {
+
+// The program's options. Without any it works in the current directory, as it always has; the
+// desktop entry passes --desktop, which keeps the files in the user's data folder.
+struct CommandLine {
+  enum class Action { Run, Help, Fail };
+  enum class Place { CurrentDirectory, Desktop, Given };
+
+  Action action = Action::Run;
+  Place place = Place::CurrentDirectory;
+  std::string dataDir;  // for Place::Given
+  std::string message;  // for Action::Fail: what was wrong, for the terminal
+
+  // `args` without the program's name.
+  static CommandLine Parse(const std::vector<std::string>& args);
+
+  // What --help prints.
+  static std::string Usage();
+};
+
+}  // namespace tarvik

@@ -1,0 +1,34 @@
+#include "catalogue/CatalogueSummary.h"
+
+namespace tarvik {
+
+CatalogueSummary CatalogueSummary::Of(const Catalogue& catalogue, long today,
+                                      RegistrationDate::Order order) {
+  CatalogueSummary s;
+  s.records = catalogue.RowCount() - 2;
+  if (s.records < 0) s.records = 0;
+  const auto& dates = catalogue.ColumnCells(Catalogue::kDate);
+  for (int row = 1; row <= s.records; ++row) {
+    const std::string& cell = dates[row];
+    if (cell == Catalogue::kPending) {
+      ++s.pending;
+      continue;
+    }
+    if (cell == Catalogue::kDeclined) {
+      ++s.declined;
+      continue;
+    }
+    ++s.dealtWith;
+    const auto day = RegistrationDate::Parse(cell, order);
+    if (!day) continue;
+    if (!s.lastDay || *day > *s.lastDay) {
+      s.lastDay = day;
+      s.lastDayCell = cell;
+    }
+    const long age = today - *day;
+    if (age >= 0 && age < 7L * kWeeks) ++s.perWeek[kWeeks - 1 - age / 7];
+  }
+  return s;
+}
+
+}  // namespace tarvik

@@ -1,0 +1,77 @@
+// The dashboard's HTML, built without a window.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "browser/StartPage.h"
+#include "text/AnsiCodec.h"
+
+namespace tarvik {
+namespace {
+
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+StartPage::Facts Facts(int records, bool project) {
+  StartPage::Facts facts;
+  facts.summary.records = records;
+  facts.summary.pending = records > 0 ? 2 : 0;
+  facts.summary.dealtWith = records > 0 ? records - 3 : 0;
+  facts.summary.declined = records > 0 ? 1 : 0;
+  facts.dataDir = "/home/анна/<сайты> & \"всё\"";
+  facts.projectExists = project;
+  return facts;
+}
+
+TEST(StartPage, FirstStartShowsTheThreeStepsAndWhereTheFilesAre) {
+  const std::string html = StartPage::Html(Facts(0, false));
+  EXPECT_NE(html.find("<html lang=\"ru\">"), std::string::npos);
+  EXPECT_NE(html.find("Создайте в папке данных папку <code>project</code>"), std::string::npos);
+  EXPECT_NE(html.find("«Проект»"), std::string::npos);
+  EXPECT_NE(html.find("«Следующий сайт»"), std::string::npos);
+  EXPECT_NE(html.find("Последняя регистрация: ещё не было"), std::string::npos);
+  // The path as typed, made harmless.
+  EXPECT_NE(html.find("/home/анна/&lt;сайты&gt; &amp; &quot;всё&quot;"), std::string::npos);
+  EXPECT_EQ(html.find("<сайты>"), std::string::npos);
+
+  const std::string withProject = StartPage::Html(Facts(0, true));
+  EXPECT_EQ(withProject.find("Создайте"), std::string::npos);
+  EXPECT_NE(withProject.find("уже есть"), std::string::npos);
+}
+
+TEST(StartPage, WithRecordsShowsTheFiguresAndNoSteps) {
+  StartPage::Facts facts = Facts(10, true);
+  facts.summary.lastDay = 20000;
+  facts.summary.lastDayCell = AnsiCodec::FromUtf8("01.12.2026 г.");
+  const std::string html = StartPage::Html(facts);
+  EXPECT_EQ(html.find("С чего начать"), std::string::npos);
+  for (const char* figure : {">10</span><span class=\"caption\">всего записей",
+                             ">2</span><span class=\"caption\">ждут регистрации",
+                             ">7</span><span class=\"caption\">обработано",
+                             ">1</span><span class=\"caption\">отложено в этом запуске"}) {
+    EXPECT_NE(html.find(figure), std::string::npos) << figure;
+  }
+  // The cell's bytes are shown as the text they stand for.
+  EXPECT_NE(html.find("<strong>01.12.2026 г.</strong>"), std::string::npos);
+}
+
+TEST(StartPage, ChartHasTwelveBarsScaledToTheBusiestWeek) {
+  CatalogueSummary s;
+  s.perWeek = {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 4, 2};
+  const std::string svg = StartPage::WeeklyChart(s);
+  EXPECT_EQ(Count(svg, "<rect "), 12u);
+  EXPECT_NE(svg.find("height=\"80\"><title>4 регистрации</title>"), std::string::npos);
+  EXPECT_NE(svg.find("height=\"40\"><title>2 регистрации</title>"), std::string::npos);
+  EXPECT_NE(svg.find("<title>1 регистрация</title>"), std::string::npos);
+  EXPECT_NE(svg.find("<title>0 регистраций</title>"), std::string::npos);
+  // A screen reader reads the counts.
+  EXPECT_NE(svg.find("role=\"img\" aria-label=\"Регистрации по неделям, от давней к последней: "
+                     "0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 4, 2\""),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarvik
