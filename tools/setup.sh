@@ -38,12 +38,20 @@ tarvik_install() {
   fi
 }
 
-# tarvik_build DIR [cmake options...]
+# tarvik_build DIR [cmake options...]: configures and builds everything.
 tarvik_build() {
   local dir=$1
   shift
+  tarvik_build_target "$dir" all "$@"
+}
+
+# tarvik_build_target DIR TARGET [cmake options...]: configures, then builds TARGET and what it
+# needs only.
+tarvik_build_target() {
+  local dir=$1 target=$2
+  shift 2
   cmake -S "$TARVIK_ROOT" -B "$dir" "$@" >/dev/null
-  cmake --build "$dir" -j "$(nproc)"
+  cmake --build "$dir" --target "$target" -j "$(nproc)"
 }
 
 # tarvik_headless DIR COMMAND...: runs COMMAND in DIR with its own X server (Xvfb), its own

@@ -9,7 +9,9 @@
 #include <string>
 
 #include "app/Unit1.h"
+#include "app/DataDirectory.h"
 #include "browser/PublisherSite.h"
+#include "tests/browser/BrowserFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Ui.h"
 #include "text/AnsiCodec.h"
@@ -80,6 +82,43 @@ TEST_F(TForm1Test, StartsInAnEmptyDirectoryWithoutAMessage) {
   EXPECT_EQ(form->Promo().PromoCounter(), 1u);
   // The grid's header row is the view's header.
   EXPECT_EQ(form->base.get_column(1)->get_title(), "Адрес (URL)");
+}
+
+TEST_F(TForm1Test, AllThreeBrowsersShowTheProgramsOwnPagesOffline) {
+  auto form = Open();
+  using tarvik::test::Evaluate;
+  using tarvik::test::Settled;
+  const auto pages = tarvik::PublisherSite::PromoPages();
+  ASSERT_TRUE(PumpUntil([&] {
+    return Settled(*form->CppWebBrowser1, "tarvik:start") &&
+           Settled(*form->CppWebBrowser2, pages[0]) && Settled(*form->CppWebBrowser3, pages[5]);
+  }));
+  // The pages themselves, not the engine's error pages.
+  EXPECT_TRUE(PumpUntil([&] {
+    return form->CppWebBrowser1->LocationName() == "Tarvik" &&
+           form->CppWebBrowser2->LocationName() == "Да, Нет, Не буду" &&
+           form->CppWebBrowser3->LocationName() == "Профиль";
+  }));
+
+  // The dashboard tells where the files are and how to begin.
+  const std::string text = Evaluate(*form->CppWebBrowser1, "document.body.innerText");
+  EXPECT_NE(text.find(tarvik::DataDirectory::Shown(dir.Path())), std::string::npos) << text;
+  EXPECT_NE(text.find("С чего начать"), std::string::npos) << text;
+  EXPECT_NE(text.find("Создайте в папке данных папку project"), std::string::npos) << text;
+
+  // It is built anew on each load, from the catalogue as it stands.
+  form->EURL.set_text("http://catalog.example/add");
+  form->BitBtn1Click();
+  webkit_web_view_reload(form->CppWebBrowser1->View());
+  EXPECT_TRUE(PumpUntil([&] {
+    const std::string now = Evaluate(*form->CppWebBrowser1, "document.body.innerText");
+    return now.find("С чего начать") == std::string::npos;
+  }));
+  EXPECT_EQ(Evaluate(*form->CppWebBrowser1,
+                     "[...document.querySelectorAll('.figure .value')].map(e => "
+                     "e.textContent).join(' ')"),
+            "1 1 0 0");
+  EXPECT_TRUE(boxes.Boxes().empty());
 }
 
 struct FailedStart {
