@@ -155,6 +155,9 @@ void TCppWebBrowser::SetAccessibleName(const Glib::ustring& name) {
 }
 
 void TCppWebBrowser::Navigate(const Glib::ustring& url) {
+  // WebKit restarts its progress estimate at once, before the new load reports its start: the
+  // shown document's size must not be taken for the new one's.
+  committed_ = false;
   webkit_web_view_load_uri(View(), url.c_str());
 }
 
