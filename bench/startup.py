@@ -3,13 +3,17 @@
 
 Neither program reports anything itself. tarvik_xprobe starts each one and reports, from the X
 server, when its top-level window is mapped, when it is painted and when its main loop answers a
-_NET_WM_PING. The web pages come from a loopback server that both programs reach as their HTTP
-proxy (the program's own addresses, tarvik.example and shop.tarvik.example, do not resolve here);
-every page reports its window 'load' event back to the server with an image request, so "a first
-load finished" is the moment that request arrives. Memory is the peak of the summed PSS of the
-whole process tree (web, network and sandbox processes included), sampled every 20 ms.
+_NET_WM_PING. Memory is the peak of the summed PSS of the whole process tree (web, network and
+sandbox processes included), sampled every 20 ms, like the tree's CPU time.
 
-startup     process start -> window mapped and all three first loads finished (empty data dir)
+The program's first three pages are its own (tarvik:start and two tips), served from inside it, so
+no request shows when they are loaded. The start-up therefore ends when the whole process tree
+has settled: the last moment it used CPU time before a quiet spell of SETTLE seconds, and the
+window mapped. The baseline, three web views in one window loading pages of the same kind from a
+loopback server, is timed the same way, with its web processes in the bubblewrap sandbox whenever
+the program's are (wherever bubblewrap runs), so that both pay the same for their web processes.
+
+startup     process start -> window mapped and the process tree settled (empty data dir)
 first_paint process start -> window painted and answering (a stored catalogue in the data dir)
 """
 import argparse
@@ -34,10 +38,24 @@ addEventListener('load', function () {{
 }});
 </script></body></html>"""
 
-# The program's three first loads: the start page in the main browser and the first promotion
-# step in the two small ones. The baseline loads the same three addresses.
-FIRST_LOADS = ["http://tarvik.example/", "http://shop.tarvik.example/?from_partner=1000",
-               "http://tarvik.example/soft.php"]
+# The baseline's three first loads, as many as the program's: the start page in the main browser
+# and the first promotion step in the two small ones.
+FIRST_LOADS = ["http://tarvik.example/", "http://tarvik.example/tip-answers",
+               "http://tarvik.example/tip-profile"]
+
+# A quiet spell this long (no CPU time used by any process of the tree) ends the start-up.
+SETTLE = 0.5
+
+# The program's own check whether bubblewrap runs here.
+BWRAP_TRY = ["bwrap", "--ro-bind", "/", "/", "--unshare-all", "--die-with-parent", "true"]
+
+
+def bubblewrap_runs():
+    try:
+        return subprocess.run(BWRAP_TRY, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL).returncode == 0
+    except OSError:
+        return False
 
 
 class Server(http.server.ThreadingHTTPServer):
@@ -120,15 +138,39 @@ def pss_kib(pids):
     return total
 
 
+def cpu_ticks(pids):
+    total = 0
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            total += int(fields[11]) + int(fields[12])  # utime + stime
+        except (OSError, IndexError, ValueError):
+            pass
+    return total
+
+
 class Sampler(threading.Thread):
     def __init__(self, root):
         super().__init__(daemon=True)
         self.root, self.peak, self.stop = root, 0, threading.Event()
+        self.ticks, self.last_busy = -1, time.monotonic()
 
     def run(self):
         while not self.stop.is_set():
-            self.peak = max(self.peak, pss_kib(tree(self.root)))
+            pids = tree(self.root)
+            self.peak = max(self.peak, pss_kib(pids))
+            ticks = cpu_ticks(pids)
+            now = time.monotonic()
+            if ticks != self.ticks:
+                self.ticks, self.last_busy = ticks, now
             self.stop.wait(0.02)
+
+    def settled(self):
+        """The moment the tree last used CPU time, once it has been quiet for SETTLE."""
+        if time.monotonic() - self.last_busy >= SETTLE:
+            return self.last_busy
+        return None
 
 
 def run_once(probe, command, cwd, server, want_loads, timeout=90):
@@ -164,11 +206,13 @@ def run_once(probe, command, cwd, server, want_loads, timeout=90):
             if not want_loads and "answered" in marks:
                 break
         if want_loads:
-            while len(server.loads()) < len(FIRST_LOADS):
+            while sampler.settled() is None:
                 if time.monotonic() > deadline:
-                    raise RuntimeError(f"only loads {sorted(server.loads())} arrived")
-                time.sleep(0.005)
-            end = max([marks["mapped"]] + list(server.loads().values()))
+                    raise RuntimeError(f"{command[0]} never settled")
+                time.sleep(0.02)
+            end = max(marks["mapped"], sampler.settled())
+            if len(command) > 2 and len(server.loads()) < len(FIRST_LOADS):
+                raise RuntimeError(f"the baseline settled with only {sorted(server.loads())}")
         else:
             if "answered" not in marks:
                 raise RuntimeError(f"{command[0]} ended before answering: {marks}")
@@ -244,12 +288,15 @@ def main():
                         str(args.records)], check=True)
         lines, notes = [], []
 
-        med, mem = measure("startup", args.runs, program, [minimal, "webviews"] + FIRST_LOADS,
-                           empty, empty, probe, server, True)
+        sandbox = ["--sandbox"] if bubblewrap_runs() else []
+        med, mem = measure("startup", args.runs, program,
+                           [minimal, "webviews"] + sandbox + FIRST_LOADS, empty, empty, probe,
+                           server, True)
         lines.append(f"startup {med['program'] / med['baseline']:.2f}")
         lines.append(f"startup_memory {mem['program'] / mem['baseline']:.2f}")
         notes.append(f"  startup        program {med['program'] * 1e3:8.1f} ms  "
-                     f"baseline {med['baseline'] * 1e3:8.1f} ms")
+                     f"baseline {med['baseline'] * 1e3:8.1f} ms (web processes "
+                     f"{'in the sandbox' if sandbox else 'without a sandbox'} in both; target 1.10)")
         notes.append(f"  startup_memory program {mem['program'] / 1024:8.1f} MiB "
                      f"baseline {mem['baseline'] / 1024:8.1f} MiB (peak PSS, process tree)")
 
@@ -257,7 +304,8 @@ def main():
                          server, False)
         lines.append(f"first_paint {med['program'] / med['baseline']:.2f}")
         notes.append(f"  first_paint    program {med['program'] * 1e3:8.1f} ms  "
-                     f"baseline {med['baseline'] * 1e3:8.1f} ms ({args.records} records shown)")
+                     f"baseline {med['baseline'] * 1e3:8.1f} ms ({args.records} records shown; "
+                     "target 2.0)")
         print("\n".join(lines))
         print("medians:")
         print("\n".join(notes))

@@ -1,6 +1,7 @@
 // The program's own pages through the tarvik scheme on the shared web context: they load offline,
 // the start page is built on each request, and web pages can neither load nor link to them.
 #include <gtest/gtest.h>
+#include <gtkmm/fixed.h>
 #include <gtkmm/window.h>
 
 #include <set>
@@ -25,8 +26,10 @@ class OwnPagesTest : public ::testing::Test {
              "</title><link rel='stylesheet' href='tarvik:pages.css'></head>"
              "<body class='start'><h1 id='h'>Tarvik</h1></body></html>";
     });
-    window_.set_default_size(400, 400);
-    window_.add(browser_);
+    // As small as the smaller of the two panels.
+    window_.add(fixed_);
+    fixed_.put(browser_, 0, 0);
+    browser_.set_size_request(129, 249);
     ShowAndWait(window_);
     browser_.OnBeforeNavigate2().connect([this](const Glib::ustring&) { ++navigations_; });
     g_signal_connect(browser_.View(), "load-failed",
@@ -47,6 +50,7 @@ class OwnPagesTest : public ::testing::Test {
   int failures_ = 0;
   int navigations_ = 0;
   Gtk::Window window_;
+  Gtk::Fixed fixed_;
   TCppWebBrowser browser_;
 };
 
@@ -68,8 +72,13 @@ TEST_F(OwnPagesTest, EveryPromotionalAddressIsATipOfItsOwn) {
     ASSERT_TRUE(PumpUntil([&] { return !browser_.LocationName().empty(); })) << url;
     EXPECT_NE(browser_.LocationName(), "Нет такой страницы") << url;
     titles.insert(browser_.LocationName());
-    // Readable in the small panels: the tip style applies and nothing overflows sideways.
+    // Readable in the small panels: the tip style applies and no line runs past the edge.
     EXPECT_EQ(Evaluate(browser_, "document.body.className"), "tip") << url;
+    EXPECT_EQ(Evaluate(browser_,
+                       "String(document.documentElement.scrollWidth <= "
+                       "document.documentElement.clientWidth)"),
+              "true")
+        << url;
   }
   EXPECT_EQ(titles.size(), 8u);  // ten entries, two of them repeated
   EXPECT_EQ(failures_, 0);
