@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "app/Unit1.h"
 #include "app/DataDirectory.h"
+#include "app/Unit1.h"
 #include "browser/PublisherSite.h"
 #include "tests/browser/BrowserFixture.h"
 #include "tests/support/TempDir.h"
