@@ -2,6 +2,8 @@
 
 #include <gtkmm/image.h>
 
+#include <memory>
+
 #include "browser/ProgramResources.h"
 
 namespace tarvik {
@@ -15,15 +17,26 @@ Glib::RefPtr<Gdk::Pixbuf> Glyph::Load(const std::string& name, bool disabled) {
 
 void Glyph::Attach(Gtk::Button& button, const std::string& name) {
   auto* image = Gtk::manage(new Gtk::Image());
-  const auto enabled = Load(name, false);
-  const auto disabled = Load(name, true);
-  const auto show = [&button, image, enabled, disabled] {
-    image->set(button.is_sensitive() ? enabled : disabled);
-  };
-  show();
   button.set_image(*image);
   button.set_always_show_image(true);
-  button.signal_state_flags_changed().connect([show](Gtk::StateFlags) { show(); });
+  // Drawn when the button is first on screen: the SVG renderer takes tens of milliseconds to
+  // start, and the glyph buttons are not on the first page.
+  struct Pictures {
+    Glib::RefPtr<Gdk::Pixbuf> enabled, disabled;
+  };
+  auto pictures = std::make_shared<Pictures>();
+  const auto show = [&button, image, pictures, name] {
+    if (!pictures->enabled) {
+      pictures->enabled = Load(name, false);
+      pictures->disabled = Load(name, true);
+    }
+    image->set(button.is_sensitive() ? pictures->enabled : pictures->disabled);
+  };
+  button.signal_map().connect(show);
+  button.signal_state_flags_changed().connect([show, image](Gtk::StateFlags) {
+    if (image->get_mapped()) show();
+  });
+  if (button.get_mapped()) show();
 }
 
 }  // namespace tarvik

@@ -8,7 +8,8 @@
 namespace tarvik {
 
 // The picture of a glyph button, from the program's resources (glyphs/NAME.svg), 16 x 16; while
-// the button is disabled it shows the grey copy (glyphs/NAME-disabled.svg).
+// the button is disabled it shows the grey copy (glyphs/NAME-disabled.svg). It is drawn from the
+// button's first showing on.
 class Glyph {
  public:
   static void Attach(Gtk::Button& button, const std::string& name);

@@ -60,6 +60,8 @@ TEST(Glyph, ButtonsSwitchToTheGreyCopyWhileDisabled) {
   tarvik::test::MessageBoxWatcher boxes;
   TForm1 form(dir.Path());
   tarvik::test::ShowAndWait(form);
+  form.PageControl1.set_current_page(2);
+  ASSERT_TRUE(tarvik::test::PumpUntil([&] { return form.TBBack.get_mapped(); }));
   ASSERT_FALSE(form.TBBack.get_sensitive());
   EXPECT_TRUE(Grey(Pixel(Shown(form.TBBack), 8, 8)));
   form.TBBack.set_sensitive(true);
