@@ -24,13 +24,20 @@ struct Group {
 
 // Three groups of digits with one separator of ". / -" between them; a trailing "." or " г."
 // (as some Russian formats end) is allowed, nothing else.
-std::optional<std::array<Group, 3>> SplitGroups(const std::string& text) {
-  std::array<Group, 3> groups;
+struct Groups {
+  std::array<Group, 3> group;
+  char separator = 0;  // the first one
+};
+
+std::optional<Groups> SplitGroups(const std::string& text) {
+  Groups result;
+  auto& groups = result.group;
   std::size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
   for (int g = 0; g < 3; ++g) {
     if (g > 0) {
       if (i >= text.size() || (text[i] != '.' && text[i] != '/' && text[i] != '-')) return {};
+      if (g == 1) result.separator = text[i];
       ++i;
     }
     while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
@@ -43,7 +50,7 @@ std::optional<std::array<Group, 3>> SplitGroups(const std::string& text) {
   std::string rest = text.substr(i);
   while (!rest.empty() && rest.back() == ' ') rest.pop_back();
   if (!rest.empty() && rest != "." && rest != " \xE3." && rest != " \xE3") return {};
-  return groups;
+  return result;
 }
 
 }  // namespace
@@ -84,7 +91,9 @@ RegistrationDate::Order RegistrationDate::LocaleOrder() {
 std::optional<long> RegistrationDate::Parse(const std::string& cell, Order order) {
   const auto groups = SplitGroups(cell);
   if (!groups) return {};
-  const auto& g = *groups;
+  const auto& g = groups->group;
+  // Dotted dates put the day first wherever they are written (Russian ones among them).
+  if (groups->separator == '.' && order == Order::MonthDayYear) order = Order::DayMonthYear;
   Group year, month, day;
   if (g[0].digits == 4 || order == Order::YearMonthDay) {
     year = g[0];

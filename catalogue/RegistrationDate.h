@@ -18,7 +18,8 @@ class RegistrationDate {
   static Order LocaleOrder();
 
   // Days since 1970-01-01 of a cell such as "01.12.2026", "12/01/26" or "2026-12-01"; a group of
-  // four digits first is always a year. Nothing when the text is not a real date.
+  // four digits first is always a year, and a dotted date has its day first. Nothing when the
+  // text is not a real date.
   static std::optional<long> Parse(const std::string& cell, Order order);
 
   // Days since 1970-01-01 of today, in local time.
