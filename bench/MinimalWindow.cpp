@@ -1,9 +1,10 @@
 // The baselines of the start-up figures: the least a gtkmm program does to show one window, or a
-// window with three web views that load the given addresses, their web processes in the
-// bubblewrap sandbox when asked (as the program runs them where bubblewrap works). The harness
-// watches it from outside, exactly as it watches the program, and ends it.
+// window with three web views that each show a small page of their own, given inline as the
+// program's own pages are served from inside it, their web processes in the bubblewrap sandbox
+// when asked (as the program runs them where bubblewrap works). The harness watches it from
+// outside, exactly as it watches the program, and ends it.
 //   tarvik_bench_minimal
-//   tarvik_bench_minimal webviews [--sandbox] URL URL URL
+//   tarvik_bench_minimal webviews [--sandbox] TITLE TITLE TITLE
 #include <gtkmm/box.h>
 #include <gtkmm/label.h>
 #include <gtkmm/main.h>
@@ -15,7 +16,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-  std::vector<const char*> urls;
+  std::vector<const char*> urls;  // the pages' titles
   bool webViews = argc > 1 && std::strcmp(argv[1], "webviews") == 0;
   bool sandbox = false;
   for (int i = 2; webViews && i < argc; ++i) {
@@ -36,10 +37,16 @@ int main(int argc, char** argv) {
   if (webViews) {
     WebKitWebContext* context = webkit_web_context_new();
     if (sandbox) webkit_web_context_set_sandbox_enabled(context, TRUE);
-    for (const char* url : urls) {
+    for (const char* title : urls) {
       GtkWidget* view = webkit_web_view_new_with_context(context);
       gtk_box_pack_start(GTK_BOX(box.gobj()), view, TRUE, TRUE, 0);
-      webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), url);
+      const std::string page = std::string("<!DOCTYPE html><html lang=\"ru\"><head><meta "
+                                           "charset=\"utf-8\"><title>") +
+                               title +
+                               "</title><style>body{font-family:sans-serif;margin:8px}</style>"
+                               "</head><body><h1>" +
+                               title + "</h1><p>Каталог сайтов, программы, статьи.</p></body></html>";
+      webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), page.c_str(), nullptr);
     }
   } else {
     box.pack_start(label);

@@ -9,15 +9,14 @@ sandbox processes included), sampled every 20 ms, like the tree's CPU time.
 The program's first three pages are its own (tarvik:start and two tips), served from inside it, so
 no request shows when they are loaded. The start-up therefore ends when the whole process tree
 has settled: the last moment it used CPU time before a quiet spell of SETTLE seconds, and the
-window mapped. The baseline, three web views in one window loading pages of the same kind from a
-loopback server, is timed the same way, with its web processes in the bubblewrap sandbox whenever
-the program's are (wherever bubblewrap runs), so that both pay the same for their web processes.
+window mapped. The baseline, three web views in one window each showing a small page given
+inline, is timed the same way, with its web processes in the bubblewrap sandbox whenever the
+program's are (wherever bubblewrap runs), so that both pay the same for their web processes.
 
 startup     process start -> window mapped and the process tree settled (empty data dir)
 first_paint process start -> window painted and answering (a stored catalogue in the data dir)
 """
 import argparse
-import http.server
 import os
 import shutil
 import signal
@@ -27,21 +26,10 @@ import sys
 import tempfile
 import threading
 import time
-import urllib.parse
 
-PAGE = """<!DOCTYPE html>
-<html><head><meta charset="utf-8"><title>{title}</title></head>
-<body><h1>{title}</h1><p>Каталог сайтов, программы, статьи.</p>
-<script>
-addEventListener('load', function () {{
-  new Image().src = '/__loaded?u=' + encodeURIComponent(location.href);
-}});
-</script></body></html>"""
-
-# The baseline's three first loads, as many as the program's: the start page in the main browser
+# The baseline's three first pages, as many as the program's: the start page in the main browser
 # and the first promotion step in the two small ones.
-FIRST_LOADS = ["http://tarvik.example/", "http://tarvik.example/tip-answers",
-               "http://tarvik.example/tip-profile"]
+FIRST_PAGES = ["Tarvik", "Да, Нет, Не буду", "Профиль"]
 
 # A quiet spell this long (no CPU time used by any process of the tree) ends the start-up.
 SETTLE = 0.5
@@ -56,52 +44,6 @@ def bubblewrap_runs():
                               stderr=subprocess.DEVNULL).returncode == 0
     except OSError:
         return False
-
-
-class Server(http.server.ThreadingHTTPServer):
-    daemon_threads = True
-
-    def __init__(self):
-        super().__init__(("127.0.0.1", 0), Handler)
-        self.lock = threading.Lock()
-        self.loaded = {}
-
-    def reset(self):
-        with self.lock:
-            self.loaded = {}
-
-    def loads(self):
-        with self.lock:
-            return dict(self.loaded)
-
-
-class Handler(http.server.BaseHTTPRequestHandler):
-    protocol_version = "HTTP/1.1"
-
-    def log_message(self, *args):
-        pass
-
-    def do_GET(self):
-        now = time.monotonic()
-        url = urllib.parse.urlsplit(self.path)
-        if url.path == "/__loaded":
-            page = urllib.parse.parse_qs(url.query).get("u", [""])[0]
-            with self.server.lock:
-                self.server.loaded.setdefault(page, now)
-            self.reply(204, b"", "text/plain")
-        elif url.path == "/favicon.ico":
-            self.reply(404, b"", "text/plain")
-        else:
-            body = PAGE.format(title=(url.netloc or "page") + url.path).encode()
-            self.reply(200, body, "text/html; charset=utf-8")
-
-    def reply(self, status, body, kind):
-        self.send_response(status)
-        self.send_header("Content-Type", kind)
-        self.send_header("Content-Length", str(len(body)))
-        self.send_header("Cache-Control", "no-store")
-        self.end_headers()
-        self.wfile.write(body)
 
 
 def tree(root):
@@ -173,7 +115,7 @@ class Sampler(threading.Thread):
         return None
 
 
-def run_once(probe, command, cwd, server, want_loads, timeout=90):
+def run_once(probe, command, cwd, want_loads, timeout=90):
     """Returns (seconds, peak KiB) for one start of `command`."""
     scratch = tempfile.mkdtemp(prefix="tarvik-startup-")
     runtime = os.path.join(scratch, "run")
@@ -185,10 +127,7 @@ def run_once(probe, command, cwd, server, want_loads, timeout=90):
         "XDG_CONFIG_HOME": os.path.join(scratch, "config"),
         "XDG_RUNTIME_DIR": runtime,
         "NO_AT_BRIDGE": "1",
-        "http_proxy": f"http://127.0.0.1:{server.server_port}",
-        "no_proxy": "",
     })
-    server.reset()
     proc = subprocess.Popen([probe] + command, cwd=cwd, env=env, stdout=subprocess.PIPE, text=True)
     marks, pid, sampler = {}, None, None
     deadline = time.monotonic() + timeout
@@ -211,8 +150,6 @@ def run_once(probe, command, cwd, server, want_loads, timeout=90):
                     raise RuntimeError(f"{command[0]} never settled")
                 time.sleep(0.02)
             end = max(marks["mapped"], sampler.settled())
-            if len(command) > 2 and len(server.loads()) < len(FIRST_LOADS):
-                raise RuntimeError(f"the baseline settled with only {sorted(server.loads())}")
         else:
             if "answered" not in marks:
                 raise RuntimeError(f"{command[0]} ended before answering: {marks}")
@@ -250,13 +187,13 @@ def is_zombie(pid):
         return False
 
 
-def measure(name, runs, program, baseline, cwd_program, cwd_baseline, probe, server, loads):
+def measure(name, runs, program, baseline, cwd_program, cwd_baseline, probe, loads):
     times = {"program": [], "baseline": []}
     memory = {"program": [], "baseline": []}
     for i in range(runs + 1):  # the first round warms the caches and is dropped
         for kind, command, cwd in (("program", program, cwd_program),
                                    ("baseline", baseline, cwd_baseline)):
-            seconds, peak = run_once(probe, command, cwd, server, loads)
+            seconds, peak = run_once(probe, command, cwd, loads)
             if i:
                 times[kind].append(seconds)
                 memory[kind].append(peak)
@@ -276,8 +213,6 @@ def main():
     probe = os.path.join(args.build, "bench", "tarvik_xprobe")
     minimal = os.path.join(args.build, "bench", "tarvik_bench_minimal")
 
-    server = Server()
-    threading.Thread(target=server.serve_forever, daemon=True).start()
     work = tempfile.mkdtemp(prefix="tarvik-startup-data-")
     try:
         empty = os.path.join(work, "empty")
@@ -290,8 +225,8 @@ def main():
 
         sandbox = ["--sandbox"] if bubblewrap_runs() else []
         med, mem = measure("startup", args.runs, program,
-                           [minimal, "webviews"] + sandbox + FIRST_LOADS, empty, empty, probe,
-                           server, True)
+                           [minimal, "webviews"] + sandbox + FIRST_PAGES, empty, empty, probe,
+                           True)
         lines.append(f"startup {med['program'] / med['baseline']:.2f}")
         lines.append(f"startup_memory {mem['program'] / mem['baseline']:.2f}")
         notes.append(f"  startup        program {med['program'] * 1e3:8.1f} ms  "
@@ -301,7 +236,7 @@ def main():
                      f"baseline {mem['baseline'] / 1024:8.1f} MiB (peak PSS, process tree)")
 
         med, _ = measure("first_paint", args.runs, program, [minimal], stored, empty, probe,
-                         server, False)
+                         False)
         lines.append(f"first_paint {med['program'] / med['baseline']:.2f}")
         notes.append(f"  first_paint    program {med['program'] * 1e3:8.1f} ms  "
                      f"baseline {med['baseline'] * 1e3:8.1f} ms ({args.records} records shown; "
@@ -311,7 +246,6 @@ def main():
         print("\n".join(notes))
     finally:
         shutil.rmtree(work, ignore_errors=True)
-        server.shutdown()
 
 
 if __name__ == "__main__":
