@@ -40,12 +40,14 @@ int main(int argc, char** argv) {
     for (const char* title : urls) {
       GtkWidget* view = webkit_web_view_new_with_context(context);
       gtk_box_pack_start(GTK_BOX(box.gobj()), view, TRUE, TRUE, 0);
-      const std::string page = std::string("<!DOCTYPE html><html lang=\"ru\"><head><meta "
-                                           "charset=\"utf-8\"><title>") +
+      const std::string page = std::string(
+                                   "<!DOCTYPE html><html lang=\"ru\"><head><meta "
+                                   "charset=\"utf-8\"><title>") +
                                title +
                                "</title><style>body{font-family:sans-serif;margin:8px}</style>"
                                "</head><body><h1>" +
-                               title + "</h1><p>Каталог сайтов, программы, статьи.</p></body></html>";
+                               title +
+                               "</h1><p>Каталог сайтов, программы, статьи.</p></body></html>";
       webkit_web_view_load_html(WEBKIT_WEB_VIEW(view), page.c_str(), nullptr);
     }
   } else {

@@ -38,7 +38,8 @@ tarvik_install() {
   fi
 }
 
-# tarvik_build DIR [cmake options...]: configures and builds everything.
+# tarvik_build DIR [cmake options...]: configures and builds everything; TARVIK_CMAKE_ARGS adds
+# more (CI: -DTARVIK_WERROR=ON).
 tarvik_build() {
   local dir=$1
   shift
@@ -50,7 +51,8 @@ tarvik_build() {
 tarvik_build_target() {
   local dir=$1 target=$2
   shift 2
-  cmake -S "$TARVIK_ROOT" -B "$dir" "$@" >/dev/null
+  # shellcheck disable=SC2086
+  cmake -S "$TARVIK_ROOT" -B "$dir" "$@" ${TARVIK_CMAKE_ARGS:-} >/dev/null
   cmake --build "$dir" --target "$target" -j "$(nproc)"
 }
 
