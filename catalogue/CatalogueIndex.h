@@ -1,0 +1,65 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "catalogue/Catalogue.h"
+
+namespace tarvik {
+
+// What the catalogue page and the walk need to know at once about all records: which record
+// holds a site (by SiteAddress::Key) and how many records are still pending. Kept up to date
+// from the catalogue's change observers (loads, Adds, imports, the dialog's answers), so neither
+// question costs a pass over 100,000 rows.
+//
+// It takes over the catalogue's onCellChanged, onRowCountChanged and onColumnReplaced
+// observers (calling any that were set before) and gives them back when it goes.
+class CatalogueIndex {
+ public:
+  explicit CatalogueIndex(Catalogue& catalogue);
+  ~CatalogueIndex();
+  CatalogueIndex(const CatalogueIndex&) = delete;
+  CatalogueIndex& operator=(const CatalogueIndex&) = delete;
+
+  // The first record row that holds the same site as `key`, if any; never the trailing row.
+  std::optional<int> FindKey(const std::string& key) const;
+  std::optional<int> FindAddress(std::string_view utf8) const;
+
+  // Records whose date cell is the pending marker (a declined record is not pending).
+  int Pending() const;
+  int Records() const { return catalogue_.RowCount() - 2; }
+  // "Осталось: P из N".
+  std::string RemainingText() const;
+
+  // Called after every change of Pending() or Records().
+  std::function<void()> onRemainingChanged;
+
+ private:
+  void OnCellChanged(int column, int row);
+  void OnRowCountChanged(int oldRows, int newRows);
+  void OnColumnReplaced(int column);
+  void SetKey(int row, std::string key);
+  void SetPending(int row, bool pending);
+  void RecountPending();
+  void RebuildKeys() const;
+  void Changed();
+
+  Catalogue& catalogue_;
+  // Per grid row, the trailing row included; row 0 (the header) is never keyed nor pending.
+  mutable std::vector<std::string> keys_;
+  mutable std::unordered_map<std::string, std::vector<int>> rowsOfKey_;
+  // A whole address column loaded: keys are made on the first question, so a load is no slower.
+  mutable bool keysStale_ = true;
+  std::vector<char> pending_;
+  int pendingRows_ = 0;  // pending rows from row 1 to the last row, the trailing row included
+
+  std::function<void(int, int)> prevCellChanged_;
+  std::function<void(int, int)> prevRowCountChanged_;
+  std::function<void(int)> prevColumnReplaced_;
+};
+
+}  // namespace tarvik
