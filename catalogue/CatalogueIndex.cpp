@@ -1,6 +1,7 @@
 #include "catalogue/CatalogueIndex.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "catalogue/SiteAddress.h"
 #include "text/AnsiCodec.h"
@@ -9,6 +10,12 @@ namespace tarvik {
 namespace {
 
 std::string KeyOfCell(const std::string& cell) { return SiteAddress::Key(AnsiCodec::ToUtf8(cell)); }
+
+uint64_t HashOf(const std::string& key) {
+  if (key.empty()) return 0;
+  const uint64_t hash = std::hash<std::string>()(key);
+  return hash == 0 ? 1 : hash;
+}
 
 }  // namespace
 
@@ -33,14 +40,14 @@ CatalogueIndex::~CatalogueIndex() {
 std::optional<int> CatalogueIndex::FindKey(const std::string& key) const {
   if (key.empty()) return std::nullopt;
   if (keysStale_) RebuildKeys();
-  const auto found = rowsOfKey_.find(key);
-  if (found == rowsOfKey_.end()) return std::nullopt;
+  const uint64_t hash = HashOf(key);
   const int last = catalogue_.RowCount() - 2;
-  std::optional<int> first;
-  for (int row : found->second) {
-    if (row <= last && (!first || row < *first)) first = row;
+  auto it = std::lower_bound(rowsByHash_.begin(), rowsByHash_.end(), std::make_pair(hash, 0));
+  // Rows come in ascending order within one hash: the first confirmed one is the first record.
+  for (; it != rowsByHash_.end() && it->first == hash && it->second <= last; ++it) {
+    if (KeyOfCell(catalogue_.Cell(Catalogue::kUrl, it->second)) == key) return it->second;
   }
-  return first;
+  return std::nullopt;
 }
 
 std::optional<int> CatalogueIndex::FindAddress(std::string_view utf8) const {
@@ -58,19 +65,19 @@ std::string CatalogueIndex::RemainingText() const {
   return "Осталось: " + std::to_string(Pending()) + " из " + std::to_string(Records());
 }
 
-void CatalogueIndex::SetKey(int row, std::string key) {
-  std::string& old = keys_[row];
-  if (old == key) return;
-  if (!old.empty()) {
-    auto found = rowsOfKey_.find(old);
-    if (found != rowsOfKey_.end()) {
-      auto& rows = found->second;
-      rows.erase(std::remove(rows.begin(), rows.end(), row), rows.end());
-      if (rows.empty()) rowsOfKey_.erase(found);
-    }
+void CatalogueIndex::SetKeyHash(int row, uint64_t hash) {
+  uint64_t& old = hashOfRow_[row];
+  if (old == hash) return;
+  if (old != 0) {
+    const auto it =
+        std::lower_bound(rowsByHash_.begin(), rowsByHash_.end(), std::make_pair(old, row));
+    if (it != rowsByHash_.end() && *it == std::make_pair(old, row)) rowsByHash_.erase(it);
   }
-  if (!key.empty()) rowsOfKey_[key].push_back(row);
-  old = std::move(key);
+  if (hash != 0) {
+    const auto entry = std::make_pair(hash, row);
+    rowsByHash_.insert(std::lower_bound(rowsByHash_.begin(), rowsByHash_.end(), entry), entry);
+  }
+  old = hash;
 }
 
 void CatalogueIndex::SetPending(int row, bool pending) {
@@ -94,13 +101,15 @@ void CatalogueIndex::RecountPending() {
 
 void CatalogueIndex::RebuildKeys() const {
   const auto& urls = catalogue_.ColumnCells(Catalogue::kUrl);
-  rowsOfKey_.clear();
-  rowsOfKey_.reserve(urls.size());
-  keys_.assign(urls.size(), std::string());
+  hashOfRow_.assign(urls.size(), 0);
+  rowsByHash_.clear();
+  rowsByHash_.reserve(urls.size() + urls.size() / 8);
   for (size_t row = 1; row < urls.size(); ++row) {
-    keys_[row] = KeyOfCell(urls[row]);
-    if (!keys_[row].empty()) rowsOfKey_[keys_[row]].push_back(static_cast<int>(row));
+    const uint64_t hash = HashOf(KeyOfCell(urls[row]));
+    hashOfRow_[row] = hash;
+    if (hash != 0) rowsByHash_.emplace_back(hash, static_cast<int>(row));
   }
+  std::sort(rowsByHash_.begin(), rowsByHash_.end());
   keysStale_ = false;
 }
 
@@ -111,7 +120,7 @@ void CatalogueIndex::Changed() {
 void CatalogueIndex::OnCellChanged(int column, int row) {
   if (row >= 1) {
     if (column == Catalogue::kUrl && !keysStale_)
-      SetKey(row, KeyOfCell(catalogue_.Cell(column, row)));
+      SetKeyHash(row, HashOf(KeyOfCell(catalogue_.Cell(column, row))));
     if (column == Catalogue::kDate) {
       const int before = Pending();
       SetPending(row, catalogue_.Cell(column, row) == Catalogue::kPending);
@@ -124,8 +133,8 @@ void CatalogueIndex::OnCellChanged(int column, int row) {
 void CatalogueIndex::OnRowCountChanged(int oldRows, int newRows) {
   const size_t rows = static_cast<size_t>(newRows);
   if (!keysStale_) {
-    for (size_t row = rows; row < keys_.size(); ++row) SetKey(static_cast<int>(row), {});
-    keys_.resize(rows);
+    for (size_t row = rows; row < hashOfRow_.size(); ++row) SetKeyHash(static_cast<int>(row), 0);
+    hashOfRow_.resize(rows, 0);
   }
   for (size_t row = rows; row < pending_.size(); ++row) SetPending(static_cast<int>(row), false);
   pending_.resize(rows, 0);
@@ -136,8 +145,8 @@ void CatalogueIndex::OnRowCountChanged(int oldRows, int newRows) {
 void CatalogueIndex::OnColumnReplaced(int column) {
   if (column == Catalogue::kUrl) {
     keysStale_ = true;
-    keys_.clear();
-    rowsOfKey_.clear();
+    hashOfRow_.clear();
+    rowsByHash_.clear();
   }
   if (column == Catalogue::kDate) {
     RecountPending();

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "catalogue/Catalogue.h"
@@ -42,16 +43,19 @@ class CatalogueIndex {
   void OnCellChanged(int column, int row);
   void OnRowCountChanged(int oldRows, int newRows);
   void OnColumnReplaced(int column);
-  void SetKey(int row, std::string key);
+  void SetKeyHash(int row, uint64_t hash);
   void SetPending(int row, bool pending);
   void RecountPending();
   void RebuildKeys() const;
   void Changed();
 
   Catalogue& catalogue_;
-  // Per grid row, the trailing row included; row 0 (the header) is never keyed nor pending.
-  mutable std::vector<std::string> keys_;
-  mutable std::unordered_map<std::string, std::vector<int>> rowsOfKey_;
+  // Per grid row, the trailing row included, the hash of its address key (0: none); row 0 (the
+  // header) is never keyed nor pending. The (hash, row) pairs are kept sorted: one flat array
+  // builds and searches faster than a node per address, and an Add moves a megabyte at most.
+  // Hash equality is confirmed against the row's own cell.
+  mutable std::vector<uint64_t> hashOfRow_;
+  mutable std::vector<std::pair<uint64_t, int>> rowsByHash_;
   // A whole address column loaded: keys are made on the first question, so a load is no slower.
   mutable bool keysStale_ = true;
   std::vector<char> pending_;
