@@ -35,6 +35,7 @@ AddressListDialog::AddressListDialog(Gtk::Window& owner, Catalogue& catalogue,
   ListLabel.set_mnemonic_widget(ListText);
   ListLabel.set_halign(Gtk::ALIGN_START);
   ListText.set_wrap_mode(Gtk::WRAP_NONE);
+  ListText.get_accessible()->set_name("Адреса, по одному в строке");
   ListText.set_accepts_tab(false);
   listScroll_.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
   listScroll_.set_shadow_type(Gtk::SHADOW_IN);
@@ -44,6 +45,7 @@ AddressListDialog::AddressListDialog(Gtk::Window& owner, Catalogue& catalogue,
   TypeLabel.set_mnemonic_widget(ListType);
   for (const auto& type : types) ListType.append(type);
   ListType.set_active(0);
+  ListType.get_accessible()->set_name("Тип");
   typeRow_.pack_start(TypeLabel, Gtk::PACK_SHRINK);
   typeRow_.pack_start(ListType, Gtk::PACK_EXPAND_WIDGET);
 
@@ -69,6 +71,7 @@ AddressListDialog::AddressListDialog(Gtk::Window& owner, Catalogue& catalogue,
   RefusedLabel.set_mnemonic_widget(RefusedText);
   RefusedLabel.set_halign(Gtk::ALIGN_START);
   RefusedText.set_editable(false);
+  RefusedText.get_accessible()->set_name("Отклонённые строки");
   RefusedText.set_cursor_visible(false);
   refusedScroll_.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
   refusedScroll_.set_shadow_type(Gtk::SHADOW_IN);

@@ -565,20 +565,22 @@ void TForm1::ConnectCatalogueTools() {
   BitBtn19.signal_clicked().connect([this] { Guard([this] { BitBtn19Click(); }); });
   EFind.signal_changed().connect([this] { Guard([this] { EFindChange(); }); });
   // Counts change by the hundred in an import: the labels follow once the main loop is idle.
+  // The idle slots are bound to the window, so they go with it.
   index_->onRemainingChanged = [this] {
     if (remainingQueued_) return;
     remainingQueued_ = true;
-    Glib::signal_idle().connect_once(
-        [this] {
-          remainingQueued_ = false;
-          ShowRemaining();
-        },
-        Glib::PRIORITY_HIGH_IDLE);
+    Glib::signal_idle().connect_once(sigc::mem_fun(*this, &TForm1::ShowRemaining),
+                                     Glib::PRIORITY_HIGH_IDLE);
   };
   ShowRemaining();
+  // The load has made the grid by the time the main loop runs; the keys follow when it is idle.
+  Glib::signal_idle().connect_once(sigc::mem_fun(*this, &TForm1::PrepareIndex), Glib::PRIORITY_LOW);
 }
 
+void TForm1::PrepareIndex() { index_->Prepare(); }
+
 void TForm1::ShowRemaining() {
+  remainingQueued_ = false;
   const std::string text = index_->RemainingText();
   Label5.set_text(text);
   Label6.set_text(text);

@@ -153,6 +153,7 @@ class TForm1 : public Gtk::Window {
   void BuildCatalogueTools();
   void ConnectCatalogueTools();
   void ShowRemaining();
+  void PrepareIndex();
   // Add's question when the site is in the catalogue already; true when Add may go on.
   bool ConfirmNewSite();
   void ShowCountText();

@@ -50,6 +50,10 @@ std::optional<int> CatalogueIndex::FindKey(const std::string& key) const {
   return std::nullopt;
 }
 
+void CatalogueIndex::Prepare() const {
+  if (keysStale_) RebuildKeys();
+}
+
 std::optional<int> CatalogueIndex::FindAddress(std::string_view utf8) const {
   return FindKey(SiteAddress::Key(utf8));
 }

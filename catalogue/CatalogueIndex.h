@@ -30,6 +30,10 @@ class CatalogueIndex {
   std::optional<int> FindKey(const std::string& key) const;
   std::optional<int> FindAddress(std::string_view utf8) const;
 
+  // Makes the address keys now if a load left them to be made (on an idle moment after the
+  // load, so that the first Add does not wait for them).
+  void Prepare() const;
+
   // Records whose date cell is the pending marker (a declined record is not pending).
   int Pending() const;
   int Records() const { return catalogue_.RowCount() - 2; }

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "app/AddressListDialog.h"
@@ -184,6 +185,57 @@ TEST_F(CatalogueToolsTest, AThousandPastedWithAHundredStoredAddsNineHundredPendi
   const std::string refused = dialog->RefusedText.get_buffer()->get_text();
   EXPECT_NE(refused.find("строка 2: www.no-scheme.ru"), std::string::npos) << refused;
   EXPECT_EQ(loaded.RowCount(), form->Base().RowCount());
+}
+
+TEST_F(CatalogueToolsTest, AWindows1251CsvFileWithCrLinesIsReadAndAdded) {
+  WriteCatalogue(dir, 2);
+  dir.Write("sites.csv", AnsiCodec::FromUtf8("# адрес;тип\rhttp://пример.рф/;каталог\r"
+                                             "http://a.ru,x\r\r\"http://b.ru/?a=1,2\";y\r"
+                                             "http://site1.ru/add.php;есть\r"));
+  auto form = Open();
+  form->BitBtn19.clicked();
+  tarvik::AddressListDialog* dialog = form->ListDialog();
+  dialog->LoadFile(dir.File("sites.csv"));
+  dialog->AddButton.clicked();
+  ASSERT_TRUE(PumpUntil([&] { return !dialog->Busy(); }));
+  EXPECT_EQ(dialog->Report.get_text(), "Добавлено: 3, уже были в базе: 1, отклонено: 0");
+  ASSERT_EQ(form->Base().RowCount(), 7);
+  EXPECT_EQ(form->Base().Cell(Catalogue::kUrl, 3), AnsiCodec::FromUtf8("http://пример.рф/"));
+  EXPECT_EQ(form->Base().Cell(Catalogue::kUrl, 4), "http://a.ru");
+  EXPECT_EQ(form->Base().Cell(Catalogue::kUrl, 5), "http://b.ru/?a=1,2");
+
+  // A file that cannot be read is said so, and the box keeps what it held.
+  dialog->ListText.get_buffer()->set_text("http://kept.ru");
+  EXPECT_THROW(dialog->LoadFile(dir.File("missing.txt")), std::runtime_error);
+  EXPECT_EQ(dialog->ListText.get_buffer()->get_text(), "http://kept.ru");
+}
+
+TEST_F(CatalogueToolsTest, TenThousandAreAddedInStepsWhileTheWindowGoesOn) {
+  WriteCatalogue(dir, 10);
+  auto form = Open();
+  form->BitBtn19.clicked();
+  tarvik::AddressListDialog* dialog = form->ListDialog();
+  std::string text;
+  for (int i = 0; i < 10000; ++i) text += "http://bulk" + std::to_string(i) + ".ru/\n";
+  dialog->ListText.get_buffer()->set_text(text);
+  int turns = 0;  // other idle work the main loop did meanwhile, taking turns with the import
+  auto other = Glib::signal_idle().connect([&] {
+    if (dialog->Busy()) ++turns;
+    return true;
+  });
+  dialog->AddButton.clicked();
+  EXPECT_TRUE(dialog->Busy());
+  EXPECT_FALSE(dialog->AddButton.get_sensitive());
+  ASSERT_TRUE(PumpUntil([&] { return !dialog->Busy(); }));
+  other.disconnect();
+  EXPECT_GT(turns, 5);
+  EXPECT_EQ(dialog->Report.get_text(), "Добавлено: 10000, уже были в базе: 0, отклонено: 0");
+  EXPECT_TRUE(dialog->AddButton.get_sensitive());
+  EXPECT_EQ(Remaining(*form), "Осталось: 10010 из 10010");
+  Catalogue loaded;
+  CatalogueStore(dir.Path()).LoadCatalogue(loaded);
+  EXPECT_EQ(loaded.RowCount(), 10012);
+  EXPECT_EQ(loaded.Cell(Catalogue::kUrl, 10010), "http://bulk9999.ru/");
 }
 
 TEST_F(CatalogueToolsTest, CtrlFFindsARecordByAWordOfItsNotesInAHundredThousand) {
