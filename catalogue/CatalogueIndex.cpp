@@ -20,21 +20,19 @@ uint64_t HashOf(const std::string& key) {
 }  // namespace
 
 CatalogueIndex::CatalogueIndex(Catalogue& catalogue) : catalogue_(catalogue) {
-  prevCellChanged_ = std::move(catalogue_.onCellChanged);
-  prevRowCountChanged_ = std::move(catalogue_.onRowCountChanged);
-  prevColumnReplaced_ = std::move(catalogue_.onColumnReplaced);
-  catalogue_.onCellChanged = [this](int column, int row) { OnCellChanged(column, row); };
-  catalogue_.onRowCountChanged = [this](int oldRows, int newRows) {
-    OnRowCountChanged(oldRows, newRows);
-  };
-  catalogue_.onColumnReplaced = [this](int column) { OnColumnReplaced(column); };
+  cellChanged_ = catalogue_.signal_cell_changed().connect(
+      [this](int column, int row) { OnCellChanged(column, row); });
+  rowCountChanged_ = catalogue_.signal_row_count_changed().connect(
+      [this](int oldRows, int newRows) { OnRowCountChanged(oldRows, newRows); });
+  columnReplaced_ =
+      catalogue_.signal_column_replaced().connect([this](int column) { OnColumnReplaced(column); });
   RecountPending();
 }
 
 CatalogueIndex::~CatalogueIndex() {
-  catalogue_.onCellChanged = std::move(prevCellChanged_);
-  catalogue_.onRowCountChanged = std::move(prevRowCountChanged_);
-  catalogue_.onColumnReplaced = std::move(prevColumnReplaced_);
+  cellChanged_.disconnect();
+  rowCountChanged_.disconnect();
+  columnReplaced_.disconnect();
 }
 
 std::optional<int> CatalogueIndex::FindKey(const std::string& key) const {
@@ -131,7 +129,6 @@ void CatalogueIndex::OnCellChanged(int column, int row) {
       if (Pending() != before) Changed();
     }
   }
-  if (prevCellChanged_) prevCellChanged_(column, row);
 }
 
 void CatalogueIndex::OnRowCountChanged(int oldRows, int newRows) {
@@ -143,7 +140,6 @@ void CatalogueIndex::OnRowCountChanged(int oldRows, int newRows) {
   for (size_t row = rows; row < pending_.size(); ++row) SetPending(static_cast<int>(row), false);
   pending_.resize(rows, 0);
   if (oldRows != newRows) Changed();
-  if (prevRowCountChanged_) prevRowCountChanged_(oldRows, newRows);
 }
 
 void CatalogueIndex::OnColumnReplaced(int column) {
@@ -156,7 +152,6 @@ void CatalogueIndex::OnColumnReplaced(int column) {
     RecountPending();
     Changed();
   }
-  if (prevColumnReplaced_) prevColumnReplaced_(column);
 }
 
 }  // namespace tarvik

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include <sigc++/connection.h>
+
 #include "catalogue/Catalogue.h"
 
 namespace tarvik {
@@ -17,8 +19,7 @@ namespace tarvik {
 // from the catalogue's change observers (loads, Adds, imports, the dialog's answers), so neither
 // question costs a pass over 100,000 rows.
 //
-// It takes over the catalogue's onCellChanged, onRowCountChanged and onColumnReplaced
-// observers (calling any that were set before) and gives them back when it goes.
+// It watches the catalogue's change signals while it lives.
 class CatalogueIndex {
  public:
   explicit CatalogueIndex(Catalogue& catalogue);
@@ -65,9 +66,9 @@ class CatalogueIndex {
   std::vector<char> pending_;
   int pendingRows_ = 0;  // pending rows from row 1 to the last row, the trailing row included
 
-  std::function<void(int, int)> prevCellChanged_;
-  std::function<void(int, int)> prevRowCountChanged_;
-  std::function<void(int)> prevColumnReplaced_;
+  sigc::connection cellChanged_;
+  sigc::connection rowCountChanged_;
+  sigc::connection columnReplaced_;
 };
 
 }  // namespace tarvik
