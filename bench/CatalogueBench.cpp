@@ -293,7 +293,9 @@ int Main(int argc, char** argv) {
       program.clear();
       baseline.clear();
       for (int i = 0; i < repeats; ++i) {
-        Catalogue target = catalogue;
+        // Loaded as the program has it, not copied: a copy has no room to grow.
+        Catalogue target;
+        CatalogueStore(dir100k).LoadCatalogue(target);
         CatalogueIndex index(target);
         index.FindAddress("http://warm.up/");
         CatalogueStore importStore(importDir);
