@@ -16,6 +16,8 @@
 #include "browser/Unit2.h"
 #include "catalogue/CatalogueEntry.h"
 #include "catalogue/SingleLineEntry.h"
+#include "formfill/FillGlyph.h"
+#include "formfill/FillScope.h"
 #include "profile/LengthLimit.h"
 #include "profile/QuickCopy.h"
 #include "text/AnsiCodec.h"
@@ -110,11 +112,12 @@ TForm1::TForm1(const std::string& dataDir) : dataDir_(dataDir), store_(dataDir) 
   navigation_ = std::make_unique<tarvik::BrowserNavigation>(
       CBURL, TBBack, TBForward, *CppWebBrowser1, StatusBar1, *promotion_);
   walk_ = std::make_unique<tarvik::SubmissionWalk>(catalogue_, Edit2, CBURL,
-                                                   [this] { navigation_->NavigateAll(); });
+                                                   [this] { WalkNavigateAll(); });
   walk_->onNotice = [this](const std::string& message) {
     tarvik::FailureDisplay::Inform(this, message);
   };
 
+  BuildFillControls();
   ConnectHandlers();
   show_all_children();
   Memo2.hide();
@@ -124,6 +127,7 @@ TForm1::TForm1(const std::string& dataDir) : dataDir_(dataDir), store_(dataDir) 
 }
 
 TForm1::~TForm1() {
+  checkBox1Toggled_.disconnect();
   firstMap_.disconnect();
   timer1_.disconnect();
   comboBox1Changed_.disconnect();
@@ -367,6 +371,7 @@ bool TForm1::on_delete_event(GdkEventAny*) {
 void TForm1::BitBtn4Click() { close(); }
 
 bool TForm1::FormKeyDown(GdkEventKey* event) {
+  if (FillKeyDown(event)) return true;
   const guint mods = event->state & (GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK);
   if (mods == GDK_CONTROL_MASK || mods == (GDK_CONTROL_MASK | GDK_SHIFT_MASK)) {
     if (event->keyval == GDK_KEY_Tab || event->keyval == GDK_KEY_ISO_Left_Tab) {
@@ -522,4 +527,91 @@ bool TForm1::Guard(const std::function<void()>& work) {
 
 void TForm1::ShowFailure(const std::string& message) {
   tarvik::FailureDisplay::Show(this, message);
+}
+
+void TForm1::BuildFillControls() {
+  // Band 3 goes on right of "Выход": "Заполнить" and the choice of filling by itself.
+  if (auto glyph = tarvik::FillGlyph(16)) {
+    auto* image = Gtk::manage(new Gtk::Image(glyph));
+    BitBtn19.set_image(*image);
+    BitBtn19.set_always_show_image(true);
+  }
+  BitBtn19.set_label("Заполнить");
+  BitBtn19.set_tooltip_text("Заполнить форму на странице из профиля (Ctrl+Shift+L)");
+  BitBtn19.get_accessible()->set_name("Заполнить форму");
+  CheckBox1.set_label("Заполнять сам");
+  CheckBox1.set_tooltip_text(
+      "Заполнять формы сайтов обхода сразу после загрузки, без пароля; пароль — только по "
+      "кнопке «Заполнить»");
+  Place(band3, BitBtn19, 188, 2, 75, 21);
+  Place(band3, CheckBox1, 267, 2, 110, 21);
+  band3.set_focus_chain({&BitBtn3, &Edit2, &BitBtn6, &BitBtn19, &CheckBox1});
+
+  const std::string problem = fillSettings_.Load();
+  CheckBox1.set_active(fillSettings_.FillByItself());
+  if (!problem.empty()) {
+    Glib::signal_idle().connect_once(
+        [this, problem] { tarvik::FailureDisplay::Inform(this, problem); });
+  }
+
+  formFill_ = std::make_unique<tarvik::FormFillBridge>(*CppWebBrowser1, [this] {
+    tarvik::ProfileTexts texts;
+    for (const auto& info : tarvik::ProfileFields()) {
+      texts[static_cast<std::size_t>(info.field)] = Field(info.field).get_text();
+    }
+    return texts;
+  });
+  formFill_->onFilled = [this](int count) { Guard([&] { FormFilled(count); }); };
+  formFill_->onPageLoaded = [this](const std::string& uri) { Guard([&] { FillPageLoaded(uri); }); };
+  BitBtn19.signal_clicked().connect([this] { Guard([this] { BitBtn19Click(); }); });
+  checkBox1Toggled_ =
+      CheckBox1.signal_toggled().connect([this] { Guard([this] { CheckBox1Toggled(); }); });
+}
+
+bool TForm1::FillKeyDown(const GdkEventKey* event) {
+  const guint mods = event->state & (GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK);
+  if (mods != (GDK_CONTROL_MASK | GDK_SHIFT_MASK) || PageControl1.get_current_page() != 2) {
+    return false;
+  }
+  // The letter's place on the keyboard counts, so that Ctrl+Shift+L works in a Russian layout.
+  guint latin = 0;
+  gdk_keymap_translate_keyboard_state(gdk_keymap_get_for_display(get_display()->gobj()),
+                                      event->hardware_keycode, GdkModifierType(event->state), 0,
+                                      &latin, nullptr, nullptr, nullptr);
+  const bool l = event->keyval == GDK_KEY_l || event->keyval == GDK_KEY_L || latin == GDK_KEY_l ||
+                 latin == GDK_KEY_L;
+  if (!l) return false;
+  BitBtn19.clicked();
+  return true;
+}
+
+void TForm1::BitBtn19Click() { formFill_->Fill(true); }
+
+void TForm1::CheckBox1Toggled() {
+  const bool on = CheckBox1.get_active();
+  try {
+    fillSettings_.SetFillByItself(on);
+  } catch (...) {
+    // The box shows what is kept.
+    checkBox1Toggled_.block();
+    CheckBox1.set_active(fillSettings_.FillByItself());
+    checkBox1Toggled_.unblock();
+    throw;
+  }
+}
+
+void TForm1::WalkNavigateAll() {
+  walkSite_ = tarvik::FillScope::SiteOf(CBURL.get_entry_text());
+  navigation_->NavigateAll();
+}
+
+void TForm1::FillPageLoaded(const std::string& uri) {
+  // By itself only on the walk's site, and never the password.
+  if (CheckBox1.get_active() && tarvik::FillScope::OnSite(walkSite_, uri)) formFill_->Fill(false);
+}
+
+void TForm1::FormFilled(int count) {
+  const guint context = StatusBar1.get_context_id("formfill");
+  StatusBar1.remove_all_messages(context);
+  StatusBar1.push("Заполнено полей: " + std::to_string(count), context);
 }

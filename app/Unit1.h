@@ -2,6 +2,7 @@
 
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
+#include <gtkmm/checkbutton.h>
 #include <gtkmm/comboboxtext.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/fixed.h>
@@ -27,6 +28,8 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueStore.h"
 #include "catalogue/CatalogueView.h"
+#include "formfill/FillSettings.h"
+#include "formfill/FormFillBridge.h"
 #include "profile/PasswordStore.h"
 #include "profile/ProfileField.h"
 #include "profile/ProfileStore.h"
@@ -58,6 +61,8 @@ class TForm1 : public Gtk::Window {
   void ComboBox1Change();
   void QuickCopyClick(tarvik::ProfileField field);
   void Timer1Timer();
+  void BitBtn19Click();  // "Заполнить": the page's forms from the profile, password included
+  void CheckBox1Toggled();  // "Заполнять сам"
 
   // Whether the last close request ended in the window's closing (for tests and main()).
   bool Closed() const { return closed_; }
@@ -67,6 +72,7 @@ class TForm1 : public Gtk::Window {
   tarvik::BrowserNavigation& Navigation() { return *navigation_; }
   tarvik::Promotion& Promo() { return *promotion_; }
   tarvik::SubmissionWalk& Walk() { return *walk_; }
+  tarvik::FormFillBridge& FormFill() { return *formFill_; }
   Gtk::Entry& Field(tarvik::ProfileField field);
   Gtk::Button& QuickCopyButton(tarvik::ProfileField field);
 
@@ -110,6 +116,8 @@ class TForm1 : public Gtk::Window {
   Gtk::Button BitBtn3;
   Gtk::Entry Edit2;
   Gtk::Button BitBtn6;
+  Gtk::Button BitBtn19;        // "Заполнить"
+  Gtk::CheckButton CheckBox1;  // "Заполнять сам"
   Gtk::Box browserRow{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Fixed Panel2;
   Gtk::Label Label4;
@@ -134,6 +142,11 @@ class TForm1 : public Gtk::Window {
   bool Guard(const std::function<void()>& work);
   void ShowFailure(const std::string& message);
   void CopyToClipboard(tarvik::ProfileField field);
+  void BuildFillControls();
+  bool FillKeyDown(const GdkEventKey* event);
+  void WalkNavigateAll();
+  void FillPageLoaded(const std::string& uri);
+  void FormFilled(int count);
 
   std::string dataDir_;
   tarvik::Catalogue catalogue_;
@@ -144,6 +157,10 @@ class TForm1 : public Gtk::Window {
   std::unique_ptr<tarvik::Promotion> promotion_;
   std::unique_ptr<tarvik::BrowserNavigation> navigation_;
   std::unique_ptr<tarvik::SubmissionWalk> walk_;
+  std::unique_ptr<tarvik::FormFillBridge> formFill_;
+  tarvik::FillSettings fillSettings_;
+  std::string walkSite_;  // the site the walk opened last, for filling by itself
+  sigc::connection checkBox1Toggled_;
   sigc::connection comboBox1Changed_;
   sigc::connection timer1_;
   sigc::connection firstMap_;
