@@ -22,7 +22,8 @@ struct Verdict {
 enum class Match {
   Part,  // anywhere, also inside a word
   Word,  // a whole word
-  Start  // the start of a word
+  Start,  // the start of a word
+  Whole   // the whole text
 };
 
 struct Needle {
@@ -39,6 +40,7 @@ struct Rule {
 constexpr Match P = Match::Part;
 constexpr Match W = Match::Word;
 constexpr Match S = Match::Start;
+constexpr Match A = Match::Whole;
 
 // Read from the top: the first rule one of whose words a text holds decides. The narrower
 // meanings come first: "страница с обратной ссылкой" is a page, not the site's address, and
@@ -139,8 +141,7 @@ const std::vector<Rule>& HumanRules() {
         {"никнейм", W},
         {"nick", S},
         {"user id", P},
-        {"учетн", P},
-        {"учётн", P}}},
+        {"учетн", P}}},
       // A full name is one box for two profile fields: none of them alone is right.
       {true,
        ProfileField::PURL,
@@ -222,7 +223,7 @@ const std::vector<Rule>& MachineStopRules() {
         {"robot", P}}},
       {true,
        ProfileField::PURL,
-       {{"search", P}, {"poisk", P}, {"query", W}, {"q", W}, {"s", W}, {"find", W}}},
+       {{"search", P}, {"poisk", P}, {"query", A}, {"q", A}, {"s", A}, {"find", A}}},
   };
   return rules;
 }
@@ -323,6 +324,7 @@ UnicodeString Fold(const std::string& utf8) {
 
 bool Holds(const UnicodeString& text, const Needle& needle) {
   const UnicodeString what = UnicodeString::fromUTF8(needle.text);
+  if (needle.match == Match::Whole) return text == what;
   for (int32_t at = text.indexOf(what); at >= 0; at = text.indexOf(what, at + 1)) {
     if (needle.match == Match::Part) return true;
     const bool startsWord = at == 0 || !IsWordChar(text.char32At(at - 1));
