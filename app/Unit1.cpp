@@ -531,7 +531,17 @@ void TForm1::ShowFailure(const std::string& message) {
 
 void TForm1::BuildFillControls() {
   // Band 3 goes on right of "Выход": "Заполнить" and the choice of filling by itself.
-  if (auto glyph = tarvik::FillGlyph(16)) {
+  // The caption and its glyph fit the given 75 pixels only with narrower padding.
+  BitBtn19.get_style_context()->add_class("fill");
+  static const bool styled = [] {
+    auto css = Gtk::CssProvider::create();
+    css->load_from_data("window.tarvik button.fill { padding: 0 2px; }");
+    Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), css,
+                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+    return true;
+  }();
+  (void)styled;
+  if (auto glyph = tarvik::FillGlyph(14)) {
     auto* image = Gtk::manage(new Gtk::Image(glyph));
     BitBtn19.set_image(*image);
     BitBtn19.set_always_show_image(true);
