@@ -20,8 +20,8 @@ struct Verdict {
 };
 
 enum class Match {
-  Part,  // anywhere, also inside a word
-  Word,  // a whole word
+  Part,   // anywhere, also inside a word
+  Word,   // a whole word
   Start,  // the start of a word
   Whole   // the whole text
 };
@@ -75,28 +75,22 @@ const std::vector<Rule>& HumanRules() {
         {"human", S}}},
       {false,
        ProfileField::PPage,
-       {{"обратн", P},
-        {"ответн", P},
-        {"reciprocal", P},
-        {"backlink", P},
-        {"back link", P},
-        {"link back", P},
-        {"return link", P},
-        {"где размещ", P},
-        {"где стоит", P},
-        {"где установ", P},
-        {"страница ссылок", P},
-        {"links page", P},
-        {"link page", P},
-        {"linking page", P},
-        {"where you placed", P},
-        {"where our link", P},
-        {"where the link", P}}},
+       {{"обратн", P},         {"ответн", P},       {"reciprocal", P},       {"backlink", P},
+        {"back link", P},      {"link back", P},    {"return link", P},      {"где размещ", P},
+        {"где стоит", P},      {"где установ", P},  {"страница ссылок", P},  {"links page", P},
+        {"link page", P},      {"linking page", P}, {"where you placed", P}, {"where our link", P},
+        {"where the link", P}, {"link to us", P},   {"links to us", P},      {"ссылка на нас", P},
+        {"ссылаетесь", P},     {"нашей ссылк", P},  {"нашу ссылк", P},       {"наша ссылк", P},
+        {"нашей кнопк", P},    {"нашу кнопк", P},   {"наш баннер", P},       {"нашим баннер", P}}},
       {false,
        ProfileField::Pkeywords,
        {{"ключев", P},
         {"keyword", P},
         {"key words", P},
+        {"search terms", P},
+        {"слова для поиска", P},
+        {"поисковые слова", P},
+        {"поисковые запросы", P},
         {"теги", W},
         {"тэги", W},
         {"tags", W},
@@ -115,7 +109,15 @@ const std::vector<Rule>& HumanRules() {
         {"одним предложением", P}}},
       {false,
        ProfileField::PDescription,
-       {{"описан", P}, {"descr", P}, {"о сайте", P}, {"о ресурсе", P}, {"about", W}}},
+       {{"описан", P},
+        {"descr", P},
+        {"о сайте", P},
+        {"о ресурсе", P},
+        {"about", W},
+        {"what you offer", P},
+        {"tell visitors", P},
+        {"tell us about", P},
+        {"расскажите о", P}}},
       {false,
        ProfileField::PMail,
        {{"e-mail", P},
@@ -166,7 +168,9 @@ const std::vector<Rule>& HumanRules() {
         {"site name", P},
         {"name of site", P},
         {"name of the site", P},
-        {"name of your site", P},
+        {"name of your", P},
+        {"business name", P},
+        {"называ", P},
         {"website name", P},
         {"project name", P},
         {"имя сайта", P},
@@ -179,7 +183,8 @@ const std::vector<Rule>& HumanRules() {
         {"given name", P},
         {"your name", P},
         {"name", W},
-        {"контактное лицо", P}}},
+        {"контактное лицо", P},
+        {"contact person", P}}},
       {false,
        ProfileField::PURL,
        {{"url", W},
@@ -280,7 +285,12 @@ const std::vector<Rule>& MachineRules() {
         {"resourcename", P}}},
       {false,
        ProfileField::PVName,
-       {{"firstname", P}, {"fname", W}, {"givenname", P}, {"imya", W}, {"yourname", P}}},
+       {{"firstname", P},
+        {"fname", W},
+        {"first", W},
+        {"givenname", P},
+        {"imya", W},
+        {"yourname", P}}},
       {false,
        ProfileField::PURL,
        {{"url", P},
@@ -458,8 +468,10 @@ bool SaysSearch(const ControlDescription& c) {
   if (c.type == "search") return true;
   static const std::vector<Needle> words = {
       {"поиск", W}, {"найти", W}, {"искать", W}, {"search", W}, {"find", W}};
-  // "search engines" and "для поисковых систем" are about where the site is to be found.
-  static const std::vector<Needle> engines = {{"engine", S}, {"систем", S}};
+  // "search engines", "search terms" and "для поисковых систем" are about where the site is to
+  // be found.
+  static const std::vector<Needle> engines = {
+      {"engine", S}, {"систем", S}, {"term", S}, {"keyword", S}, {"слов", S}};
   for (const auto& text : HumanTexts(c)) {
     bool search = false;
     for (const auto& n : words) search = search || Holds(text, n);

@@ -95,8 +95,9 @@ void FormFillBridge::Fill(bool withPassword) {
   if (!view_) Attach(browser_.View());
   const std::string uri = PageUri();
   if (!FillScope::IsWebPage(uri)) return Finished(0);
+  // Only the newest request is answered; the page side has forgotten the older ones too.
   const int request = ++lastRequest_;
-  requests_[request] = Request{withPassword, uri};
+  pending_ = Request{request, withPassword, uri};
   GVariantDict args;
   g_variant_dict_init(&args, nullptr);
   g_variant_dict_insert(&args, "request", "i", request);
@@ -130,10 +131,9 @@ void FormFillBridge::OnMessage(WebKitUserContentManager*, WebKitJavascriptResult
 
 void FormFillBridge::Controls(JSCValue* message) {
   const int request = static_cast<int>(NumberOf(message, "request", 0));
-  const auto found = requests_.find(request);
-  if (found == requests_.end()) return;
-  const Request asked = found->second;
-  requests_.erase(found);
+  if (!pending_ || pending_->id != request) return;
+  const Request asked = *pending_;
+  pending_.reset();
   // The page may have moved on since the fill was asked for.
   const std::string uri = PageUri();
   if (uri != asked.uri || !FillScope::IsWebPage(uri)) return Finished(0);

@@ -3,7 +3,7 @@
 #include <webkit2/webkit2.h>
 
 #include <functional>
-#include <map>
+#include <optional>
 #include <string>
 
 #include "browser/TCppWebBrowser.h"
@@ -36,6 +36,7 @@ class FormFillBridge {
 
  private:
   struct Request {
+    int id;
     bool withPassword;
     std::string uri;
   };
@@ -52,7 +53,7 @@ class FormFillBridge {
   std::function<ProfileTexts()> profile_;
   GObjectPtr<WebKitWebView> view_;
   GObjectPtr<GCancellable> cancellable_;
-  std::map<int, Request> requests_;
+  std::optional<Request> pending_;
   int lastRequest_ = 0;
   sigc::connection viewMade_;
 };
