@@ -515,12 +515,16 @@ std::optional<ProfileField> FieldClassifier::Classify(const ControlDescription& 
   }
   if (SaysSearch(c)) return std::nullopt;
 
-  const bool password = c.kind == "input" && c.type == "password";
-  if (password) return ProfileField::PPassword;
-
-  if (const auto v = FromAutocomplete(AutocompleteToken(c.autocomplete))) {
-    if (v->refuse || v->field == ProfileField::PPassword) return std::nullopt;
-    return v->field;
+  const auto token = FromAutocomplete(AutocompleteToken(c.autocomplete));
+  // A password box takes the password or nothing: not when its token asks for something else,
+  // such as a one-time code.
+  if (c.kind == "input" && c.type == "password") {
+    if (token && (token->refuse || token->field != ProfileField::PPassword)) return std::nullopt;
+    return ProfileField::PPassword;
+  }
+  if (token) {
+    if (token->refuse || token->field == ProfileField::PPassword) return std::nullopt;
+    return token->field;
   }
   if (c.type == "email") return ProfileField::PMail;
 
