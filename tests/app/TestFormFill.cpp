@@ -162,16 +162,16 @@ class FormFillWindow : public ::testing::Test {
 
 TEST_F(FormFillWindow, TheButtonStandsRightOfExitWithItsNameAndShortcut) {
   Open({});
-  EXPECT_EQ(form->BitBtn19.get_label(), "Заполнить");
-  EXPECT_EQ(form->BitBtn19.get_accessible()->get_name(), "Заполнить форму");
-  EXPECT_NE(form->BitBtn19.get_tooltip_text().raw().find("Ctrl+Shift+L"), std::string::npos);
-  EXPECT_NE(form->BitBtn19.get_image(), nullptr);  // its own glyph
+  EXPECT_EQ(form->BitBtn20.get_label(), "Заполнить");
+  EXPECT_EQ(form->BitBtn20.get_accessible()->get_name(), "Заполнить форму");
+  EXPECT_NE(form->BitBtn20.get_tooltip_text().raw().find("Ctrl+Shift+L"), std::string::npos);
+  EXPECT_NE(form->BitBtn20.get_image(), nullptr);  // its own glyph
   int x = 0, y = 0;
-  form->BitBtn19.translate_coordinates(form->band3, 0, 0, x, y);
+  form->BitBtn20.translate_coordinates(form->band3, 0, 0, x, y);
   EXPECT_EQ(x, 188);
   EXPECT_EQ(y, 2);
-  EXPECT_EQ(form->BitBtn19.get_allocated_width(), 75);
-  EXPECT_EQ(form->BitBtn19.get_allocated_height(), 21);
+  EXPECT_EQ(form->BitBtn20.get_allocated_width(), 75);
+  EXPECT_EQ(form->BitBtn20.get_allocated_height(), 21);
   int exitX = 0, exitY = 0;
   form->BitBtn6.translate_coordinates(form->band3, 0, 0, exitX, exitY);
   EXPECT_EQ(exitX + form->BitBtn6.get_allocated_width(), 188);
@@ -215,7 +215,7 @@ TEST_F(FormFillWindow, OnePressFillsThePageAndItsFrameASecondPressChangesNothing
             "rgb(255, 246, 191)");
 
   // A second press: nothing left to fill, nothing changed.
-  form->BitBtn19.clicked();
+  form->BitBtn20.clicked();
   ASSERT_TRUE(PumpUntil([&] { return Status() == "Заполнено полей: 0"; })) << Status();
   EXPECT_EQ(Values(*form), values);
 
@@ -231,7 +231,7 @@ TEST_F(FormFillWindow, OnePressFillsThePageAndItsFrameASecondPressChangesNothing
   form->BitBtn3.clicked();
   answer.disconnect();
   ASSERT_TRUE(PumpUntil([&] { return PageComplete(*form, server.Url("/site")); }));
-  form->BitBtn19.clicked();
+  form->BitBtn20.clicked();
   ASSERT_TRUE(PumpUntil([&] { return Status() == "Заполнено полей: 6"; })) << Status();
   values = Values(*form);
   EXPECT_EQ(values["outer_login"], "мой-логин");
@@ -292,7 +292,7 @@ TEST_F(FormFillWindow, FillingByItselfFillsTheWalksNextSiteWithoutThePasswordAnd
   PumpUntil([&] { return waited; });
   EXPECT_EQ(Values(*form)["login"], "");
   // The button still fills it, password included.
-  form->BitBtn19.clicked();
+  form->BitBtn20.clicked();
   ASSERT_TRUE(PumpUntil([&] { return Values(*form)["password"] == "Kl3n-Lipa-77"; }));
   EXPECT_TRUE(boxes.Boxes().empty());
 }
