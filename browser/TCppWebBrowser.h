@@ -38,6 +38,8 @@ class TCppWebBrowser : public Gtk::Box {
 
   // The web view, made on first use (Navigate makes it too).
   WebKitWebView* View();
+  // Told once, when the view has been made and before it loads anything.
+  sigc::signal<void(WebKitWebView*)>& OnViewMade() { return viewMade_; }
 
   // Whether the shared context runs web processes inside bubblewrap. Sets the context up on first
   // use, like the first view does.
@@ -67,6 +69,7 @@ class TCppWebBrowser : public Gtk::Box {
   Glib::ustring accessibleName_;
   sigc::signal<void(const Glib::ustring&)> beforeNavigate2_;
   sigc::signal<void(int, int)> progressChange_;
+  sigc::signal<void(WebKitWebView*)> viewMade_;
   Glib::RefPtr<Gio::Cancellable> measuring_;
   bool loadFailed_ = false;
   bool navigationDecided_ = false;  // since the last load started or failed
