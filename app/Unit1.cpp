@@ -1,5 +1,6 @@
 #include "app/Unit1.h"
 
+#include <atkmm/object.h>
 #include <gdk/gdkkeysyms.h>
 #include <glibmm/main.h>
 #include <gtkmm/cssprovider.h>
@@ -116,6 +117,7 @@ TForm1::TForm1(const std::string& dataDir) : dataDir_(dataDir), store_(dataDir) 
   };
 
   ConnectHandlers();
+  ConnectPasswordField();
   show_all_children();
   Memo2.hide();
   PageControl1.set_current_page(0);
@@ -442,6 +444,47 @@ void TForm1::CopyToClipboard(ProfileField field) {
 }
 
 void TForm1::Timer1Timer() { promotion_->Timer1Timer(); }
+
+void TForm1::ConnectPasswordField() {
+  profile_->onPassword = [this](const Glib::ustring& text) {
+    tarvik::LengthLimit::SetTextUnlimited(PPassword, text);
+  };
+  profile_->onPasswordState = [this] { ShowPasswordState(); };
+  // Going to the field asks the keyring again; the field stays focusable for that, so it is
+  // made read-only rather than insensitive.
+  PPassword.signal_focus_in_event().connect(
+      [this](GdkEventFocus*) {
+        Guard([this] { profile_->RetryPasswordLookup(); });
+        return false;
+      },
+      false);
+  ShowPasswordState();
+}
+
+void TForm1::ShowPasswordState() {
+  using State = tarvik::ProfileStore::PasswordState;
+  const State state = profile_->Password();
+  PPassword.set_editable(state == State::kReady);
+  Glib::ustring hint;
+  if (state == State::kPending) {
+    PPassword.set_placeholder_text("читается из хранилища…");
+    hint = "Пароль ещё читается из хранилища паролей; «Сохранить» его не изменит";
+  } else if (state == State::kUnavailable) {
+    PPassword.set_placeholder_text("хранилище недоступно");
+    hint = "Пароль не удалось прочитать из хранилища паролей: " + profile_->PasswordProblem() +
+           ". «Сохранить» оставит сохранённый пароль как есть. Перейдите в это поле или нажмите "
+           "«Сохранить», чтобы прочитать его снова";
+  } else {
+    PPassword.set_placeholder_text("");
+  }
+  if (hint.empty()) {
+    gtk_widget_set_tooltip_text(GTK_WIDGET(PPassword.gobj()), nullptr);
+  } else {
+    PPassword.set_tooltip_text(hint);
+  }
+  // A screen reader tells the reason as the field's description.
+  if (auto accessible = PPassword.get_accessible()) accessible->set_description(hint);
+}
 
 Gtk::Entry& TForm1::Field(ProfileField field) {
   switch (field) {

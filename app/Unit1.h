@@ -67,6 +67,7 @@ class TForm1 : public Gtk::Window {
   tarvik::BrowserNavigation& Navigation() { return *navigation_; }
   tarvik::Promotion& Promo() { return *promotion_; }
   tarvik::SubmissionWalk& Walk() { return *walk_; }
+  tarvik::ProfileStore& Profile() { return *profile_; }
   Gtk::Entry& Field(tarvik::ProfileField field);
   Gtk::Button& QuickCopyButton(tarvik::ProfileField field);
 
@@ -134,6 +135,9 @@ class TForm1 : public Gtk::Window {
   bool Guard(const std::function<void()>& work);
   void ShowFailure(const std::string& message);
   void CopyToClipboard(tarvik::ProfileField field);
+  // The password field follows the keyring's answer: read-only, saying why, until it has come.
+  void ConnectPasswordField();
+  void ShowPasswordState();
 
   std::string dataDir_;
   tarvik::Catalogue catalogue_;

@@ -5,11 +5,10 @@
 #include "text/AnsiCodec.h"
 
 namespace tarvik {
-namespace {
-
-// Checked before anything is written, so a refused Add leaves the grid and the files alone.
-std::string ToCell(const std::string& utf8, const char* boxName) {
-  std::string flat = CatalogueEntry::FlattenLineBreaks(utf8);
+// Checked before anything is written, so a refused Add or answer leaves the grid and the files
+// alone.
+std::string CatalogueEntry::ToCell(const std::string& utf8, const char* boxName) {
+  std::string flat = FlattenLineBreaks(utf8);
   if (flat.find('\0') != std::string::npos) {
     throw std::runtime_error(std::string("Символ с кодом 0 нельзя сохранить в каталоге (поле «") +
                              boxName + "»)");
@@ -20,8 +19,6 @@ std::string ToCell(const std::string& utf8, const char* boxName) {
   }
   return AnsiCodec::FromUtf8(flat);
 }
-
-}  // namespace
 
 std::string CatalogueEntry::FlattenLineBreaks(std::string text) {
   size_t out = 0;
@@ -46,6 +43,11 @@ void CatalogueEntry::Add(Catalogue& catalogue, const std::string& urlUtf8,
 
   const int t = catalogue.RowCount() - 1;
   if (t < 0) throw std::logic_error("The catalogue grid has no trailing row");
+  // The load refuses a bigger count: a catalogue grown past it could not be opened again.
+  if (t > Catalogue::kMaxRecords) {
+    throw std::runtime_error("В каталоге уже " + std::to_string(Catalogue::kMaxRecords) +
+                             " записей, больше он не вмещает; сайт не добавлен");
+  }
   catalogue.SetCell(Catalogue::kIndex, t, std::to_string(t));
   catalogue.SetCell(Catalogue::kUrl, t, std::move(url));
   catalogue.SetCell(Catalogue::kType, t, std::move(type));

@@ -14,9 +14,15 @@ class CatalogueEntry {
   // marker), puts t into the count memo's first line and grows the grid to t + 2 rows. A text
   // holding a character Windows-1251 has no byte for is refused first (std::runtime_error with
   // the message for the user) and nothing changes. Line breaks become spaces, so a cell can
-  // never split a line of its column file. Saving is the caller's next step.
+  // never split a line of its column file. A record beyond Catalogue::kMaxRecords is refused
+  // the same way. Saving is the caller's next step.
   static void Add(Catalogue& catalogue, const std::string& urlUtf8, const std::string& typeUtf8,
                   const std::string& notesUtf8);
+
+  // A box's text as a catalogue cell, for Add and for the walk's answers alike: line breaks
+  // become spaces; a NUL or a character Windows-1251 has no byte for is refused with a message
+  // naming the box (std::runtime_error).
+  static std::string ToCell(const std::string& utf8, const char* boxName);
 
   // Each line break (CR LF, lone CR, lone LF) becomes one space.
   static std::string FlattenLineBreaks(std::string text);

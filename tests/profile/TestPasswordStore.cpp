@@ -93,7 +93,7 @@ using NoSecretService = ChildTest;
 
 TEST_F(NoSecretService, LookupGivesNothingAndStoreThrows) {
   PasswordStore store(dir_.Path());
-  EXPECT_EQ(store.Lookup(), std::nullopt);
+  EXPECT_THROW(store.Lookup(), std::runtime_error);
   try {
     store.Store("secret-value");
     FAIL() << "stored without a Secret Service";
@@ -133,7 +133,7 @@ TEST_F(SilentSecretService, CallsEndAfterTheTimeout) {
   ASSERT_NE(reply, nullptr) << error->message;
   g_variant_unref(reply);
   PasswordStore store(dir_.Path(), 300);
-  EXPECT_EQ(store.Lookup(), std::nullopt);
+  EXPECT_THROW(store.Lookup(), std::runtime_error);
   try {
     store.Store("x");
     FAIL() << "a silent Secret Service counted as written";
