@@ -452,12 +452,9 @@ void TForm1::ConnectPasswordField() {
   profile_->onPasswordState = [this] { ShowPasswordState(); };
   // Going to the field asks the keyring again; the field stays focusable for that, so it is
   // made read-only rather than insensitive.
-  PPassword.signal_focus_in_event().connect(
-      [this](GdkEventFocus*) {
-        Guard([this] { profile_->RetryPasswordLookup(); });
-        return false;
-      },
-      false);
+  PPassword.property_is_focus().signal_changed().connect([this] {
+    if (PPassword.is_focus()) Guard([this] { profile_->RetryPasswordLookup(); });
+  });
   ShowPasswordState();
 }
 
