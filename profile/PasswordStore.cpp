@@ -10,7 +10,6 @@
 #include <iostream>
 #include <memory>
 #include <stdexcept>
-#include <vector>
 
 #include "text/GlibPtr.h"
 #include "text/WholeFile.h"
@@ -137,12 +136,9 @@ namespace {
 struct PendingLookup {
   std::weak_ptr<void> owner;
   GCancellable* cancellable;
-  std::vector<Key> keys;  // tried in turn until one finds an entry
-  std::size_t next = 0;
+  Key key;
   std::function<void(const PasswordLookup&)> done;
 };
-
-void StartLookup(std::unique_ptr<PendingLookup> call);
 
 void OnLookedUp(GObject*, GAsyncResult* result, gpointer data) {
   std::unique_ptr<PendingLookup> call(static_cast<PendingLookup*>(data));
@@ -158,9 +154,6 @@ void OnLookedUp(GObject*, GAsyncResult* result, gpointer data) {
     answer.outcome = PasswordLookup::Outcome::kFailed;
     g_dbus_error_strip_remote_error(error.get());
     answer.reason = error->message;
-  } else if (call->next < call->keys.size()) {
-    if (!call->owner.expired()) StartLookup(std::move(call));
-    return;
   }
   if (call->owner.expired()) return;
   if (error) {
@@ -168,12 +161,6 @@ void OnLookedUp(GObject*, GAsyncResult* result, gpointer data) {
               << std::endl;
   }
   call->done(answer);
-}
-
-void StartLookup(std::unique_ptr<PendingLookup> call) {
-  AttributesPtr attributes(Attributes(call->keys[call->next++]));
-  GCancellable* cancellable = call->cancellable;
-  secret_password_lookupv(Schema(), attributes.get(), cancellable, OnLookedUp, call.release());
 }
 
 std::string ReadIdFile(const std::string& path) {
@@ -215,7 +202,7 @@ void PasswordStore::LookupAsync(std::function<void(const PasswordLookup&)> done)
   call->done = std::move(done);
   try {
     const std::string id = ReadId();
-    call->keys.push_back(id.empty() ? Key{"project", project_} : Key{"id", id});
+    call->key = id.empty() ? Key{"project", project_} : Key{"id", id};
   } catch (const std::runtime_error& e) {
     PasswordLookup failed{PasswordLookup::Outcome::kFailed, {}, e.what()};
     // Answered from the main loop like any other, never from inside the call.
@@ -233,7 +220,9 @@ void PasswordStore::LookupAsync(std::function<void(const PasswordLookup&)> done)
         [](gpointer data) { delete static_cast<std::shared_ptr<std::function<void()>>*>(data); });
     return;
   }
-  StartLookup(std::move(call));
+  AttributesPtr attributes(Attributes(call->key));
+  GCancellable* cancellable = call->cancellable;
+  secret_password_lookupv(Schema(), attributes.get(), cancellable, OnLookedUp, call.release());
 }
 
 std::optional<Glib::ustring> PasswordStore::Lookup() {
