@@ -5,6 +5,7 @@
 #include <future>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace tarvik::test {
 namespace {
@@ -77,6 +78,10 @@ FakeSecretService::FakeSecretService(const std::string& address, std::string sec
       return;
     }
     g_main_loop_run(loop_);
+    for (guint id : registrations_) g_dbus_connection_unregister_object(connection_, id);
+    g_dbus_connection_close_sync(connection_, nullptr, nullptr);
+    g_object_unref(connection_);
+    g_main_context_pop_thread_default(context_);
   });
   const std::string failure = ready.get();
   if (!failure.empty()) {
@@ -105,7 +110,7 @@ void FakeSecretService::Run(const std::string& address) {
   g_main_context_push_thread_default(context_);
   loop_ = g_main_loop_new(context_, FALSE);
   GError* error = nullptr;
-  GDBusConnection* connection = g_dbus_connection_new_for_address_sync(
+  GDBusConnection* connection = connection_ = g_dbus_connection_new_for_address_sync(
       address.c_str(),
       static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                         G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
@@ -117,9 +122,10 @@ void FakeSecretService::Run(const std::string& address) {
   const char* paths[] = {"/org/freedesktop/secrets", "/org/freedesktop/secrets/aliases/default",
                          kItem};
   for (int i = 0; i < 3; ++i) {
-    if (!g_dbus_connection_register_object(connection, paths[i], node->interfaces[i], &vtable, this,
-                                           nullptr, &error))
-      throw std::runtime_error(error->message);
+    const guint id = g_dbus_connection_register_object(connection, paths[i], node->interfaces[i],
+                                                       &vtable, this, nullptr, &error);
+    if (!id) throw std::runtime_error(error->message);
+    registrations_.push_back(id);
   }
   g_dbus_node_info_unref(node);
   GVariant* reply = g_dbus_connection_call_sync(
@@ -128,7 +134,6 @@ void FakeSecretService::Run(const std::string& address) {
       G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
   if (!reply) throw std::runtime_error(error->message);
   g_variant_unref(reply);
-  // The connection lives as long as the thread's loop; the process ends soon after.
 }
 
 void FakeSecretService::SetFailure(const std::string& message) {

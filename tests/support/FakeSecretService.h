@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gio/gio.h>
 
@@ -44,6 +45,8 @@ class FakeSecretService {
   std::string failure_;
   std::map<std::string, int> calls_;
   GMainContext* context_ = nullptr;
+  GDBusConnection* connection_ = nullptr;
+  std::vector<guint> registrations_;
   GMainLoop* loop_ = nullptr;
   std::thread thread_;
 };
