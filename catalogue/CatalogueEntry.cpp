@@ -1,10 +1,21 @@
 #include "catalogue/CatalogueEntry.h"
 
+#include <functional>
 #include <stdexcept>
 
 #include "text/AnsiCodec.h"
 
 namespace tarvik {
+namespace {
+
+// The count memo's first line becomes `number`; whatever followed it stays.
+std::string CountTextWith(const std::string& memo, const std::string& number) {
+  const size_t lineEnd = memo.find_first_of("\r\n");
+  return lineEnd == std::string::npos ? number : number + memo.substr(lineEnd);
+}
+
+}  // namespace
+
 // Checked before anything is written, so a refused Add or answer leaves the grid and the files
 // alone.
 std::string CatalogueEntry::ToCell(const std::string& utf8, const char* boxName) {
@@ -54,14 +65,38 @@ void CatalogueEntry::Add(Catalogue& catalogue, const std::string& urlUtf8,
   catalogue.SetCell(Catalogue::kNotes, t, std::move(notes));
   catalogue.SetCell(Catalogue::kDate, t, Catalogue::kPending);
 
-  // The memo's first line becomes the new number; whatever followed it stays.
-  const std::string& memo = catalogue.CountText();
-  const size_t lineEnd = memo.find_first_of("\r\n");
-  std::string count = catalogue.Cell(Catalogue::kIndex, t);
-  if (lineEnd != std::string::npos) count += memo.substr(lineEnd);
-  catalogue.SetCountText(std::move(count));
+  catalogue.SetCountText(
+      CountTextWith(catalogue.CountText(), catalogue.Cell(Catalogue::kIndex, t)));
 
   catalogue.SetRowCount(t + 2);
+}
+
+void CatalogueEntry::AddPending(Catalogue& catalogue, const std::vector<std::string>& urlCells,
+                                const std::string& typeCell) {
+  if (urlCells.empty()) return;
+  const int t = catalogue.RowCount() - 1;
+  if (t < 0) throw std::logic_error("The catalogue grid has no trailing row");
+  const int added = static_cast<int>(urlCells.size());
+  if (urlCells.size() > static_cast<std::size_t>(Catalogue::kMaxRecords) ||
+      t - 1 + added > Catalogue::kMaxRecords) {
+    throw std::runtime_error("В каталоге " + std::to_string(t - 1) + " записей, и " +
+                             std::to_string(added) + " новых адресов в него не войдут (не больше " +
+                             std::to_string(Catalogue::kMaxRecords) + "); список не добавлен");
+  }
+  // Rows t .. t + added - 1 become the records; the new trailing row below them is empty, as
+  // after as many single Adds, and column 5 of row t keeps what the old trailing row held.
+  catalogue.SetRowCount(t + added + 1);
+  auto fill = [&](int column, const std::function<std::string(int)>& cell) {
+    catalogue.EditColumn(column, [&](std::vector<std::string>& cells) {
+      for (int i = 0; i < added; ++i) cells[t + i] = cell(i);
+    });
+  };
+  fill(Catalogue::kIndex, [t](int i) { return std::to_string(t + i); });
+  fill(Catalogue::kUrl, [&](int i) { return urlCells[i]; });
+  fill(Catalogue::kType, [&](int) { return typeCell; });
+  fill(Catalogue::kNotes, [](int) { return std::string(); });
+  fill(Catalogue::kDate, [](int) { return Catalogue::kPending; });
+  catalogue.SetCountText(CountTextWith(catalogue.CountText(), std::to_string(t + added - 1)));
 }
 
 }  // namespace tarvik

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "catalogue/Catalogue.h"
 
@@ -19,13 +20,20 @@ class CatalogueEntry {
   static void Add(Catalogue& catalogue, const std::string& urlUtf8, const std::string& typeUtf8,
                   const std::string& notesUtf8);
 
-  // A box's text as a catalogue cell, for Add and for the walk's answers alike: line breaks
-  // become spaces; a NUL or a character Windows-1251 has no byte for is refused with a message
-  // naming the box (std::runtime_error).
-  static std::string ToCell(const std::string& utf8, const char* boxName);
-
   // Each line break (CR LF, lone CR, lone LF) becomes one space.
   static std::string FlattenLineBreaks(std::string text);
+
+  // An entry box's text as a cell's bytes, for Add, the walk's answers and the list import
+  // alike: line breaks become spaces; a NUL or a character Windows-1251 has no byte for is
+  // refused with a message naming the box (std::runtime_error).
+  static std::string ToCell(const std::string& utf8, const char* boxName);
+
+  // Many Adds at once, as a list import makes them: each address (cell bytes) becomes the next
+  // pending record with `typeCell` and an empty note, in order. The grid grows once and each
+  // column is written once, so 10,000 records cost no more than a few row signals. A list that
+  // would take the catalogue beyond Catalogue::kMaxRecords is refused whole, and nothing changes.
+  static void AddPending(Catalogue& catalogue, const std::vector<std::string>& urlCells,
+                         const std::string& typeCell);
 };
 
 }  // namespace tarvik

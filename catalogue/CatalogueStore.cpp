@@ -168,7 +168,8 @@ class PendingFiles {
     const std::string target = WholeFile::WriteTarget(dir + "/" + name);
     if (target.empty()) Fail("Cannot create file " + name);
     std::string temp;
-    switch (WholeFile::WriteBeside(target, bytes, temp)) {
+    auto fd = std::make_unique<UniqueFd>();
+    switch (WholeFile::WriteBesideUnflushed(target, bytes, temp, *fd)) {
       case WholeFile::Write::kOk:
         break;
       case WholeFile::Write::kCannotCreate:
@@ -176,12 +177,22 @@ class PendingFiles {
       case WholeFile::Write::kWriteError:
         Fail("Stream write error");
     }
-    files_.push_back({target, temp});
+    // The disk has started on this file while the next one's text is made; SyncAll() then waits
+    // for all of them at once, so that their block allocations can share one journal commit.
+    files_.push_back({target, temp, std::move(fd)});
+  }
+
+  // Every temporary file on disk, before the journal may name them.
+  void SyncAll() {
+    for (auto& f : files_) {
+      if (::fsync(f.fd->get()) != 0 || !f.fd->Close()) Fail("Stream write error");
+    }
   }
 
   // Once the journal names every finished temporary file, a save killed during the renames is
   // completed by the next load or save, so the seven files always come from one save.
   void Commit(const std::string& dir) {
+    SyncAll();
     std::string journal;
     for (const auto& f : files_) journal += WholeFile::NameOf(f.temp) + "\n";
     if (WholeFile::Replace(dir + "/" + kJournal, journal) != WholeFile::Write::kOk)
@@ -207,6 +218,7 @@ class PendingFiles {
   struct File {
     std::string target;
     std::string temp;
+    std::unique_ptr<UniqueFd> fd;  // open until SyncAll()
   };
   std::vector<File> files_;
 };

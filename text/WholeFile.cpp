@@ -91,8 +91,9 @@ std::string WholeFile::WriteTarget(const std::string& path) {
   return {};
 }
 
-WholeFile::Write WholeFile::WriteBeside(const std::string& target, std::string_view bytes,
-                                        std::string& tempPath) {
+WholeFile::Write WholeFile::WriteBesideUnflushed(const std::string& target, std::string_view bytes,
+                                                 std::string& tempPath, UniqueFd& fd) {
+  fd.Reset(-1);
   mode_t mode = NewFileMode();
   struct stat st;
   if (::stat(target.c_str(), &st) == 0) {
@@ -102,11 +103,26 @@ WholeFile::Write WholeFile::WriteBeside(const std::string& target, std::string_v
     return Write::kCannotCreate;  // a target that cannot be looked at may not be replaced
   }
   std::string temp = DirectoryOf(target) + "/." + NameOf(target) + ".tmp-XXXXXX";
-  UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
+  fd.Reset(::mkostemp(temp.data(), O_CLOEXEC));
   if (fd.get() < 0) return Write::kCannotCreate;
-  const bool written = ::fchmod(fd.get(), mode) == 0 && UniqueFd::WriteAll(fd.get(), bytes) &&
-                       ::fsync(fd.get()) == 0;
-  if (!fd.Close() || !written) {
+  if (::fchmod(fd.get(), mode) != 0 || !UniqueFd::WriteAll(fd.get(), bytes)) {
+    fd.Reset(-1);
+    ::unlink(temp.c_str());
+    return Write::kWriteError;
+  }
+  ::sync_file_range(fd.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+  tempPath = std::move(temp);
+  return Write::kOk;
+}
+
+WholeFile::Write WholeFile::WriteBeside(const std::string& target, std::string_view bytes,
+                                        std::string& tempPath) {
+  UniqueFd fd;
+  std::string temp;
+  const Write written = WriteBesideUnflushed(target, bytes, temp, fd);
+  if (written != Write::kOk) return written;
+  const bool flushed = ::fsync(fd.get()) == 0;
+  if (!fd.Close() || !flushed) {
     ::unlink(temp.c_str());
     return Write::kWriteError;
   }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/UniqueFd.h"
+
 namespace tarvik {
 
 // Whole files for the stores: a read that never blocks and never takes all memory, and a
@@ -35,6 +37,12 @@ class WholeFile {
   // a regular file). On success `tempPath` names the new file; on failure nothing is left.
   static Write WriteBeside(const std::string& target, std::string_view bytes,
                            std::string& tempPath);
+
+  // As WriteBeside, but the new file is left open in `fd` and not flushed: the disk is only
+  // started on it, so that a caller writing several files can flush them together (fsync, then
+  // close each), their writes overlapping. On failure nothing is left and `fd` is closed.
+  static Write WriteBesideUnflushed(const std::string& target, std::string_view bytes,
+                                    std::string& tempPath, UniqueFd& fd);
 
   // Replaces `path` (its link's target when it is a link) by `bytes`: WriteBeside, then a rename
   // over the target and a sync of its directory.

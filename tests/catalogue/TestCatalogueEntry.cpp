@@ -123,6 +123,12 @@ TEST_F(CatalogueEntryTest, RecordBeyondTheLimitIsRefusedAndNothingChanges) {
   EXPECT_EQ(full.RowCount(), rows);
   EXPECT_EQ(full.CountText(), std::to_string(Catalogue::kMaxRecords) + "\r\n");
   EXPECT_EQ(full.Cell(Catalogue::kUrl, rows - 1), "");
+
+  // A list import is refused whole the same way.
+  EXPECT_THROW(CatalogueEntry::AddPending(full, {"http://a.ru", "http://b.ru"}, "x"),
+               std::runtime_error);
+  EXPECT_EQ(full.RowCount(), rows);
+  EXPECT_EQ(full.CountText(), std::to_string(Catalogue::kMaxRecords) + "\r\n");
 }
 
 }  // namespace
