@@ -22,6 +22,8 @@
 #include "catalogue/CatalogueEntry.h"
 #include "catalogue/CatalogueSearch.h"
 #include "catalogue/SingleLineEntry.h"
+#include "formfill/FillGlyph.h"
+#include "formfill/FillScope.h"
 #include "profile/LengthLimit.h"
 #include "profile/QuickCopy.h"
 #include "text/AnsiCodec.h"
@@ -133,11 +135,12 @@ TForm1::TForm1(const std::string& dataDir) : dataDir_(dataDir), store_(dataDir) 
   navigation_ = std::make_unique<tarvik::BrowserNavigation>(
       CBURL, TBBack, TBForward, *CppWebBrowser1, StatusBar1, *promotion_);
   walk_ = std::make_unique<tarvik::SubmissionWalk>(catalogue_, Edit2, CBURL,
-                                                   [this] { navigation_->NavigateAll(); });
+                                                   [this] { WalkNavigateAll(); });
   walk_->onNotice = [this](const std::string& message) {
     tarvik::FailureDisplay::Inform(this, message);
   };
 
+  BuildFillControls();
   ConnectHandlers();
   ConnectPasswordField();
   ConnectCatalogueTools();
@@ -149,6 +152,7 @@ TForm1::TForm1(const std::string& dataDir) : dataDir_(dataDir), store_(dataDir) 
 }
 
 TForm1::~TForm1() {
+  checkBox1Toggled_.disconnect();
   firstMap_.disconnect();
   timer1_.disconnect();
   comboBox1Changed_.disconnect();
@@ -270,7 +274,8 @@ void TForm1::BuildBrowserPage() {
   Place(band3, BitBtn3, 38, 2, 75, 21);
   Place(band3, BitBtn6, 113, 2, 75, 21);
   band3.set_size_request(999, 25);
-  Place(band3, Label6, 196, 2, -1, 21);
+  // Right of "Заполнить" and "Заполнять сам".
+  Place(band3, Label6, 383, 2, -1, 21);
   band3.set_focus_chain({&BitBtn3, &Edit2, &BitBtn6});
 
   Gtk::Toolbar* bars[] = {&ToolBar1, &ToolBar2, &ToolBar3};
@@ -405,6 +410,7 @@ bool TForm1::on_delete_event(GdkEventAny*) {
 void TForm1::BitBtn4Click() { close(); }
 
 bool TForm1::FormKeyDown(GdkEventKey* event) {
+  if (FillKeyDown(event)) return true;
   if (EFindKeyDown(event)) return true;
   const guint mods = event->state & (GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK);
   if (mods == GDK_CONTROL_MASK || mods == (GDK_CONTROL_MASK | GDK_SHIFT_MASK)) {
@@ -555,6 +561,103 @@ bool TForm1::Guard(const std::function<void()>& work) {
 
 void TForm1::ShowFailure(const std::string& message) {
   tarvik::FailureDisplay::Show(this, message);
+}
+
+void TForm1::BuildFillControls() {
+  // Band 3 goes on right of "Выход": "Заполнить" and the choice of filling by itself.
+  // The caption and its glyph fit the given 75 pixels only with narrower padding.
+  BitBtn20.get_style_context()->add_class("fill");
+  static const bool styled = [] {
+    auto css = Gtk::CssProvider::create();
+    css->load_from_data("window.tarvik button.fill { padding: 0 2px; }");
+    Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), css,
+                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+    return true;
+  }();
+  (void)styled;
+  if (auto glyph = tarvik::FillGlyph(14)) {
+    auto* image = Gtk::manage(new Gtk::Image(glyph));
+    BitBtn20.set_image(*image);
+    BitBtn20.set_always_show_image(true);
+  }
+  BitBtn20.set_label("Заполнить");
+  BitBtn20.set_tooltip_text("Заполнить форму на странице из профиля (Ctrl+Shift+L)");
+  BitBtn20.get_accessible()->set_name("Заполнить форму");
+  CheckBox1.set_label("Заполнять сам");
+  CheckBox1.set_tooltip_text(
+      "Заполнять формы сайтов обхода сразу после загрузки, без пароля; пароль — только по "
+      "кнопке «Заполнить»");
+  Place(band3, BitBtn20, 188, 2, 75, 21);
+  Place(band3, CheckBox1, 267, 2, 110, 21);
+  band3.set_focus_chain({&BitBtn3, &Edit2, &BitBtn6, &BitBtn20, &CheckBox1});
+
+  const std::string problem = fillSettings_.Load();
+  CheckBox1.set_active(fillSettings_.FillByItself());
+  if (!problem.empty()) {
+    Glib::signal_idle().connect_once(
+        [this, problem] { tarvik::FailureDisplay::Inform(this, problem); });
+  }
+
+  formFill_ = std::make_unique<tarvik::FormFillBridge>(*CppWebBrowser1, [this] {
+    tarvik::ProfileTexts texts;
+    for (const auto& info : tarvik::ProfileFields()) {
+      texts[static_cast<std::size_t>(info.field)] = Field(info.field).get_text();
+    }
+    return texts;
+  });
+  formFill_->onFilled = [this](int count) { Guard([&] { FormFilled(count); }); };
+  formFill_->onPageLoaded = [this](const std::string& uri) { Guard([&] { FillPageLoaded(uri); }); };
+  BitBtn20.signal_clicked().connect([this] { Guard([this] { BitBtn20Click(); }); });
+  checkBox1Toggled_ =
+      CheckBox1.signal_toggled().connect([this] { Guard([this] { CheckBox1Toggled(); }); });
+}
+
+bool TForm1::FillKeyDown(const GdkEventKey* event) {
+  const guint mods = event->state & (GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK);
+  if (mods != (GDK_CONTROL_MASK | GDK_SHIFT_MASK) || PageControl1.get_current_page() != 2) {
+    return false;
+  }
+  // The letter's place on the keyboard counts, so that Ctrl+Shift+L works in a Russian layout.
+  guint latin = 0;
+  gdk_keymap_translate_keyboard_state(gdk_keymap_get_for_display(get_display()->gobj()),
+                                      event->hardware_keycode, GdkModifierType(event->state), 0,
+                                      &latin, nullptr, nullptr, nullptr);
+  const bool l = event->keyval == GDK_KEY_l || event->keyval == GDK_KEY_L || latin == GDK_KEY_l ||
+                 latin == GDK_KEY_L;
+  if (!l) return false;
+  BitBtn20.clicked();
+  return true;
+}
+
+void TForm1::BitBtn20Click() { formFill_->Fill(true); }
+
+void TForm1::CheckBox1Toggled() {
+  const bool on = CheckBox1.get_active();
+  try {
+    fillSettings_.SetFillByItself(on);
+  } catch (...) {
+    // The box shows what is kept.
+    checkBox1Toggled_.block();
+    CheckBox1.set_active(fillSettings_.FillByItself());
+    checkBox1Toggled_.unblock();
+    throw;
+  }
+}
+
+void TForm1::WalkNavigateAll() {
+  walkSite_ = tarvik::FillScope::SiteOf(CBURL.get_entry_text());
+  navigation_->NavigateAll();
+}
+
+void TForm1::FillPageLoaded(const std::string& uri) {
+  // By itself only on the walk's site, and never the password.
+  if (CheckBox1.get_active() && tarvik::FillScope::OnSite(walkSite_, uri)) formFill_->Fill(false);
+}
+
+void TForm1::FormFilled(int count) {
+  const guint context = StatusBar1.get_context_id("formfill");
+  StatusBar1.remove_all_messages(context);
+  StatusBar1.push("Заполнено полей: " + std::to_string(count), context);
 }
 
 void TForm1::BuildCatalogueTools() {

@@ -2,6 +2,7 @@
 
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
+#include <gtkmm/checkbutton.h>
 #include <gtkmm/comboboxtext.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/fixed.h>
@@ -28,6 +29,8 @@
 #include "catalogue/CatalogueIndex.h"
 #include "catalogue/CatalogueStore.h"
 #include "catalogue/CatalogueView.h"
+#include "formfill/FillSettings.h"
+#include "formfill/FormFillBridge.h"
 #include "profile/PasswordStore.h"
 #include "profile/ProfileField.h"
 #include "profile/ProfileStore.h"
@@ -62,7 +65,9 @@ class TForm1 : public Gtk::Window {
   void ComboBox1Change();
   void QuickCopyClick(tarvik::ProfileField field);
   void Timer1Timer();
-  void BitBtn19Click();  // "Список…"
+  void BitBtn20Click();  // "Заполнить": the page's forms from the profile, password included
+  void CheckBox1Toggled();  // "Заполнять сам"
+  void BitBtn19Click();     // "Список…"
   bool EFindKeyDown(GdkEventKey* event);
   void EFindChange();
   // The find field on the catalogue page: the next (or previous) record whose address or notes
@@ -78,6 +83,7 @@ class TForm1 : public Gtk::Window {
   tarvik::Promotion& Promo() { return *promotion_; }
   tarvik::SubmissionWalk& Walk() { return *walk_; }
   tarvik::ProfileStore& Profile() { return *profile_; }
+  tarvik::FormFillBridge& FormFill() { return *formFill_; }
   tarvik::CatalogueIndex& Index() { return *index_; }
   // The list dialog once "Список…" has opened it.
   tarvik::AddressListDialog* ListDialog() { return listDialog_.get(); }
@@ -143,7 +149,9 @@ class TForm1 : public Gtk::Window {
   Gtk::Button BitBtn3;
   Gtk::Entry Edit2;
   Gtk::Button BitBtn6;
-  Gtk::Label Label6;  // "Осталось: P из N" beside the counter
+  Gtk::Button BitBtn20;        // "Заполнить"
+  Gtk::CheckButton CheckBox1;  // "Заполнять сам"
+  Gtk::Label Label6;           // "Осталось: P из N" beside the counter
   Gtk::Box browserRow{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Fixed Panel2;
   Gtk::Label Label4;
@@ -177,6 +185,11 @@ class TForm1 : public Gtk::Window {
   // The password field follows the keyring's answer: read-only, saying why, until it has come.
   void ConnectPasswordField();
   void ShowPasswordState();
+  void BuildFillControls();
+  bool FillKeyDown(const GdkEventKey* event);
+  void WalkNavigateAll();
+  void FillPageLoaded(const std::string& uri);
+  void FormFilled(int count);
 
   std::string dataDir_;
   tarvik::Catalogue catalogue_;
@@ -190,6 +203,10 @@ class TForm1 : public Gtk::Window {
   std::unique_ptr<tarvik::Promotion> promotion_;
   std::unique_ptr<tarvik::BrowserNavigation> navigation_;
   std::unique_ptr<tarvik::SubmissionWalk> walk_;
+  std::unique_ptr<tarvik::FormFillBridge> formFill_;
+  tarvik::FillSettings fillSettings_;
+  std::string walkSite_;  // the site the walk opened last, for filling by itself
+  sigc::connection checkBox1Toggled_;
   sigc::connection comboBox1Changed_;
   sigc::connection timer1_;
   sigc::connection firstMap_;

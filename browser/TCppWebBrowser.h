@@ -35,6 +35,8 @@ class TCppWebBrowser : public Gtk::Box {
 
   // The web view, made on first use (Navigate makes it too).
   WebKitWebView* View();
+  // Told once, when the view has been made and before it loads anything.
+  sigc::signal<void(WebKitWebView*)>& OnViewMade() { return viewMade_; }
 
   // Whether the shared context runs web processes inside bubblewrap. Sets the context up on first
   // use, like the first view does.
@@ -63,6 +65,7 @@ class TCppWebBrowser : public Gtk::Box {
   WebKitWebView* view_ = nullptr;  // owned by the box, as its child
   sigc::signal<void(const Glib::ustring&)> beforeNavigate2_;
   sigc::signal<void(int, int)> progressChange_;
+  sigc::signal<void(WebKitWebView*)> viewMade_;
   Glib::RefPtr<Gio::Cancellable> measuring_;
   bool loadFailed_ = false;
   bool navigationDecided_ = false;  // since the last load started or failed
