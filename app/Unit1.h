@@ -5,6 +5,7 @@
 #include <gtkmm/comboboxtext.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/fixed.h>
+#include <gtkmm/infobar.h>
 #include <gtkmm/label.h>
 #include <gtkmm/notebook.h>
 #include <gtkmm/scrolledwindow.h>
@@ -116,6 +117,9 @@ class TForm1 : public Gtk::Window {
   Gtk::Button BitBtn7, BitBtn13, BitBtn8, BitBtn14, BitBtn9, BitBtn15, BitBtn10, BitBtn16, BitBtn11,
       BitBtn17, BitBtn12, BitBtn18;
   Gtk::Statusbar StatusBar1;
+  // Above the main browser: said once when web pages run without the sandbox.
+  Gtk::InfoBar sandboxNotice;
+  Gtk::Label sandboxNoticeText;
 
   // The three web views are made after the window's own controls; the promotional two are
   // placed in their panels.
@@ -129,6 +133,8 @@ class TForm1 : public Gtk::Window {
   void BuildProfilePage();
   void BuildBrowserPage();
   void ConnectHandlers();
+  void BuildSandboxNotice();
+  void ConnectBrowserBoundaries();
   void ShowCountText();
   // Runs a handler's work; a failure is shown, and the result says whether there was none.
   bool Guard(const std::function<void()>& work);
@@ -148,4 +154,5 @@ class TForm1 : public Gtk::Window {
   sigc::connection timer1_;
   sigc::connection firstMap_;
   bool closed_ = false;
+  bool sandboxNoticeGiven_ = false;
 };
