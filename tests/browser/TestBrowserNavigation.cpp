@@ -388,7 +388,6 @@ TEST_F(BrowserNavigationTest, TheWalkMovesOnPastAnAddressThatIsNotLoaded) {
 TEST_F(BrowserNavigationTest, ACertificateThatFailsTheCheckShowsNoPage) {
   HttpServer tls(HttpServer::Tls::SelfSigned);
   tls.Page("/secret", "<html><head><title>Secret</title></head><body>secret</body></html>");
-  Enter(U("/A"));
   const std::string url = tls.Url("/secret");
   // Asked twice: no exception is made for the host after the first refusal.
   for (int attempt = 0; attempt < 2; ++attempt) {
