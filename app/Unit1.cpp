@@ -7,7 +7,9 @@
 #include <gtkmm/main.h>
 #include <gtkmm/stylecontext.h>
 
+#include <algorithm>
 #include <exception>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -69,6 +71,22 @@ bool IsInside(const Gtk::Widget* focus, const Gtk::Widget& container) {
 
 }  // namespace
 
+const std::array<TForm1::FieldControls, tarvik::kProfileFieldCount> TForm1::kFieldControls = {{
+    {ProfileField::PURL, &TForm1::PURL, &TForm1::BitBtn7, "URL проекта", 32, 1},
+    {ProfileField::PDescription, &TForm1::PDescription, &TForm1::BitBtn8, "Описание", 80, 3},
+    {ProfileField::Pkeywords, &TForm1::Pkeywords, &TForm1::BitBtn9, "Ключевые слова", 128, 5},
+    {ProfileField::PMail, &TForm1::PMail, &TForm1::BitBtn10, "e-mail", 184, 7},
+    {ProfileField::PVSName, &TForm1::PVSName, &TForm1::BitBtn11, "Фамилия", 232, 9},
+    {ProfileField::PLogin, &TForm1::PLogin, &TForm1::BitBtn12, "Логин", 280, 0},
+    {ProfileField::PName, &TForm1::PName, &TForm1::BitBtn13, "Название", 56, 2},
+    {ProfileField::PsmallDiscription, &TForm1::PsmallDiscription, &TForm1::BitBtn14,
+     "Короткое описание", 104, 4},
+    {ProfileField::Pkeywords2, &TForm1::Pkeywords2, &TForm1::BitBtn15, "Ключевые, слова", 152, 6},
+    {ProfileField::PVName, &TForm1::PVName, &TForm1::BitBtn16, "Имя владельца", 208, 8},
+    {ProfileField::PPage, &TForm1::PPage, &TForm1::BitBtn17, "Страница", 256, 0},
+    {ProfileField::PPassword, &TForm1::PPassword, &TForm1::BitBtn18, "Пароль", 304, 0},
+}};
+
 TForm1::TForm1(const std::string& dataDir) : dataDir_(dataDir), store_(dataDir) {
   TCppWebBrowser::StartEngineCheck();
   set_title("Tarvik");
@@ -101,7 +119,7 @@ TForm1::TForm1(const std::string& dataDir) : dataDir_(dataDir), store_(dataDir) 
   add(PageControl1);
 
   baseView_ = std::make_unique<tarvik::CatalogueView>(base, catalogue_);
-  catalogue_.onCountTextChanged = [this] { ShowCountText(); };
+  catalogue_.signal_count_text_changed().connect(sigc::mem_fun(*this, &TForm1::ShowCountText));
   ShowCountText();
   store_.onNotice = [this](const std::string& message) {
     tarvik::FailureDisplay::Inform(this, message);
@@ -257,20 +275,27 @@ void TForm1::BuildBrowserPage() {
   }
   CoolBar1.set_size_request(1016, -1);
 
-  // The quick-copy panel.
+  // The quick-copy panel. Its buttons go into it from the top down, as screen readers list them.
   Label4.set_text("Быстрые клавиши:");
   Place(Panel2, Label4, 8, 8);
-  for (const auto& c : tarvik::kQuickCopyButtons) {
-    Gtk::Button& button = QuickCopyButton(c.field);
-    MakeButton(button, "object-select", c.caption);
-    if (c.shortcutDigit > 0) button.set_tooltip_text("Ctrl+" + std::to_string(c.shortcutDigit));
-    Place(Panel2, button, 8, c.top, 129, 25);
+  std::vector<const FieldControls*> fromTop;
+  std::vector<Gtk::Widget*> focusChain;
+  for (const auto& c : kFieldControls) {
+    fromTop.push_back(&c);
+    focusChain.push_back(&(this->*c.button));
+  }
+  std::sort(fromTop.begin(), fromTop.end(),
+            [](const FieldControls* a, const FieldControls* b) { return a->top < b->top; });
+  for (const FieldControls* c : fromTop) {
+    Gtk::Button& button = this->*c->button;
+    MakeButton(button, "object-select", c->caption);
+    if (c->shortcutDigit > 0) button.set_tooltip_text("Ctrl+" + std::to_string(c->shortcutDigit));
+    Place(Panel2, button, 8, c->top, 129, 25);
   }
   Place(Panel2, *CppWebBrowser3, 8, 336, 129, 249);
   Panel2.set_size_request(144, 592);
-  Panel2.set_focus_chain({&BitBtn7, &BitBtn8, &BitBtn9, &BitBtn10, &BitBtn11, &BitBtn12, &BitBtn13,
-                          &BitBtn14, &BitBtn15, &BitBtn16, &BitBtn17, &BitBtn18,
-                          CppWebBrowser3.get()});
+  focusChain.push_back(CppWebBrowser3.get());
+  Panel2.set_focus_chain(focusChain);
 
   CppWebBrowser1->set_size_request(200, 150);
   browserRow.pack_start(*CppWebBrowser1, Gtk::PACK_EXPAND_WIDGET);
@@ -333,10 +358,11 @@ void TForm1::ConnectHandlers() {
   }
   comboBox1Changed_ =
       ComboBox1.signal_changed().connect([this] { Guard([this] { ComboBox1Change(); }); });
-  for (const auto& c : tarvik::kQuickCopyButtons) {
+  for (const auto& c : kFieldControls) {
     const ProfileField f = c.field;
-    QuickCopyButton(f).signal_clicked().connect(
-        [this, f] { Guard([this, f] { QuickCopyClick(f); }); });
+    (this->*c.button).signal_clicked().connect([this, f] {
+      Guard([this, f] { QuickCopyClick(f); });
+    });
   }
 
   CBURL.get_entry()->signal_key_press_event().connect(
@@ -421,8 +447,8 @@ bool TForm1::FormKeyDown(GdkEventKey* event) {
   if (mods == GDK_CONTROL_MASK && event->keyval >= GDK_KEY_1 && event->keyval <= GDK_KEY_9) {
     // The panel's buttons from the top; they work anywhere in the window, web views included.
     const int digit = static_cast<int>(event->keyval - GDK_KEY_0);
-    for (const auto& c : tarvik::kQuickCopyButtons) {
-      if (c.shortcutDigit == digit) QuickCopyButton(c.field).clicked();
+    for (const auto& c : kFieldControls) {
+      if (c.shortcutDigit == digit) (this->*c.button).clicked();
     }
     return true;
   }
@@ -485,65 +511,20 @@ void TForm1::CopyToClipboard(ProfileField field) {
 
 void TForm1::Timer1Timer() { promotion_->Timer1Timer(); }
 
-Gtk::Entry& TForm1::Field(ProfileField field) {
-  switch (field) {
-    case ProfileField::PURL:
-      return PURL;
-    case ProfileField::PName:
-      return PName;
-    case ProfileField::PDescription:
-      return PDescription;
-    case ProfileField::PsmallDiscription:
-      return PsmallDiscription;
-    case ProfileField::Pkeywords:
-      return Pkeywords;
-    case ProfileField::Pkeywords2:
-      return Pkeywords2;
-    case ProfileField::PVName:
-      return PVName;
-    case ProfileField::PVSName:
-      return PVSName;
-    case ProfileField::PMail:
-      return PMail;
-    case ProfileField::PLogin:
-      return PLogin;
-    case ProfileField::PPassword:
-      return PPassword;
-    case ProfileField::PPage:
-      return PPage;
+namespace {
+
+const TForm1::FieldControls& ControlsOf(ProfileField field) {
+  for (const auto& c : TForm1::kFieldControls) {
+    if (c.field == field) return c;
   }
-  return PURL;
+  throw std::out_of_range("no controls for a profile field");
 }
 
-Gtk::Button& TForm1::QuickCopyButton(ProfileField field) {
-  switch (field) {
-    case ProfileField::PURL:
-      return BitBtn7;
-    case ProfileField::PName:
-      return BitBtn13;
-    case ProfileField::PDescription:
-      return BitBtn8;
-    case ProfileField::PsmallDiscription:
-      return BitBtn14;
-    case ProfileField::Pkeywords:
-      return BitBtn9;
-    case ProfileField::Pkeywords2:
-      return BitBtn15;
-    case ProfileField::PMail:
-      return BitBtn10;
-    case ProfileField::PVName:
-      return BitBtn16;
-    case ProfileField::PVSName:
-      return BitBtn11;
-    case ProfileField::PPage:
-      return BitBtn17;
-    case ProfileField::PLogin:
-      return BitBtn12;
-    case ProfileField::PPassword:
-      return BitBtn18;
-  }
-  return BitBtn7;
-}
+}  // namespace
+
+Gtk::Entry& TForm1::Field(ProfileField field) { return this->*ControlsOf(field).entry; }
+
+Gtk::Button& TForm1::QuickCopyButton(ProfileField field) { return this->*ControlsOf(field).button; }
 
 void TForm1::ShowCountText() {
   // The memo holds the count file's whole text, as read.

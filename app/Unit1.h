@@ -71,6 +71,18 @@ class TForm1 : public Gtk::Window {
   Gtk::Entry& Field(tarvik::ProfileField field);
   Gtk::Button& QuickCopyButton(tarvik::ProfileField field);
 
+  // One row a profile field: its entry on the profile page and its quick-copy button. The rows go
+  // in the buttons' keyboard order (the order of their names), which is the panel's focus chain.
+  struct FieldControls {
+    tarvik::ProfileField field;
+    Gtk::Entry TForm1::*entry;
+    Gtk::Button TForm1::*button;
+    const char* caption;  // the button's
+    int top;              // the button's place in the panel, pixels; left edge 8, size 129 x 25
+    int shortcutDigit;    // Ctrl+digit presses the button; 0: no shortcut
+  };
+  static const std::array<FieldControls, tarvik::kProfileFieldCount> kFieldControls;
+
   // Page 1 "База адресов"
   Gtk::Notebook PageControl1;
   Gtk::Box TabSheet1{Gtk::ORIENTATION_HORIZONTAL};

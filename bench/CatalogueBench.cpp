@@ -210,7 +210,9 @@ int Main(int argc, char** argv) {
     std::vector<double> program, baseline;
     const auto files = FileBytes(catalogue);
     for (int i = 0; i < repeats; ++i) {
-      auto runProgram = [&] { program.push_back(Seconds([&] { store.SaveCatalogue(catalogue); })); };
+      auto runProgram = [&] {
+        program.push_back(Seconds([&] { store.SaveCatalogue(catalogue); }));
+      };
       auto runBaseline = [&] { baseline.push_back(Seconds([&] { PlainSave(plainDir, files); })); };
       TakeTurns(i, runProgram, runBaseline);
     }

@@ -38,14 +38,8 @@ bool SubmissionWalk::AskAboutCurrentRow() {
   if (WalkRow < 1 || WalkRow > base_.RowCount() - 2) return false;
   if (base_.Cell(Catalogue::kDate, WalkRow) != Catalogue::kPending) return false;
 
-  dialog_->Edit1.set_text(CBURL_.get_entry_text());
-  if (Gtk::Entry* type = dialog_->ComboBox1.get_entry())
-    type->set_text(AnsiCodec::ToUtf8(base_.Cell(Catalogue::kType, WalkRow)));
-  dialog_->Edit2.set_text(AnsiCodec::ToUtf8(base_.Cell(Catalogue::kNotes, WalkRow)));
-  dialog_->BitBtn1.grab_focus();
-  dialog_->Edit1.grab_focus();
-  dialog_->run();
-  dialog_->hide();
+  dialog_->Ask(CBURL_.get_entry_text(), AnsiCodec::ToUtf8(base_.Cell(Catalogue::kType, WalkRow)),
+               AnsiCodec::ToUtf8(base_.Cell(Catalogue::kNotes, WalkRow)));
   return true;
 }
 

@@ -131,6 +131,16 @@ void TForm2::WriteAnswer() {
   response(Gtk::RESPONSE_OK);
 }
 
+void TForm2::Ask(const Glib::ustring& url, const Glib::ustring& type, const Glib::ustring& notes) {
+  Edit1.set_text(url);
+  if (Gtk::Entry* entry = ComboBox1.get_entry()) entry->set_text(type);
+  Edit2.set_text(notes);
+  BitBtn1.grab_focus();
+  Edit1.grab_focus();
+  run();
+  hide();
+}
+
 void TForm2::BitBtn1Click() { WriteAnswer(); }
 
 void TForm2::BitBtn3Click() { WriteAnswer(); }

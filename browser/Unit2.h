@@ -27,6 +27,10 @@ class TForm2 : public Gtk::Dialog {
   Gtk::Button BitBtn2;          // "Нет"
   Gtk::Button BitBtn3;          // "Не буду"
 
+  // Shows the row's address, type and notes (UTF-8) in the boxes and runs the dialog modally
+  // until an answer or the close box ends it.
+  void Ask(const Glib::ustring& url, const Glib::ustring& type, const Glib::ustring& notes);
+
   // "Да" and "Не буду": address, type, notes and today's date into the row, then close.
   void BitBtn1Click();
   void BitBtn3Click();

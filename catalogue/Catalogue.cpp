@@ -16,7 +16,7 @@ void Catalogue::SetRowCount(int rows) {
   const int old = rowCount_;
   for (auto& column : columns_) column.resize(rows);
   rowCount_ = rows;
-  if (onRowCountChanged && old != rows) onRowCountChanged(old, rows);
+  if (old != rows) rowCountChanged_.emit(old, rows);
 }
 
 const std::string& Catalogue::Cell(int column, int row) const {
@@ -29,14 +29,14 @@ void Catalogue::SetCell(int column, int row, std::string bytes) {
   if (column < 0 || column >= kColumnCount || row < 0 || row >= rowCount_)
     throw std::out_of_range("Grid index out of range");
   columns_[column][row] = std::move(bytes);
-  if (onCellChanged) onCellChanged(column, row);
+  cellChanged_.emit(column, row);
 }
 
 void Catalogue::ReplaceColumn(int column, std::vector<std::string> cells) {
   if (column < 0 || column >= kColumnCount || static_cast<int>(cells.size()) != rowCount_)
     throw std::out_of_range("Grid index out of range");
   columns_[column] = std::move(cells);
-  if (onColumnReplaced) onColumnReplaced(column);
+  columnReplaced_.emit(column);
 }
 
 void Catalogue::EditColumn(int column,
@@ -44,12 +44,12 @@ void Catalogue::EditColumn(int column,
   if (column < 0 || column >= kColumnCount) throw std::out_of_range("Grid index out of range");
   edit(columns_[column]);
   columns_[column].resize(rowCount_);
-  if (onColumnReplaced) onColumnReplaced(column);
+  columnReplaced_.emit(column);
 }
 
 void Catalogue::SetCountText(std::string text) {
   countText_ = std::move(text);
-  if (onCountTextChanged) onCountTextChanged();
+  countTextChanged_.emit();
 }
 
 }  // namespace tarvik

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sigc++/signal.h>
+
 #include <array>
 #include <functional>
 #include <string>
@@ -10,7 +12,7 @@ namespace tarvik {
 // The catalogue grid's content: six columns of cells, row 0 the header row, record n in row n,
 // one trailing row below the last record. Cells hold the bytes as read from the column files
 // (Windows-1251); nothing here converts them. It knows no widget: the tree model behind `base`
-// watches it through the callbacks.
+// and the count memo watch it through the signals.
 class Catalogue {
  public:
   static constexpr int kColumnCount = 6;
@@ -40,16 +42,23 @@ class Catalogue {
   const std::string& CountText() const { return countText_; }
   void SetCountText(std::string text);
 
-  // Observers (the tree model, the count memo). Each is called after the change.
-  std::function<void(int column, int row)> onCellChanged;
-  std::function<void(int oldRows, int newRows)> onRowCountChanged;
-  std::function<void(int column)> onColumnReplaced;
-  std::function<void()> onCountTextChanged;
+  // Emitted after each change. A watcher connects a method of its own trackable object (or keeps
+  // the connection and ends it when it goes), so no slot outlives the one it calls.
+  sigc::signal<void(int column, int row)>& signal_cell_changed() { return cellChanged_; }
+  sigc::signal<void(int oldRows, int newRows)>& signal_row_count_changed() {
+    return rowCountChanged_;
+  }
+  sigc::signal<void(int column)>& signal_column_replaced() { return columnReplaced_; }
+  sigc::signal<void()>& signal_count_text_changed() { return countTextChanged_; }
 
  private:
   int rowCount_ = 2;
   std::array<std::vector<std::string>, kColumnCount> columns_;
   std::string countText_;
+  sigc::signal<void(int, int)> cellChanged_;
+  sigc::signal<void(int, int)> rowCountChanged_;
+  sigc::signal<void(int)> columnReplaced_;
+  sigc::signal<void()> countTextChanged_;
 };
 
 }  // namespace tarvik

@@ -31,20 +31,18 @@ CatalogueModel::CatalogueModel(Catalogue& catalogue)
       catalogue_(catalogue),
       shown_(std::max(catalogue.RowCount() - 1, 0)),
       stamp_(NewStamp()) {
-  prevCellChanged_ = std::move(catalogue_.onCellChanged);
-  prevRowCountChanged_ = std::move(catalogue_.onRowCountChanged);
-  prevColumnReplaced_ = std::move(catalogue_.onColumnReplaced);
-  catalogue_.onCellChanged = [this](int column, int row) { OnCellChanged(column, row); };
-  catalogue_.onRowCountChanged = [this](int oldRows, int newRows) {
-    OnRowCountChanged(oldRows, newRows);
-  };
-  catalogue_.onColumnReplaced = [this](int column) { OnColumnReplaced(column); };
+  cellChanged_ = catalogue_.signal_cell_changed().connect(
+      sigc::mem_fun(*this, &CatalogueModel::OnCellChanged));
+  rowCountChanged_ = catalogue_.signal_row_count_changed().connect(
+      sigc::mem_fun(*this, &CatalogueModel::OnRowCountChanged));
+  columnReplaced_ = catalogue_.signal_column_replaced().connect(
+      sigc::mem_fun(*this, &CatalogueModel::OnColumnReplaced));
 }
 
 CatalogueModel::~CatalogueModel() {
-  catalogue_.onCellChanged = std::move(prevCellChanged_);
-  catalogue_.onRowCountChanged = std::move(prevRowCountChanged_);
-  catalogue_.onColumnReplaced = std::move(prevColumnReplaced_);
+  cellChanged_.disconnect();
+  rowCountChanged_.disconnect();
+  columnReplaced_.disconnect();
 }
 
 int CatalogueModel::IndexOf(const GtkTreeIter* iter) const {
@@ -141,10 +139,9 @@ void CatalogueModel::OnCellChanged(int column, int row) {
     path.push_back(row - 1);
     row_changed(path, iter);
   }
-  if (prevCellChanged_) prevCellChanged_(column, row);
 }
 
-void CatalogueModel::OnRowCountChanged(int oldRows, int newRows) {
+void CatalogueModel::OnRowCountChanged(int, int newRows) {
   const int wanted = std::max(newRows - 1, 0);
   if (std::abs(wanted - shown_) > kSignalledRowChange) {
     resetBegin_.emit();
@@ -167,13 +164,11 @@ void CatalogueModel::OnRowCountChanged(int oldRows, int newRows) {
       row_deleted(path);
     }
   }
-  if (prevRowCountChanged_) prevRowCountChanged_(oldRows, newRows);
 }
 
 void CatalogueModel::OnColumnReplaced(int column) {
   headerChanged_.emit(column);
   contentsChanged_.emit();
-  if (prevColumnReplaced_) prevColumnReplaced_(column);
 }
 
 }  // namespace tarvik

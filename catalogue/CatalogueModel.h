@@ -5,8 +5,6 @@
 #include <gtkmm/treepath.h>
 #include <sigc++/signal.h>
 
-#include <functional>
-
 #include "catalogue/Catalogue.h"
 
 namespace tarvik {
@@ -16,8 +14,8 @@ namespace tarvik {
 // index, and values are read from the catalogue and decoded when asked for. Each of the six
 // model columns is a UTF-8 string.
 //
-// It takes over the catalogue's onCellChanged, onRowCountChanged and onColumnReplaced
-// observers (calling any that were set before) and gives them back when it goes.
+// It watches the catalogue's signals; its connections end when it goes, whatever the order in
+// which several models go.
 // The interface base comes first: its constructor must run before Glib::Object registers the
 // custom type, or GLib refuses to add the interface after class_init.
 class CatalogueModel : public Gtk::TreeModel, public Glib::Object {
@@ -70,9 +68,10 @@ class CatalogueModel : public Gtk::TreeModel, public Glib::Object {
   int shown_ = 0;
   int stamp_;
 
-  std::function<void(int, int)> prevCellChanged_;
-  std::function<void(int, int)> prevRowCountChanged_;
-  std::function<void(int)> prevColumnReplaced_;
+  // Ended first thing in the destructor: a change during the rest of it must not reach us.
+  sigc::connection cellChanged_;
+  sigc::connection rowCountChanged_;
+  sigc::connection columnReplaced_;
 
   sigc::signal<void()> resetBegin_;
   sigc::signal<void()> resetEnd_;

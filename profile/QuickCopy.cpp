@@ -23,21 +23,6 @@ const std::array<SelectorItem, kSelectorItemCount> kSelectorItems = {{
     {"Пароль", ProfileField::PPassword},
 }};
 
-const std::array<QuickCopyButton, kQuickCopyButtonCount> kQuickCopyButtons = {{
-    {"BitBtn7", "URL проекта", 32, ProfileField::PURL, 1, 1},
-    {"BitBtn13", "Название", 56, ProfileField::PName, 7, 2},
-    {"BitBtn8", "Описание", 80, ProfileField::PDescription, 2, 3},
-    {"BitBtn14", "Короткое описание", 104, ProfileField::PsmallDiscription, 8, 4},
-    {"BitBtn9", "Ключевые слова", 128, ProfileField::Pkeywords, 3, 5},
-    {"BitBtn15", "Ключевые, слова", 152, ProfileField::Pkeywords2, 9, 6},
-    {"BitBtn10", "e-mail", 184, ProfileField::PMail, 4, 7},
-    {"BitBtn16", "Имя владельца", 208, ProfileField::PVName, 10, 8},
-    {"BitBtn11", "Фамилия", 232, ProfileField::PVSName, 5, 9},
-    {"BitBtn17", "Страница", 256, ProfileField::PPage, 11, 0},
-    {"BitBtn12", "Логин", 280, ProfileField::PLogin, 6, 0},
-    {"BitBtn18", "Пароль", 304, ProfileField::PPassword, 12, 0},
-}};
-
 ProfileField FieldForSelectorItem(int item) {
   if (item < 0 || item >= static_cast<int>(kSelectorItemCount))
     throw std::out_of_range("no field for selector item " + std::to_string(item));

@@ -99,21 +99,6 @@ constexpr std::string_view kSkippedDestinations[] = {
     "xmlnstbl",
 };
 
-struct Special {
-  std::string_view word;
-  gunichar c;
-};
-constexpr Special kSpecials[] = {
-    {"bullet", 0x2022},  {"emdash", 0x2014},    {"emspace", 0x2003},   {"endash", 0x2013},
-    {"enspace", 0x2002}, {"ldblquote", 0x201C}, {"line", '\n'},        {"lquote", 0x2018},
-    {"ltrmark", 0x200E}, {"qmspace", 0x2005},   {"rdblquote", 0x201D}, {"rquote", 0x2019},
-    {"rtlmark", 0x200F}, {"tab", '\t'},         {"zwbo", 0x200B},      {"zwj", 0x200D},
-    {"zwnj", 0x200C},
-};
-
-constexpr std::string_view kParagraphEnds[] = {"cell", "column", "nestcell", "page",
-                                               "par",  "row",    "sect"};
-
 template <std::size_t N>
 bool Contains(const std::string_view (&list)[N], std::string_view word) {
   return std::find(std::begin(list), std::end(list), word) != std::end(list);
@@ -186,55 +171,64 @@ struct Group {
   long long font = -1;     // -1: the document's default font
 };
 
-class Parser {
- public:
-  explicit Parser(std::string_view in) : in_(in) {}
+// One piece of RTF: a group's start or end, a control word or symbol, an escaped byte (\'hh) or
+// a byte of text. The file's own line breaks are not tokens.
+struct Token {
+  enum Kind { kEnd, kOpen, kClose, kControl, kHexByte, kText } kind = kEnd;
+  std::string_view word;  // kControl: the word, or the one character of a control symbol
+  bool hasParam = false;
+  long long param = 0;
+  unsigned char byte = 0;  // kHexByte, kText
+};
 
-  std::string Run() {
-    pos_ = SkipBomAndSpace(in_);
-    bool started = false;
-    while (pos_ < in_.size() && !done_) {
-      const char c = in_[pos_];
-      if (c == '{') {
+class Tokenizer {
+ public:
+  explicit Tokenizer(std::string_view in) : in_(in), pos_(SkipBomAndSpace(in)) {}
+
+  Token Next() {
+    while (pos_ < in_.size()) {
+      const char c = in_[pos_++];
+      if (c == '{') return Of(Token::kOpen);
+      if (c == '}') return Of(Token::kClose);
+      if (c == '\r' || c == '\n') continue;
+      if (c != '\\') return Byte(Token::kText, static_cast<unsigned char>(c));
+      if (pos_ >= in_.size()) break;
+      if (in_[pos_] == '\'') {
         ++pos_;
-        pendingSkip_ = 0;
-        Flush();
-        if (started) {
-          if (stack_.size() >= kMaxDepth) throw std::runtime_error("RTF groups nested too deep");
-          stack_.push_back(cur_);
-        }
-        started = true;
-      } else if (c == '}') {
-        ++pos_;
-        pendingSkip_ = 0;
-        Flush();
-        if (stack_.empty()) break;  // the end of the document
-        cur_ = stack_.back();
-        stack_.pop_back();
-      } else if (c == '\\') {
-        ++pos_;
-        ControlSequence();
-      } else if (c == '\r' || c == '\n') {
-        ++pos_;  // line breaks of the file itself are not text
-      } else {
-        ++pos_;
-        TextByte(static_cast<unsigned char>(c));
+        if (pos_ + 2 > in_.size()) break;  // truncated escape at the end: nothing to decode
+        if (!IsHex(in_[pos_]) || !IsHex(in_[pos_ + 1])) continue;
+        pos_ += 2;
+        return Byte(Token::kHexByte, HexValue(in_[pos_ - 2]) * 16 + HexValue(in_[pos_ - 1]));
       }
+      if (!IsLetter(in_[pos_])) return Control(in_.substr(pos_++, 1), false, 0);
+      return ControlWord();
     }
-    Flush();
-    if (highSurrogate_) AppendUtf8(out_, 0xFFFD);
-    return out_;
+    pos_ = in_.size();
+    return Of(Token::kEnd);
   }
 
  private:
-  void ControlSequence() {
-    if (pos_ >= in_.size()) return;
-    const char c = in_[pos_];
-    if (!IsLetter(c)) {
-      ++pos_;
-      ControlSymbol(c);
-      return;
-    }
+  static Token Of(Token::Kind kind) {
+    Token t;
+    t.kind = kind;
+    return t;
+  }
+
+  static Token Byte(Token::Kind kind, int byte) {
+    Token t = Of(kind);
+    t.byte = static_cast<unsigned char>(byte);
+    return t;
+  }
+
+  static Token Control(std::string_view word, bool hasParam, long long param) {
+    Token t = Of(Token::kControl);
+    t.word = word;
+    t.hasParam = hasParam;
+    t.param = param;
+    return t;
+  }
+
+  Token ControlWord() {
     const std::size_t start = pos_;
     while (pos_ < in_.size() && IsLetter(in_[pos_])) ++pos_;
     const std::string_view word = in_.substr(start, pos_ - start);
@@ -252,203 +246,115 @@ class Parser {
     }
     if (negative) param = -param;
     if (pos_ < in_.size() && in_[pos_] == ' ') ++pos_;
-    ControlWord(word, hasParam, param);
-  }
-
-  void ControlWord(std::string_view word, bool hasParam, long long param) {
     if (word == "bin") {
       // Binary data is never text, wherever it stands.
       const auto length = static_cast<std::size_t>(std::max(0LL, param));
       pos_ += std::min(length, in_.size() - pos_);
-      if (pendingSkip_ > 0) --pendingSkip_;
-      return;
     }
-    if (pendingSkip_ > 0) {
-      --pendingSkip_;
-      return;
-    }
-    if (word == "fonttbl") {
-      cur_.skip = true;
-      cur_.fontTable = true;
-      return;
-    }
-    if (cur_.fontTable) {
-      if (word == "f" && hasParam) {
-        definedFont_ = param;
-      } else if (word == "fcharset" && definedFont_ >= 0) {
-        fontCodePage_[definedFont_] = CodePageForCharset(param);
-      } else if (word == "cpg" && definedFont_ >= 0 && param > 0 && param < 100000) {
-        fontCodePage_[definedFont_] = static_cast<int>(param);
-      }
-      return;
-    }
-    if (Contains(kSkippedDestinations, word)) {
-      cur_.skip = true;
-      return;
-    }
-    if (word == "uc") {
-      cur_.uc = static_cast<int>(std::clamp(param, 0LL, 100LL));
-      return;
-    }
-    if (word == "u") {
-      if (!hasParam) return;
-      if (!cur_.skip) Unicode(param);
-      pendingSkip_ = cur_.uc;
-      return;
-    }
-    if (word == "ansicpg") {
-      if (param > 0 && param < 100000) documentCodePage_ = static_cast<int>(param);
-      return;
-    }
-    if (word == "mac") documentCodePage_ = 10000;
-    if (word == "pc") documentCodePage_ = 437;
-    if (word == "pca") documentCodePage_ = 850;
-    if (word == "deff") defaultFont_ = param;
-    if (word == "f" && hasParam) cur_.font = param;
-    if (word == "plain") cur_.font = -1;
-    if (cur_.skip) return;
-    if (Contains(kParagraphEnds, word)) {
-      done_ = true;
-      return;
-    }
-    for (const Special& s : kSpecials) {
-      if (s.word == word) {
-        CodePoint(s.c);
-        return;
-      }
-    }
-  }
-
-  void ControlSymbol(char c) {
-    if (c == '\'') {
-      if (pos_ + 2 > in_.size()) {
-        pos_ = in_.size();  // truncated escape at the end: nothing to decode
-        return;
-      }
-      if (!IsHex(in_[pos_]) || !IsHex(in_[pos_ + 1])) return;
-      const auto byte =
-          static_cast<unsigned char>(HexValue(in_[pos_]) * 16 + HexValue(in_[pos_ + 1]));
-      pos_ += 2;
-      if (pendingSkip_ > 0) {
-        --pendingSkip_;
-        return;
-      }
-      if (!cur_.skip) CodePageByte(byte);
-      return;
-    }
-    if (pendingSkip_ > 0) {
-      --pendingSkip_;
-      return;
-    }
-    if (c == '*') {
-      cur_.skip = true;
-      return;
-    }
-    if (cur_.skip) return;
-    switch (c) {
-      case '\\':
-      case '{':
-      case '}':
-        CodePoint(static_cast<unsigned char>(c));
-        break;
-      case '~':
-        CodePoint(0x00A0);
-        break;
-      case '_':
-        CodePoint(0x2011);
-        break;
-      case '\t':
-        CodePoint('\t');
-        break;
-      case '\r':
-      case '\n':
-        // A backslash before a line break is a paragraph end (TextEdit writes them).
-        done_ = true;
-        break;
-      default:
-        break;  // \- optional hyphen, \| \: index marks
-    }
-  }
-
-  void TextByte(unsigned char byte) {
-    if (pendingSkip_ > 0) {
-      --pendingSkip_;
-      return;
-    }
-    if (cur_.skip) return;
-    if (byte < 0x80) {
-      CodePoint(byte);
-    } else {
-      CodePageByte(byte);  // some writers put 8-bit text in unescaped
-    }
-  }
-
-  void Unicode(long long n) {
-    if (n < 0) n += 0x10000;
-    if (n < 0 || n > 0x10FFFF) {
-      CodePoint(0xFFFD);
-    } else if (n >= 0xD800 && n <= 0xDBFF) {
-      Flush();
-      if (highSurrogate_) AppendUtf8(out_, 0xFFFD);
-      highSurrogate_ = static_cast<gunichar>(n);
-    } else if (n >= 0xDC00 && n <= 0xDFFF) {
-      if (highSurrogate_) {
-        const gunichar c = 0x10000 + ((highSurrogate_ - 0xD800) << 10) + (n - 0xDC00);
-        highSurrogate_ = 0;
-        CodePoint(c);
-      } else {
-        CodePoint(0xFFFD);
-      }
-    } else {
-      CodePoint(static_cast<gunichar>(n));
-    }
-  }
-
-  void CodePoint(gunichar c) {
-    if (c == 0) return;  // a field cannot hold NUL: the entry would cut the text there
-    Flush();
-    if (highSurrogate_) {
-      AppendUtf8(out_, 0xFFFD);
-      highSurrogate_ = 0;
-    }
-    if (c < 0x80) {
-      out_ += static_cast<char>(c);
-    } else {
-      AppendUtf8(out_, c);
-    }
-  }
-
-  int CurrentCodePage() const {
-    const long long font = cur_.font >= 0 ? cur_.font : defaultFont_;
-    if (font >= 0) {
-      auto it = fontCodePage_.find(font);
-      if (it != fontCodePage_.end() && it->second > 0) return it->second;
-    }
-    return documentCodePage_;
-  }
-
-  // Bytes of one code page are gathered so that double-byte code pages see both halves of a
-  // character together.
-  void CodePageByte(unsigned char byte) {
-    if (byte == 0) return;
-    const int codePage = CurrentCodePage();
-    if (!bytes_.empty() && codePage != bytesCodePage_) Flush();
-    if (bytes_.empty() && highSurrogate_) {
-      AppendUtf8(out_, 0xFFFD);
-      highSurrogate_ = 0;
-    }
-    bytes_ += static_cast<char>(byte);
-    bytesCodePage_ = codePage;
-  }
-
-  void Flush() {
-    if (bytes_.empty()) return;
-    out_ += AnsiCodec::DecodeCodePage(bytes_, bytesCodePage_);
-    bytes_.clear();
+    return Control(word, hasParam, param);
   }
 
   std::string_view in_;
-  std::size_t pos_ = 0;
+  std::size_t pos_;
+};
+
+// Where a control word counts: kFontTable only inside \fonttbl; kDocument everywhere else,
+// skipped groups included; kBody only in body text.
+enum Scope { kFontTable, kDocument, kBody };
+
+enum Action {
+  kSkipGroup,       // the group is not body text
+  kStartFontTable,  // \fonttbl: a skipped group whose fonts are collected
+  kDefineFont,      // the font number being defined
+  kFontCharset,     // its \fcharset
+  kFontCodePage,    // its \cpg
+  kFallbackCount,   // \uc: fallback characters after each \u
+  kUnicode,         // \uN, then its fallback characters are skipped
+  kAnsiCodePage,    // \ansicpg
+  kCodePage,        // the document's code page is the rule's value
+  kDefaultFont,     // \deff
+  kFont,            // \fN: the text's font
+  kPlain,           // \plain: back to the default font
+  kEndParagraph,
+  kChar,  // the rule's value is the character
+};
+
+struct Rule {
+  std::string_view word;
+  Scope scope;
+  Action action;
+  long long value = 0;
+};
+
+// The control words and symbols that matter for one line of text; any other is passed over. A
+// word's first rule whose scope holds applies.
+constexpr Rule kRules[] = {
+    {"f", kFontTable, kDefineFont},
+    {"fcharset", kFontTable, kFontCharset},
+    {"cpg", kFontTable, kFontCodePage},
+    {"fonttbl", kDocument, kStartFontTable},
+    {"*", kDocument, kSkipGroup},
+    {"uc", kDocument, kFallbackCount},
+    {"u", kDocument, kUnicode},
+    {"ansicpg", kDocument, kAnsiCodePage},
+    {"mac", kDocument, kCodePage, 10000},
+    {"pc", kDocument, kCodePage, 437},
+    {"pca", kDocument, kCodePage, 850},
+    {"deff", kDocument, kDefaultFont},
+    {"f", kDocument, kFont},
+    {"plain", kDocument, kPlain},
+    {"par", kBody, kEndParagraph},
+    {"sect", kBody, kEndParagraph},
+    {"page", kBody, kEndParagraph},
+    {"column", kBody, kEndParagraph},
+    {"cell", kBody, kEndParagraph},
+    {"nestcell", kBody, kEndParagraph},
+    {"row", kBody, kEndParagraph},
+    {"\r", kBody, kEndParagraph},  // a backslash before a line break (TextEdit writes them)
+    {"\n", kBody, kEndParagraph},
+    {"\\", kBody, kChar, '\\'},
+    {"{", kBody, kChar, '{'},
+    {"}", kBody, kChar, '}'},
+    {"~", kBody, kChar, 0x00A0},
+    {"_", kBody, kChar, 0x2011},
+    {"\t", kBody, kChar, '\t'},
+    {"tab", kBody, kChar, '\t'},
+    {"line", kBody, kChar, '\n'},
+    {"bullet", kBody, kChar, 0x2022},
+    {"emdash", kBody, kChar, 0x2014},
+    {"endash", kBody, kChar, 0x2013},
+    {"emspace", kBody, kChar, 0x2003},
+    {"enspace", kBody, kChar, 0x2002},
+    {"qmspace", kBody, kChar, 0x2005},
+    {"lquote", kBody, kChar, 0x2018},
+    {"rquote", kBody, kChar, 0x2019},
+    {"ldblquote", kBody, kChar, 0x201C},
+    {"rdblquote", kBody, kChar, 0x201D},
+    {"ltrmark", kBody, kChar, 0x200E},
+    {"rtlmark", kBody, kChar, 0x200F},
+    {"zwbo", kBody, kChar, 0x200B},
+    {"zwj", kBody, kChar, 0x200D},
+    {"zwnj", kBody, kChar, 0x200C},
+};
+
+bool IsCodePage(long long n) { return n > 0 && n < 100000; }
+
+class Reader {
+ public:
+  explicit Reader(std::string_view in) : tokens_(in) {}
+
+  std::string Run();
+
+ private:
+  void Control(const Token& t);
+  void Apply(const Rule& rule, const Token& t);
+  void Unicode(long long n);
+  void CodePoint(gunichar c);
+  void CodePageByte(unsigned char byte);
+  int CurrentCodePage() const;
+  void Flush();
+
+  Tokenizer tokens_;
   std::vector<Group> stack_;
   Group cur_;
   bool done_ = false;
@@ -462,6 +368,172 @@ class Parser {
   int bytesCodePage_ = 0;
   gunichar highSurrogate_ = 0;
 };
+
+std::string Reader::Run() {
+  bool started = false;
+  for (Token t = tokens_.Next(); t.kind != Token::kEnd && !done_; t = tokens_.Next()) {
+    if (t.kind == Token::kOpen || t.kind == Token::kClose) {
+      pendingSkip_ = 0;
+      Flush();
+      if (t.kind == Token::kOpen) {
+        if (started) {
+          if (stack_.size() >= kMaxDepth) throw std::runtime_error("RTF groups nested too deep");
+          stack_.push_back(cur_);
+        }
+        started = true;
+      } else {
+        if (stack_.empty()) break;  // the end of the document
+        cur_ = stack_.back();
+        stack_.pop_back();
+      }
+      continue;
+    }
+    // The fallback characters after \u: each control, escaped byte or text byte is one.
+    if (pendingSkip_ > 0) {
+      --pendingSkip_;
+      continue;
+    }
+    if (t.kind == Token::kControl) {
+      Control(t);
+    } else if (!cur_.skip) {
+      // Some writers put 8-bit text in unescaped.
+      if (t.kind == Token::kText && t.byte < 0x80) {
+        CodePoint(t.byte);
+      } else {
+        CodePageByte(t.byte);
+      }
+    }
+  }
+  Flush();
+  if (highSurrogate_) AppendUtf8(out_, 0xFFFD);
+  return out_;
+}
+
+void Reader::Control(const Token& t) {
+  const bool body = !cur_.fontTable && !cur_.skip;
+  for (const Rule& rule : kRules) {
+    if (rule.word != t.word) continue;
+    if (rule.scope == kFontTable ? !cur_.fontTable : cur_.fontTable) continue;
+    if (rule.scope == kBody && !body) continue;
+    return Apply(rule, t);
+  }
+  if (!cur_.fontTable && Contains(kSkippedDestinations, t.word)) cur_.skip = true;
+}
+
+void Reader::Apply(const Rule& rule, const Token& t) {
+  switch (rule.action) {
+    case kSkipGroup:
+      cur_.skip = true;
+      break;
+    case kStartFontTable:
+      cur_.skip = true;
+      cur_.fontTable = true;
+      break;
+    case kDefineFont:
+      if (t.hasParam) definedFont_ = t.param;
+      break;
+    case kFontCharset:
+      if (definedFont_ >= 0) fontCodePage_[definedFont_] = CodePageForCharset(t.param);
+      break;
+    case kFontCodePage:
+      if (definedFont_ >= 0 && IsCodePage(t.param))
+        fontCodePage_[definedFont_] = static_cast<int>(t.param);
+      break;
+    case kFallbackCount:
+      cur_.uc = static_cast<int>(std::clamp(t.param, 0LL, 100LL));
+      break;
+    case kUnicode:
+      if (!t.hasParam) break;
+      if (!cur_.skip) Unicode(t.param);
+      pendingSkip_ = cur_.uc;
+      break;
+    case kAnsiCodePage:
+      if (IsCodePage(t.param)) documentCodePage_ = static_cast<int>(t.param);
+      break;
+    case kCodePage:
+      documentCodePage_ = static_cast<int>(rule.value);
+      break;
+    case kDefaultFont:
+      defaultFont_ = t.param;
+      break;
+    case kFont:
+      if (t.hasParam) cur_.font = t.param;
+      break;
+    case kPlain:
+      cur_.font = -1;
+      break;
+    case kEndParagraph:
+      done_ = true;
+      break;
+    case kChar:
+      CodePoint(static_cast<gunichar>(rule.value));
+      break;
+  }
+}
+
+void Reader::Unicode(long long n) {
+  if (n < 0) n += 0x10000;
+  if (n < 0 || n > 0x10FFFF) {
+    CodePoint(0xFFFD);
+  } else if (n >= 0xD800 && n <= 0xDBFF) {
+    Flush();
+    if (highSurrogate_) AppendUtf8(out_, 0xFFFD);
+    highSurrogate_ = static_cast<gunichar>(n);
+  } else if (n >= 0xDC00 && n <= 0xDFFF) {
+    if (highSurrogate_) {
+      const gunichar c = 0x10000 + ((highSurrogate_ - 0xD800) << 10) + (n - 0xDC00);
+      highSurrogate_ = 0;
+      CodePoint(c);
+    } else {
+      CodePoint(0xFFFD);
+    }
+  } else {
+    CodePoint(static_cast<gunichar>(n));
+  }
+}
+
+void Reader::CodePoint(gunichar c) {
+  if (c == 0) return;  // a field cannot hold NUL: the entry would cut the text there
+  Flush();
+  if (highSurrogate_) {
+    AppendUtf8(out_, 0xFFFD);
+    highSurrogate_ = 0;
+  }
+  if (c < 0x80) {
+    out_ += static_cast<char>(c);
+  } else {
+    AppendUtf8(out_, c);
+  }
+}
+
+int Reader::CurrentCodePage() const {
+  const long long font = cur_.font >= 0 ? cur_.font : defaultFont_;
+  if (font >= 0) {
+    auto it = fontCodePage_.find(font);
+    if (it != fontCodePage_.end() && it->second > 0) return it->second;
+  }
+  return documentCodePage_;
+}
+
+// Bytes of one code page are gathered so that double-byte code pages see both halves of a
+// character together.
+void Reader::CodePageByte(unsigned char byte) {
+  if (byte == 0) return;
+  const int codePage = CurrentCodePage();
+  if (!bytes_.empty() && codePage != bytesCodePage_) Flush();
+  if (bytes_.empty() && highSurrogate_) {
+    AppendUtf8(out_, 0xFFFD);
+    highSurrogate_ = 0;
+  }
+  bytes_ += static_cast<char>(byte);
+  bytesCodePage_ = codePage;
+}
+
+void Reader::Flush() {
+  if (bytes_.empty()) return;
+  out_ += AnsiCodec::DecodeCodePage(bytes_, bytesCodePage_);
+  bytes_.clear();
+}
 
 std::string Utf16Line(std::string_view bytes, bool bigEndian) {
   std::string out;
@@ -498,7 +570,7 @@ bool RtfReader::LooksLikeRtf(std::string_view bytes) {
 
 std::string RtfReader::FirstParagraph(std::string_view bytes) {
   if (!LooksLikeRtf(bytes)) return FirstLine(bytes);
-  return Parser(bytes).Run();
+  return Reader(bytes).Run();
 }
 
 std::string RtfReader::FirstLine(std::string_view bytes) {

@@ -38,11 +38,12 @@ tarvik_install() {
   fi
 }
 
-# tarvik_build DIR [cmake options...]
+# tarvik_build DIR [cmake options...]; TARVIK_CMAKE_ARGS adds more (CI: -DTARVIK_WERROR=ON).
 tarvik_build() {
   local dir=$1
   shift
-  cmake -S "$TARVIK_ROOT" -B "$dir" "$@" >/dev/null
+  # shellcheck disable=SC2086
+  cmake -S "$TARVIK_ROOT" -B "$dir" "$@" ${TARVIK_CMAKE_ARGS:-} >/dev/null
   cmake --build "$dir" -j "$(nproc)"
 }
 

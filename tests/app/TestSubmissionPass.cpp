@@ -12,8 +12,8 @@
 #include "browser/Unit2.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Texts.h"
 #include "tests/support/Ui.h"
-#include "text/AnsiCodec.h"
 
 using tarvik::Catalogue;
 using tarvik::test::HttpServer;
@@ -21,21 +21,13 @@ using tarvik::test::MessageBoxWatcher;
 using tarvik::test::PumpPending;
 using tarvik::test::PumpUntil;
 using tarvik::test::TempDir;
+using tarvik::test::TodayAnsi;
 
 namespace {
 
 std::string Lines(std::initializer_list<std::string> lines) {
   std::string out;
-  for (const auto& line : lines) out += tarvik::AnsiCodec::FromUtf8(line) + "\r\n";
-  return out;
-}
-
-std::string Today() {
-  GDateTime* now = g_date_time_new_now_local();
-  gchar* text = g_date_time_format(now, "%x");
-  std::string out = text;
-  g_free(text);
-  g_date_time_unref(now);
+  for (const auto& line : lines) out += tarvik::test::Ansi(line) + "\r\n";
   return out;
 }
 
@@ -94,7 +86,7 @@ TEST(SubmissionPass, NextLoadsAsksWritesYesWithTodayAndTheCloseSavesIt) {
   EXPECT_EQ(askedAddress, server.Url("/one"));
   EXPECT_EQ(askedType, "каталог");
   EXPECT_EQ(askedNotes, "первый");
-  EXPECT_EQ(form.Base().Cell(Catalogue::kDate, 1), tarvik::AnsiCodec::FromUtf8(Today()));
+  EXPECT_EQ(form.Base().Cell(Catalogue::kDate, 1), TodayAnsi());
   EXPECT_EQ(form.Edit2.get_text(), "2");
   ASSERT_TRUE(PumpUntil([&] { return Requested(server, "/two"); }));
 
@@ -103,9 +95,7 @@ TEST(SubmissionPass, NextLoadsAsksWritesYesWithTodayAndTheCloseSavesIt) {
   ASSERT_TRUE(form.Closed());
   EXPECT_TRUE(boxes.Boxes().empty());
   const std::string date = dir.Read("date.rtf");
-  EXPECT_NE(date.find("\r\n" + tarvik::AnsiCodec::FromUtf8(Today()) + "\r\n \r\n \r\n"),
-            std::string::npos)
-      << date;
+  EXPECT_NE(date.find("\r\n" + TodayAnsi() + "\r\n \r\n \r\n"), std::string::npos) << date;
 }
 
 }  // namespace

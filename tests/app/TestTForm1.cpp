@@ -13,11 +13,11 @@
 #include "browser/AddressPolicy.h"
 #include "browser/PublisherSite.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Texts.h"
 #include "tests/support/Ui.h"
-#include "text/AnsiCodec.h"
 
-using tarvik::AnsiCodec;
 using tarvik::ProfileField;
+using tarvik::test::Ansi;
 using tarvik::test::MessageBoxWatcher;
 using tarvik::test::PumpPending;
 using tarvik::test::PumpUntil;
@@ -27,8 +27,6 @@ using tarvik::test::TempDir;
 namespace {
 
 const std::string kCrLf = "\r\n";
-
-std::string Ansi(const std::string& utf8) { return AnsiCodec::FromUtf8(utf8); }
 
 // The column files of a catalogue that has no record yet, as the close writes them.
 std::string EmptyColumn(const std::string& header) { return Ansi(header) + kCrLf + kCrLf; }
@@ -263,6 +261,49 @@ TEST_F(TForm1Test, PanelsKeepNoSiteDataAndRefusalsReachTheStatusBar) {
   EXPECT_EQ(told,
             std::vector<std::string>{tarvik::AddressPolicy::RefusalText("javascript:alert(1)")});
   EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(TForm1Test, QuickCopyButtonsStandFromTheTopAndTabReachesThemByName) {
+  auto form = Open();
+  struct Case {
+    Gtk::Button* button;
+    const char* caption;
+    int selectorItem;  // the item the button makes current
+  };
+  // From the top of the panel down.
+  const Case cases[] = {
+      {&form->BitBtn7, "URL проекта", 0},    {&form->BitBtn13, "Название", 1},
+      {&form->BitBtn8, "Описание", 2},       {&form->BitBtn14, "Короткое описание", 3},
+      {&form->BitBtn9, "Ключевые слова", 4}, {&form->BitBtn15, "Ключевые, слова", 5},
+      {&form->BitBtn10, "e-mail", 6},        {&form->BitBtn16, "Имя владельца", 8},
+      {&form->BitBtn11, "Фамилия", 9},       {&form->BitBtn17, "Страница", 7},
+      {&form->BitBtn12, "Логин", 10},        {&form->BitBtn18, "Пароль", 11},
+  };
+  int above = 0;
+  for (const auto& c : cases) {
+    int y = 0;
+    gtk_container_child_get(GTK_CONTAINER(form->Panel2.gobj()), GTK_WIDGET(c.button->gobj()), "y",
+                            &y, nullptr);
+    EXPECT_GT(y, above) << c.caption;
+    above = y;
+    EXPECT_EQ(c.button->get_label(), c.caption);
+    c.button->clicked();
+    EXPECT_EQ(form->ComboBox1.get_active_row_number(), c.selectorItem) << c.caption;
+  }
+  const std::vector<Gtk::Widget*> byName = {&form->BitBtn7,
+                                            &form->BitBtn8,
+                                            &form->BitBtn9,
+                                            &form->BitBtn10,
+                                            &form->BitBtn11,
+                                            &form->BitBtn12,
+                                            &form->BitBtn13,
+                                            &form->BitBtn14,
+                                            &form->BitBtn15,
+                                            &form->BitBtn16,
+                                            &form->BitBtn17,
+                                            &form->BitBtn18,
+                                            form->CppWebBrowser3.get()};
+  EXPECT_EQ(form->Panel2.get_focus_chain(), byName);
 }
 
 TEST_F(TForm1Test, CtrlTabSwitchesPagesAndEscapeDoesNothing) {

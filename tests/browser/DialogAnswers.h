@@ -8,8 +8,8 @@
 #include <string>
 
 #include "browser/Unit2.h"
+#include "tests/support/Texts.h"
 #include "tests/support/Ui.h"
-#include "text/AnsiCodec.h"
 
 namespace tarvik::test {
 
@@ -51,17 +51,5 @@ inline sigc::connection OnEachShow(TForm2& form, std::function<void()> whileShow
   return form.signal_map().connect(
       [&form, whileShown] { Glib::signal_timeout().connect_once(whileShown, 10); });
 }
-
-// Today as the answers write it.
-inline std::string TodayAnsi() {
-  GDateTime* now = g_date_time_new_now_local();
-  gchar* text = g_date_time_format(now, "%x");
-  std::string today = AnsiCodec::FromUtf8(text);
-  g_free(text);
-  g_date_time_unref(now);
-  return today;
-}
-
-inline std::string Ansi(const std::string& utf8) { return AnsiCodec::FromUtf8(utf8); }
 
 }  // namespace tarvik::test

@@ -193,5 +193,34 @@ TEST_F(CatalogueModelTest, AddAnnouncesTheNewRowAndTheChangedCells) {
   EXPECT_EQ(base.get_column(1)->get_title(), "Адрес");
 }
 
+// Two models over one catalogue, as when a view is rebuilt: whichever goes first, the other still
+// follows every change, and nothing calls into the one that went.
+TEST(CatalogueModelLifetime, TwoModelsGoInEitherOrderAndTheOtherStillFollows) {
+  for (const bool firstGoesFirst : {true, false}) {
+    SCOPED_TRACE(firstGoesFirst ? "the first model goes first" : "the second model goes first");
+    Catalogue grid;
+    auto first = CatalogueModel::Create(grid);
+    auto second = CatalogueModel::Create(grid);
+    Glib::RefPtr<CatalogueModel>& going = firstGoesFirst ? first : second;
+    Glib::RefPtr<CatalogueModel>& staying = firstGoesFirst ? second : first;
+    going.reset();
+
+    int inserted = 0, changed = 0;
+    staying->signal_row_inserted().connect(
+        [&](const Gtk::TreeModel::Path&, const Gtk::TreeModel::iterator&) { ++inserted; });
+    staying->signal_row_changed().connect(
+        [&](const Gtk::TreeModel::Path&, const Gtk::TreeModel::iterator&) { ++changed; });
+    CatalogueEntry::Add(grid, "http://1.ru", "каталог", "");
+    EXPECT_EQ(inserted, 1);
+    EXPECT_EQ(changed, 5);
+    EXPECT_EQ(staying->children().size(), 2u);
+
+    // With both gone the catalogue changes with no one watching.
+    staying.reset();
+    CatalogueEntry::Add(grid, "http://2.ru", "каталог", "");
+    EXPECT_EQ(grid.RowCount(), 4);
+  }
+}
+
 }  // namespace
 }  // namespace tarvik

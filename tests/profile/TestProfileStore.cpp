@@ -14,8 +14,8 @@
 #include "profile/PasswordStore.h"
 #include "profile/ProfileStore.h"
 #include "profile/RtfReader.h"
-#include "tests/support/PrivateBus.h"
 #include "tests/support/AsOrdinaryUser.h"
+#include "tests/support/PrivateBus.h"
 #include "tests/support/TempDir.h"
 
 namespace tarvik {

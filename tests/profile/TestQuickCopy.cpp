@@ -108,18 +108,11 @@ TEST_F(QuickCopyTest, EmptyFieldLeavesTheClipboardAsItWas) {
   EXPECT_EQ(Xclip(""), "older content");
 }
 
-TEST(QuickCopyTables, ButtonsAndSelectorItemsNameTheSameFields) {
+TEST(QuickCopyTables, SelectorItemsAndFieldsMapBothWays) {
   for (int item = 0; item < static_cast<int>(kSelectorItemCount); ++item)
     EXPECT_EQ(SelectorItemForField(FieldForSelectorItem(item)), item);
   EXPECT_THROW(FieldForSelectorItem(-1), std::out_of_range);
   EXPECT_THROW(FieldForSelectorItem(12), std::out_of_range);
-  // The item each button makes current, from the top of the panel down.
-  const int buttonItems[kQuickCopyButtonCount] = {0, 1, 2, 3, 4, 5, 6, 8, 9, 7, 10, 11};
-  for (std::size_t i = 0; i < kQuickCopyButtonCount; ++i) {
-    const QuickCopyButton& button = kQuickCopyButtons[i];
-    EXPECT_EQ(SelectorItemForField(button.field), buttonItems[i]) << button.name;
-    EXPECT_EQ(FieldForSelectorItem(buttonItems[i]), button.field) << button.name;
-  }
   EXPECT_EQ(FieldForSelectorItem(7), ProfileField::PPage);
   EXPECT_EQ(FieldForSelectorItem(8), ProfileField::PVName);
 }
