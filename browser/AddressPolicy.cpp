@@ -37,7 +37,15 @@ std::string AddressPolicy::Scheme(const std::string& uri) {
 bool AddressPolicy::IsLoadableAddress(const std::string& uri, NavigationSource source) {
   const std::string scheme = Scheme(uri);
   if (scheme == "http" || scheme == "https") return true;
-  return scheme == kProgramScheme && source == NavigationSource::Program;
+  if (source == NavigationSource::Program) return scheme == kProgramScheme;
+  if (scheme != "about") return false;
+  // Only the two documents a frame of the page itself can hold, nothing else of `about:`.
+  std::string rest;
+  for (char c : uri.substr(uri.find(':') + 1)) {
+    if (c != '\t' && c != '\n' && c != '\r') rest += AsciiLower(c);
+  }
+  while (!rest.empty() && static_cast<unsigned char>(rest.back()) <= 0x20) rest.pop_back();
+  return rest == "blank" || rest == "srcdoc";
 }
 
 std::string AddressPolicy::RefusalText(const std::string& uri) {

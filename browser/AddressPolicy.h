@@ -16,8 +16,10 @@ class AddressPolicy {
   static constexpr const char* kProgramScheme = "tarvik";
 
   // Web addresses (`http:`, `https:`) from anyone; the program's own pages (`tarvik:`) only when
-  // the program asks for them. Schemes are compared without regard to letter case, after the
-  // blanks and control characters a URL parser drops; an address without a scheme is refused.
+  // the program asks for them; and from a page its own empty and inline frames (`about:blank`,
+  // `about:srcdoc`, which load nothing from outside: every frame starts as one). Schemes are
+  // compared without regard to letter case, after the blanks and control characters a URL parser
+  // drops; an address without a scheme is refused.
   static bool IsLoadableAddress(const std::string& uri,
                                 NavigationSource source = NavigationSource::Program);
 

@@ -365,6 +365,27 @@ TEST_F(BrowserNavigationTest, PagesCannotLeadToOtherSchemesOrTheProgramsOwnPages
   }
 }
 
+TEST_F(BrowserNavigationTest, APagesOwnEmptyAndInlineFramesLoadWithoutAWord) {
+  // Every frame begins as about:blank, and srcdoc frames are the page's own text: neither loads
+  // anything from outside.
+  server_.Page("/frames-inline",
+               "<html><head><title>Inline</title></head><body>"
+               "<iframe></iframe><iframe src='about:blank'></iframe>"
+               "<iframe id='inline' srcdoc='<p id=inner>inner</p>'></iframe></body></html>");
+  told_.clear();
+  page_.CBURL.get_entry()->set_text(U("/frames-inline"));
+  page_.navigation.NavigateAll();
+  ASSERT_TRUE(PumpUntil([&] { return Settled(page_.CppWebBrowser1, U("/frames-inline")); }));
+  const std::string inner =
+      "(document.getElementById('inline').contentDocument.getElementById('inner') || {})"
+      ".textContent || ''";
+  EXPECT_TRUE(PumpUntil([&] { return Evaluate(page_.CppWebBrowser1, inner) == "inner"; }));
+  for (const auto& said : told_) EXPECT_EQ(said.find("не открыт"), std::string::npos) << said;
+  // Typed, they are not web addresses.
+  EnterRefused("about:blank");
+  EXPECT_TRUE(Told(AddressPolicy::RefusalText("about:blank"))) << Status();
+}
+
 TEST_F(BrowserNavigationTest, TheWalkMovesOnPastAnAddressThatIsNotLoaded) {
   Enter(U("/A"));
   tarvik::Catalogue base;
