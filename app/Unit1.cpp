@@ -13,12 +13,17 @@
 #include <utility>
 #include <vector>
 
+#include "app/AddressListDialog.h"
+#include "app/DuplicateQuestion.h"
 #include "app/FailureDisplay.h"
 #include "browser/BrowserNotice.h"
 #include "browser/PublisherSite.h"
 #include "browser/Unit2.h"
 #include "catalogue/CatalogueEntry.h"
+#include "catalogue/CatalogueSearch.h"
 #include "catalogue/SingleLineEntry.h"
+#include "formfill/FillGlyph.h"
+#include "formfill/FillScope.h"
 #include "profile/LengthLimit.h"
 #include "profile/QuickCopy.h"
 #include "text/AnsiCodec.h"
@@ -118,6 +123,7 @@ TForm1::TForm1(const std::string& dataDir) : dataDir_(dataDir), store_(dataDir) 
   PageControl1.append_page(TabSheet3, "Браузер");
   add(PageControl1);
 
+  index_ = std::make_unique<tarvik::CatalogueIndex>(catalogue_);
   baseView_ = std::make_unique<tarvik::CatalogueView>(base, catalogue_);
   catalogue_.signal_count_text_changed().connect(sigc::mem_fun(*this, &TForm1::ShowCountText));
   ShowCountText();
@@ -131,12 +137,14 @@ TForm1::TForm1(const std::string& dataDir) : dataDir_(dataDir), store_(dataDir) 
   navigation_ = std::make_unique<tarvik::BrowserNavigation>(
       CBURL, TBBack, TBForward, *CppWebBrowser1, StatusBar1, *promotion_);
   walk_ = std::make_unique<tarvik::SubmissionWalk>(catalogue_, Edit2, CBURL,
-                                                   [this] { navigation_->NavigateAll(); });
+                                                   [this] { WalkNavigateAll(); });
   walk_->onNotice = [this](const std::string& message) {
     tarvik::FailureDisplay::Inform(this, message);
   };
 
+  BuildFillControls();
   ConnectHandlers();
+  ConnectCatalogueTools();
   show_all_children();
   Memo2.hide();
   PageControl1.set_current_page(0);
@@ -145,6 +153,7 @@ TForm1::TForm1(const std::string& dataDir) : dataDir_(dataDir), store_(dataDir) 
 }
 
 TForm1::~TForm1() {
+  checkBox1Toggled_.disconnect();
   firstMap_.disconnect();
   timer1_.disconnect();
   comboBox1Changed_.disconnect();
@@ -179,10 +188,12 @@ void TForm1::BuildCataloguePage() {
   Place(Panel1, Zamet, 1, 128, 161, 21);
   Place(Panel1, BitBtn1, 1, 160, 75, 25);
   Place(Panel1, BitBtn4, 80, 160, 75, 25);
-  Place(Panel1, Label2, 1, 208);
-  Place(Panel1, Memo1, 89, 200, 49, 25);
+  BuildCatalogueTools();
+  Place(Panel1, Label2, 1, 228);
+  Place(Panel1, Memo1, 89, 220, 49, 25);
   Place(Panel1, *CppWebBrowser2, 8, 264, 145, 425);
-  Panel1.set_focus_chain({&BitBtn1, &Memo1, &EURL, &CType, &Zamet, &BitBtn4, CppWebBrowser2.get()});
+  Panel1.set_focus_chain(
+      {&BitBtn1, &Memo1, &EURL, &CType, &Zamet, &BitBtn4, &BitBtn19, CppWebBrowser2.get()});
 
   tarvik::SingleLineEntry::Attach(EURL);
   tarvik::SingleLineEntry::Attach(*CType.get_entry());
@@ -192,9 +203,11 @@ void TForm1::BuildCataloguePage() {
   baseScroll.set_shadow_type(Gtk::SHADOW_IN);
   baseScroll.set_size_request(-1, -1);
   baseScroll.add(base);
-  TabSheet1.pack_start(baseScroll, Gtk::PACK_EXPAND_WIDGET);
+  gridColumn.pack_start(findBar, Gtk::PACK_SHRINK);
+  gridColumn.pack_start(baseScroll, Gtk::PACK_EXPAND_WIDGET);
+  TabSheet1.pack_start(gridColumn, Gtk::PACK_EXPAND_WIDGET);
   TabSheet1.pack_end(Panel1, Gtk::PACK_SHRINK);
-  TabSheet1.set_focus_chain({&Panel1, &baseScroll});
+  TabSheet1.set_focus_chain({&Panel1, &gridColumn});
 }
 
 void TForm1::BuildProfilePage() {
@@ -262,6 +275,8 @@ void TForm1::BuildBrowserPage() {
   Place(band3, BitBtn3, 38, 2, 75, 21);
   Place(band3, BitBtn6, 113, 2, 75, 21);
   band3.set_size_request(999, 25);
+  // Right of "Заполнить" and "Заполнять сам".
+  Place(band3, Label6, 383, 2, -1, 21);
   band3.set_focus_chain({&BitBtn3, &Edit2, &BitBtn6});
 
   Gtk::Toolbar* bars[] = {&ToolBar1, &ToolBar2, &ToolBar3};
@@ -435,6 +450,8 @@ bool TForm1::on_delete_event(GdkEventAny*) {
 void TForm1::BitBtn4Click() { close(); }
 
 bool TForm1::FormKeyDown(GdkEventKey* event) {
+  if (FillKeyDown(event)) return true;
+  if (EFindKeyDown(event)) return true;
   const guint mods = event->state & (GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK);
   if (mods == GDK_CONTROL_MASK || mods == (GDK_CONTROL_MASK | GDK_SHIFT_MASK)) {
     if (event->keyval == GDK_KEY_Tab || event->keyval == GDK_KEY_ISO_Left_Tab) {
@@ -477,6 +494,7 @@ bool TForm1::FormKeyDown(GdkEventKey* event) {
 }
 
 void TForm1::BitBtn1Click() {
+  if (!ConfirmNewSite()) return;
   tarvik::CatalogueEntry::Add(catalogue_, EURL.get_text(), CType.get_entry_text(),
                               Zamet.get_text());
   EURL.set_text("http://www.");
@@ -545,4 +563,248 @@ bool TForm1::Guard(const std::function<void()>& work) {
 
 void TForm1::ShowFailure(const std::string& message) {
   tarvik::FailureDisplay::Show(this, message);
+}
+
+void TForm1::BuildFillControls() {
+  // Band 3 goes on right of "Выход": "Заполнить" and the choice of filling by itself.
+  // The caption and its glyph fit the given 75 pixels only with narrower padding.
+  BitBtn20.get_style_context()->add_class("fill");
+  static const bool styled = [] {
+    auto css = Gtk::CssProvider::create();
+    css->load_from_data("window.tarvik button.fill { padding: 0 2px; }");
+    Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), css,
+                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+    return true;
+  }();
+  (void)styled;
+  if (auto glyph = tarvik::FillGlyph(14)) {
+    auto* image = Gtk::manage(new Gtk::Image(glyph));
+    BitBtn20.set_image(*image);
+    BitBtn20.set_always_show_image(true);
+  }
+  BitBtn20.set_label("Заполнить");
+  BitBtn20.set_tooltip_text("Заполнить форму на странице из профиля (Ctrl+Shift+L)");
+  BitBtn20.get_accessible()->set_name("Заполнить форму");
+  CheckBox1.set_label("Заполнять сам");
+  CheckBox1.set_tooltip_text(
+      "Заполнять формы сайтов обхода сразу после загрузки, без пароля; пароль — только по "
+      "кнопке «Заполнить»");
+  Place(band3, BitBtn20, 188, 2, 75, 21);
+  Place(band3, CheckBox1, 267, 2, 110, 21);
+  band3.set_focus_chain({&BitBtn3, &Edit2, &BitBtn6, &BitBtn20, &CheckBox1});
+
+  const std::string problem = fillSettings_.Load();
+  CheckBox1.set_active(fillSettings_.FillByItself());
+  if (!problem.empty()) {
+    Glib::signal_idle().connect_once(
+        [this, problem] { tarvik::FailureDisplay::Inform(this, problem); });
+  }
+
+  formFill_ = std::make_unique<tarvik::FormFillBridge>(*CppWebBrowser1, [this] {
+    tarvik::ProfileTexts texts;
+    for (const auto& info : tarvik::ProfileFields()) {
+      texts[static_cast<std::size_t>(info.field)] = Field(info.field).get_text();
+    }
+    return texts;
+  });
+  formFill_->onFilled = [this](int count) { Guard([&] { FormFilled(count); }); };
+  formFill_->onPageLoaded = [this](const std::string& uri) { Guard([&] { FillPageLoaded(uri); }); };
+  BitBtn20.signal_clicked().connect([this] { Guard([this] { BitBtn20Click(); }); });
+  checkBox1Toggled_ =
+      CheckBox1.signal_toggled().connect([this] { Guard([this] { CheckBox1Toggled(); }); });
+}
+
+bool TForm1::FillKeyDown(const GdkEventKey* event) {
+  const guint mods = event->state & (GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK);
+  if (mods != (GDK_CONTROL_MASK | GDK_SHIFT_MASK) || PageControl1.get_current_page() != 2) {
+    return false;
+  }
+  // The letter's place on the keyboard counts, so that Ctrl+Shift+L works in a Russian layout.
+  guint latin = 0;
+  gdk_keymap_translate_keyboard_state(gdk_keymap_get_for_display(get_display()->gobj()),
+                                      event->hardware_keycode, GdkModifierType(event->state), 0,
+                                      &latin, nullptr, nullptr, nullptr);
+  const bool l = event->keyval == GDK_KEY_l || event->keyval == GDK_KEY_L || latin == GDK_KEY_l ||
+                 latin == GDK_KEY_L;
+  if (!l) return false;
+  BitBtn20.clicked();
+  return true;
+}
+
+void TForm1::BitBtn20Click() { formFill_->Fill(true); }
+
+void TForm1::CheckBox1Toggled() {
+  const bool on = CheckBox1.get_active();
+  try {
+    fillSettings_.SetFillByItself(on);
+  } catch (...) {
+    // The box shows what is kept.
+    checkBox1Toggled_.block();
+    CheckBox1.set_active(fillSettings_.FillByItself());
+    checkBox1Toggled_.unblock();
+    throw;
+  }
+}
+
+void TForm1::WalkNavigateAll() {
+  walkSite_ = tarvik::FillScope::SiteOf(CBURL.get_entry_text());
+  navigation_->NavigateAll();
+}
+
+void TForm1::FillPageLoaded(const std::string& uri) {
+  // By itself only on the walk's site, and never the password.
+  if (CheckBox1.get_active() && tarvik::FillScope::OnSite(walkSite_, uri)) formFill_->Fill(false);
+}
+
+void TForm1::FormFilled(int count) {
+  const guint context = StatusBar1.get_context_id("formfill");
+  StatusBar1.remove_all_messages(context);
+  StatusBar1.push("Заполнено полей: " + std::to_string(count), context);
+}
+
+void TForm1::BuildCatalogueTools() {
+  // "Список…" under "Добавить" and "Выход"; the remaining count under "Всего записей".
+  BitBtn19.set_label("_Список…");
+  BitBtn19.set_use_underline(true);
+  BitBtn19.set_tooltip_text("Добавить сразу много адресов: вставить список или прочитать из файла");
+  Place(Panel1, BitBtn19, 1, 189, 154, 25);
+  Label5.set_xalign(0);
+  Place(Panel1, Label5, 1, 247, 161, -1);
+
+  // The find field above the grid, shown by Ctrl+F.
+  EFindLabel.set_text_with_mnemonic("_Найти:");
+  EFindLabel.set_mnemonic_widget(EFind);
+  EFind.set_tooltip_text(
+      "Адрес или заметки; Enter или F3 — следующая, Shift+F3 — предыдущая, "
+      "Escape — закрыть");
+  EFind.set_width_chars(30);
+  EFind.get_accessible()->set_name("Поиск в каталоге");
+  findBar.set_border_width(2);
+  findBar.pack_start(EFindLabel, Gtk::PACK_SHRINK);
+  findBar.pack_start(EFind, Gtk::PACK_SHRINK);
+  findBar.pack_start(findStatus, Gtk::PACK_SHRINK);
+  findBar.show_all_children();
+  findBar.set_no_show_all(true);
+}
+
+void TForm1::ConnectCatalogueTools() {
+  BitBtn19.signal_clicked().connect([this] { Guard([this] { BitBtn19Click(); }); });
+  EFind.signal_changed().connect([this] { Guard([this] { EFindChange(); }); });
+  // Counts change by the hundred in an import: the labels follow once the main loop is idle.
+  // The idle slots are bound to the window, so they go with it.
+  index_->onRemainingChanged = [this] {
+    if (remainingQueued_) return;
+    remainingQueued_ = true;
+    Glib::signal_idle().connect_once(sigc::mem_fun(*this, &TForm1::ShowRemaining),
+                                     Glib::PRIORITY_HIGH_IDLE);
+  };
+  ShowRemaining();
+  // The load has made the grid by the time the main loop runs; the keys follow when it is idle.
+  Glib::signal_idle().connect_once(sigc::mem_fun(*this, &TForm1::PrepareIndex), Glib::PRIORITY_LOW);
+}
+
+void TForm1::PrepareIndex() { index_->Prepare(); }
+
+void TForm1::ShowRemaining() {
+  remainingQueued_ = false;
+  const std::string text = index_->RemainingText();
+  Label5.set_text(text);
+  Label6.set_text(text);
+}
+
+bool TForm1::ConfirmNewSite() {
+  const std::string address = EURL.get_text();
+  const auto record = index_->FindAddress(address);
+  if (!record) return true;
+  const std::string stored =
+      tarvik::AnsiCodec::ToUtf8(catalogue_.Cell(tarvik::Catalogue::kUrl, *record));
+  return tarvik::DuplicateQuestion::AddAgain(*this, *record, stored);
+}
+
+void TForm1::BitBtn19Click() {
+  if (!listDialog_) {
+    std::vector<std::string> types;
+    for (const auto& row : CType.get_model()->children()) {
+      Glib::ustring text;
+      row.get_value(0, text);
+      types.push_back(text);
+    }
+    listDialog_ = std::make_unique<tarvik::AddressListDialog>(
+        *this, catalogue_, *index_, types, [this] { store_.SaveCatalogue(catalogue_); },
+        [this](const std::string& message) { ShowFailure(message); });
+  }
+  if (auto* type = listDialog_->ListType.get_entry()) type->set_text(CType.get_entry_text());
+  listDialog_->present();
+  listDialog_->ListText.grab_focus();
+}
+
+bool TForm1::EFindKeyDown(GdkEventKey* event) {
+  const guint mods = event->state & (GDK_SHIFT_MASK | GDK_CONTROL_MASK | GDK_MOD1_MASK);
+  if (PageControl1.get_current_page() != 0) return false;
+  const guint key = event->keyval;
+  // Ctrl+F whatever the keyboard layout: on a Russian one the key gives "а".
+  const bool ctrlF =
+      mods == GDK_CONTROL_MASK && (key == GDK_KEY_f || key == GDK_KEY_F ||
+                                   key == GDK_KEY_Cyrillic_a || key == GDK_KEY_Cyrillic_A);
+  if (ctrlF) {
+    findBar.show();
+    EFind.grab_focus();
+    EFind.select_region(0, -1);
+    return true;
+  }
+  if (key == GDK_KEY_F3 && (mods == 0 || mods == GDK_SHIFT_MASK)) {
+    if (!findBar.get_visible()) {
+      findBar.show();
+      EFind.grab_focus();
+    }
+    Guard([&] { FindNext(mods == 0); });
+    return true;
+  }
+  if (!EFind.has_focus()) return false;
+  if (key == GDK_KEY_Escape && mods == 0) {
+    findBar.hide();
+    base.grab_focus();
+    return true;
+  }
+  if (IsEnter(event) && (mods == 0 || mods == GDK_SHIFT_MASK)) {
+    Guard([&] { FindNext(mods == 0); });
+    return true;
+  }
+  return false;
+}
+
+namespace {
+
+// The grid row under the view's cursor, or 0.
+int CursorRow(Gtk::TreeView& view) {
+  Gtk::TreeModel::Path path;
+  Gtk::TreeViewColumn* column = nullptr;
+  view.get_cursor(path, column);
+  return path.empty() ? 0 : path[0] + 1;
+}
+
+}  // namespace
+
+void TForm1::EFindChange() {
+  const tarvik::CatalogueSearch search(EFind.get_text().raw());
+  // As the user types, the current record stays while it still matches.
+  const auto row = search.Next(catalogue_, CursorRow(base), true, true);
+  if (row) {
+    const auto path = tarvik::CatalogueView::PathOfRow(*row);
+    base.set_cursor(path);
+    base.scroll_to_row(path, 0.5);
+  }
+  findStatus.set_text(row || EFind.get_text().empty() ? "" : "Не найдено");
+}
+
+bool TForm1::FindNext(bool forward) {
+  const tarvik::CatalogueSearch search(EFind.get_text().raw());
+  const auto row = search.Next(catalogue_, CursorRow(base), forward, false);
+  if (row) {
+    const auto path = tarvik::CatalogueView::PathOfRow(*row);
+    base.set_cursor(path);
+    base.scroll_to_row(path, 0.5);
+  }
+  findStatus.set_text(row || EFind.get_text().empty() ? "" : "Не найдено");
+  return row.has_value();
 }

@@ -2,6 +2,7 @@
 
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
+#include <gtkmm/checkbutton.h>
 #include <gtkmm/comboboxtext.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/fixed.h>
@@ -26,13 +27,19 @@
 #include "browser/SubmissionWalk.h"
 #include "browser/TCppWebBrowser.h"
 #include "catalogue/Catalogue.h"
+#include "catalogue/CatalogueIndex.h"
 #include "catalogue/CatalogueStore.h"
 #include "catalogue/CatalogueView.h"
+#include "formfill/FillSettings.h"
+#include "formfill/FormFillBridge.h"
 #include "profile/PasswordStore.h"
 #include "profile/ProfileField.h"
 #include "profile/ProfileStore.h"
 
 class TForm2;
+namespace tarvik {
+class AddressListDialog;
+}
 
 // The main window. It builds every control with the form's names and places, runs the start-up
 // positions, and connects each handler to the subsystem that does the work; every handler runs
@@ -59,6 +66,14 @@ class TForm1 : public Gtk::Window {
   void ComboBox1Change();
   void QuickCopyClick(tarvik::ProfileField field);
   void Timer1Timer();
+  void BitBtn20Click();  // "Заполнить": the page's forms from the profile, password included
+  void CheckBox1Toggled();  // "Заполнять сам"
+  void BitBtn19Click();     // "Список…"
+  bool EFindKeyDown(GdkEventKey* event);
+  void EFindChange();
+  // The find field on the catalogue page: the next (or previous) record whose address or notes
+  // hold its text. False when there is none.
+  bool FindNext(bool forward);
 
   // Whether the last close request ended in the window's closing (for tests and main()).
   bool Closed() const { return closed_; }
@@ -68,6 +83,10 @@ class TForm1 : public Gtk::Window {
   tarvik::BrowserNavigation& Navigation() { return *navigation_; }
   tarvik::Promotion& Promo() { return *promotion_; }
   tarvik::SubmissionWalk& Walk() { return *walk_; }
+  tarvik::FormFillBridge& FormFill() { return *formFill_; }
+  tarvik::CatalogueIndex& Index() { return *index_; }
+  // The list dialog once "Список…" has opened it.
+  tarvik::AddressListDialog* ListDialog() { return listDialog_.get(); }
   Gtk::Entry& Field(tarvik::ProfileField field);
   Gtk::Button& QuickCopyButton(tarvik::ProfileField field);
 
@@ -99,6 +118,13 @@ class TForm1 : public Gtk::Window {
   Gtk::Label Label2;
   Gtk::ScrolledWindow baseScroll;
   Gtk::TreeView base;
+  Gtk::Button BitBtn19;  // "Список…"
+  Gtk::Label Label5;     // "Осталось: P из N" under the count
+  Gtk::Box gridColumn{Gtk::ORIENTATION_VERTICAL};
+  Gtk::Box findBar{Gtk::ORIENTATION_HORIZONTAL, 4};
+  Gtk::Label EFindLabel;
+  Gtk::Entry EFind;
+  Gtk::Label findStatus;
 
   // Page 2 "Проект"
   Gtk::Fixed TabSheet2;
@@ -123,6 +149,9 @@ class TForm1 : public Gtk::Window {
   Gtk::Button BitBtn3;
   Gtk::Entry Edit2;
   Gtk::Button BitBtn6;
+  Gtk::Button BitBtn20;        // "Заполнить"
+  Gtk::CheckButton CheckBox1;  // "Заполнять сам"
+  Gtk::Label Label6;           // "Осталось: P из N" beside the counter
   Gtk::Box browserRow{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Fixed Panel2;
   Gtk::Label Label4;
@@ -147,21 +176,39 @@ class TForm1 : public Gtk::Window {
   void ConnectHandlers();
   void BuildSandboxNotice();
   void ConnectBrowserBoundaries();
+  void BuildCatalogueTools();
+  void ConnectCatalogueTools();
+  void ShowRemaining();
+  void PrepareIndex();
+  // Add's question when the site is in the catalogue already; true when Add may go on.
+  bool ConfirmNewSite();
   void ShowCountText();
   // Runs a handler's work; a failure is shown, and the result says whether there was none.
   bool Guard(const std::function<void()>& work);
   void ShowFailure(const std::string& message);
   void CopyToClipboard(tarvik::ProfileField field);
+  void BuildFillControls();
+  bool FillKeyDown(const GdkEventKey* event);
+  void WalkNavigateAll();
+  void FillPageLoaded(const std::string& uri);
+  void FormFilled(int count);
 
   std::string dataDir_;
   tarvik::Catalogue catalogue_;
   tarvik::CatalogueStore store_;
+  std::unique_ptr<tarvik::CatalogueIndex> index_;
   std::unique_ptr<tarvik::CatalogueView> baseView_;
+  std::unique_ptr<tarvik::AddressListDialog> listDialog_;
+  bool remainingQueued_ = false;
   std::unique_ptr<tarvik::PasswordStore> passwords_;
   std::unique_ptr<tarvik::ProfileStore> profile_;
   std::unique_ptr<tarvik::Promotion> promotion_;
   std::unique_ptr<tarvik::BrowserNavigation> navigation_;
   std::unique_ptr<tarvik::SubmissionWalk> walk_;
+  std::unique_ptr<tarvik::FormFillBridge> formFill_;
+  tarvik::FillSettings fillSettings_;
+  std::string walkSite_;  // the site the walk opened last, for filling by itself
+  sigc::connection checkBox1Toggled_;
   sigc::connection comboBox1Changed_;
   sigc::connection timer1_;
   sigc::connection firstMap_;

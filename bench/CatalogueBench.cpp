@@ -22,6 +22,8 @@
 #include "bench/SampleCatalogue.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueEntry.h"
+#include "catalogue/CatalogueImport.h"
+#include "catalogue/CatalogueIndex.h"
 #include "catalogue/CatalogueModel.h"
 #include "catalogue/CatalogueStore.h"
 #include "catalogue/CatalogueView.h"
@@ -240,6 +242,89 @@ int Main(int argc, char** argv) {
     const Pair add{Median(program), Median(baseline)};
     Print("catalogue_add_100k", add.program / add.baseline);
     note("catalogue_add_100k", add);
+
+    // Add with the duplicate question's check (the index kept by every change, one lookup)
+    // against the same Add on a catalogue that keeps no index.
+    {
+      Catalogue plain = catalogue;
+      Catalogue checked = catalogue;
+      CatalogueIndex index(checked);
+      index.FindAddress("http://warm.up/");  // the keys are made on the first question
+      const std::string checkedDir = scratch.Path() + "/checked";
+      ::mkdir(checkedDir.c_str(), 0700);
+      CatalogueStore plainStore(plainDir);
+      CatalogueStore checkedStore(checkedDir);
+      program.clear();
+      baseline.clear();
+      for (int i = 0; i < repeats; ++i) {
+        const std::string url = "http://www.checked-site" + std::to_string(i) + ".ru/add.php";
+        auto runProgram = [&] {
+          program.push_back(Seconds([&] {
+            if (index.FindAddress(url)) throw std::runtime_error("unexpected duplicate");
+            CatalogueEntry::Add(checked, url, "каталог", "новая заметка");
+            checkedStore.SaveCatalogue(checked);
+          }));
+        };
+        auto runBaseline = [&] {
+          baseline.push_back(Seconds([&] {
+            CatalogueEntry::Add(plain, url, "каталог", "новая заметка");
+            plainStore.SaveCatalogue(plain);
+          }));
+        };
+        TakeTurns(i, runProgram, runBaseline);
+      }
+      const Pair check{Median(program), Median(baseline)};
+      Print("catalogue_add_duplicate_check_100k", check.program / check.baseline);
+      note("catalogue_add_duplicate_check_100k", check);
+    }
+
+    // 10,000 addresses, one in ten already in the catalogue, imported into the 100,000 records,
+    // against one save of the catalogue the import leaves.
+    {
+      std::vector<std::string> list;
+      for (int i = 0; i < 10000; ++i) {
+        list.push_back(i % 10 == 0 ? catalogue.Cell(Catalogue::kUrl, 1 + i * 9)
+                                   : "http://imported" + std::to_string(i) + ".ru/add.php");
+      }
+      const std::string importDir = scratch.Path() + "/import";
+      const std::string resultDir = scratch.Path() + "/result";
+      ::mkdir(importDir.c_str(), 0700);
+      ::mkdir(resultDir.c_str(), 0700);
+      program.clear();
+      baseline.clear();
+      for (int i = 0; i < repeats; ++i) {
+        // Loaded as the program has it, not copied: a copy has no room to grow.
+        Catalogue target;
+        CatalogueStore(dir100k).LoadCatalogue(target);
+        CatalogueIndex index(target);
+        index.FindAddress("http://warm.up/");
+        CatalogueStore importStore(importDir);
+        Catalogue result;
+        auto runProgram = [&] {
+          program.push_back(Seconds([&] {
+            CatalogueImport import(target, index, list, "каталог");
+            const auto r = import.Commit(target, [&] { importStore.SaveCatalogue(target); });
+            if (r.added != 9000)
+              throw std::runtime_error("import added " + std::to_string(r.added));
+          }));
+          result = target;
+        };
+        CatalogueStore resultStore(resultDir);
+        auto runBaseline = [&] {
+          if (result.RowCount() < 3) {
+            // The baseline goes first in odd rounds: the same catalogue, made beforehand.
+            result = catalogue;
+            CatalogueIndex resultIndex(result);
+            CatalogueImport(result, resultIndex, list, "каталог").Commit(result, [] {});
+          }
+          baseline.push_back(Seconds([&] { resultStore.SaveCatalogue(result); }));
+        };
+        TakeTurns(i, runProgram, runBaseline);
+      }
+      const Pair import{Median(program), Median(baseline)};
+      Print("catalogue_import_10k", import.program / import.baseline);
+      note("catalogue_import_10k", import);
+    }
   }
 
   // Load time per size; linear growth shows as about 10 per step.

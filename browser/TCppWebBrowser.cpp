@@ -171,6 +171,7 @@ WebKitWebView* TCppWebBrowser::View() {
                    G_CALLBACK(&TCppWebBrowser::OnEstimatedProgress), this);
   g_signal_connect(view_, "notify::title", G_CALLBACK(&TCppWebBrowser::OnTitle), this);
   g_signal_connect(view_, "create", G_CALLBACK(&TCppWebBrowser::OnCreate), this);
+  viewMade_.emit(view_);
   return view_;
 }
 

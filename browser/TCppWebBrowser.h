@@ -53,6 +53,8 @@ class TCppWebBrowser : public Gtk::Box {
 
   // The web view, made on first use (Navigate makes it too).
   WebKitWebView* View();
+  // Told once, when the view has been made and before it loads anything.
+  sigc::signal<void(WebKitWebView*)>& OnViewMade() { return viewMade_; }
 
   // Every web context the program makes is set up by each of these (the program's own URI scheme,
   // for instance), in the order given: contexts made already at once, later ones when made.
@@ -100,6 +102,7 @@ class TCppWebBrowser : public Gtk::Box {
   sigc::signal<void(const Glib::ustring&)> notice_;
   sigc::signal<void(const Glib::ustring&)> beforeNavigate2_;
   sigc::signal<void(int, int)> progressChange_;
+  sigc::signal<void(WebKitWebView*)> viewMade_;
   Glib::RefPtr<Gio::Cancellable> measuring_;
   bool loadFailed_ = false;
   bool navigationDecided_ = false;  // since the last load started or failed

@@ -14,7 +14,13 @@ Catalogue::Catalogue() : countText_("0\r\n") {
 void Catalogue::SetRowCount(int rows) {
   if (rows < 0) throw std::out_of_range("Grid row count below zero");
   const int old = rowCount_;
-  for (auto& column : columns_) column.resize(rows);
+  for (auto& column : columns_) {
+    // Room to grow: a list imported after a load adds its rows without moving every cell. Room
+    // not yet used is address space only, never touched.
+    const size_t size = static_cast<size_t>(rows);
+    if (size > column.capacity()) column.reserve(size + size / 4);
+    column.resize(size);
+  }
   rowCount_ = rows;
   if (old != rows) rowCountChanged_.emit(old, rows);
 }

@@ -1,5 +1,6 @@
 #include "catalogue/CatalogueEntry.h"
 
+#include <functional>
 #include <stdexcept>
 
 #include "text/AnsiCodec.h"
@@ -7,8 +8,16 @@
 namespace tarvik {
 namespace {
 
+// The count memo's first line becomes `number`; whatever followed it stays.
+std::string CountTextWith(const std::string& memo, const std::string& number) {
+  const size_t lineEnd = memo.find_first_of("\r\n");
+  return lineEnd == std::string::npos ? number : number + memo.substr(lineEnd);
+}
+
+}  // namespace
+
 // Checked before anything is written, so a refused Add leaves the grid and the files alone.
-std::string ToCell(const std::string& utf8, const char* boxName) {
+std::string CatalogueEntry::ToCell(const std::string& utf8, const char* boxName) {
   std::string flat = CatalogueEntry::FlattenLineBreaks(utf8);
   if (flat.find('\0') != std::string::npos) {
     throw std::runtime_error(std::string("Символ с кодом 0 нельзя сохранить в каталоге (поле «") +
@@ -20,8 +29,6 @@ std::string ToCell(const std::string& utf8, const char* boxName) {
   }
   return AnsiCodec::FromUtf8(flat);
 }
-
-}  // namespace
 
 std::string CatalogueEntry::FlattenLineBreaks(std::string text) {
   size_t out = 0;
@@ -52,14 +59,32 @@ void CatalogueEntry::Add(Catalogue& catalogue, const std::string& urlUtf8,
   catalogue.SetCell(Catalogue::kNotes, t, std::move(notes));
   catalogue.SetCell(Catalogue::kDate, t, Catalogue::kPending);
 
-  // The memo's first line becomes the new number; whatever followed it stays.
-  const std::string& memo = catalogue.CountText();
-  const size_t lineEnd = memo.find_first_of("\r\n");
-  std::string count = catalogue.Cell(Catalogue::kIndex, t);
-  if (lineEnd != std::string::npos) count += memo.substr(lineEnd);
-  catalogue.SetCountText(std::move(count));
+  catalogue.SetCountText(
+      CountTextWith(catalogue.CountText(), catalogue.Cell(Catalogue::kIndex, t)));
 
   catalogue.SetRowCount(t + 2);
+}
+
+void CatalogueEntry::AddPending(Catalogue& catalogue, const std::vector<std::string>& urlCells,
+                                const std::string& typeCell) {
+  if (urlCells.empty()) return;
+  const int t = catalogue.RowCount() - 1;
+  if (t < 0) throw std::logic_error("The catalogue grid has no trailing row");
+  const int added = static_cast<int>(urlCells.size());
+  // Rows t .. t + added - 1 become the records; the new trailing row below them is empty, as
+  // after as many single Adds, and column 5 of row t keeps what the old trailing row held.
+  catalogue.SetRowCount(t + added + 1);
+  auto fill = [&](int column, const std::function<std::string(int)>& cell) {
+    catalogue.EditColumn(column, [&](std::vector<std::string>& cells) {
+      for (int i = 0; i < added; ++i) cells[t + i] = cell(i);
+    });
+  };
+  fill(Catalogue::kIndex, [t](int i) { return std::to_string(t + i); });
+  fill(Catalogue::kUrl, [&](int i) { return urlCells[i]; });
+  fill(Catalogue::kType, [&](int) { return typeCell; });
+  fill(Catalogue::kNotes, [](int) { return std::string(); });
+  fill(Catalogue::kDate, [](int) { return Catalogue::kPending; });
+  catalogue.SetCountText(CountTextWith(catalogue.CountText(), std::to_string(t + added - 1)));
 }
 
 }  // namespace tarvik

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "catalogue/Catalogue.h"
 
@@ -20,6 +21,16 @@ class CatalogueEntry {
 
   // Each line break (CR LF, lone CR, lone LF) becomes one space.
   static std::string FlattenLineBreaks(std::string text);
+
+  // An entry box's text as a cell's bytes, with Add's checks; `boxName` names the box in the
+  // message.
+  static std::string ToCell(const std::string& utf8, const char* boxName);
+
+  // Many Adds at once, as a list import makes them: each address (cell bytes) becomes the next
+  // pending record with `typeCell` and an empty note, in order. The grid grows once and each
+  // column is written once, so 10,000 records cost no more than a few row signals.
+  static void AddPending(Catalogue& catalogue, const std::vector<std::string>& urlCells,
+                         const std::string& typeCell);
 };
 
 }  // namespace tarvik

@@ -200,22 +200,33 @@ class PendingFiles {
     bool exists = false;
     if (!TargetWritable(target, st, exists)) Fail("Cannot create file " + name);
     std::string temp;
-    UniqueFd fd;
-    for (int attempt = 0; fd.get() < 0; ++attempt) {
+    auto fd = std::make_unique<UniqueFd>();
+    for (int attempt = 0; fd->get() < 0; ++attempt) {
       temp = dir + "/." + name + ".tmp-" + std::to_string(::getpid()) + "-" +
              std::to_string(++counter_) + "-" + std::to_string(attempt);
-      fd.Reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-      if (fd.get() < 0 && (errno != EEXIST || attempt > 100)) Fail("Cannot create file " + name);
+      fd->Reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+      if (fd->get() < 0 && (errno != EEXIST || attempt > 100)) Fail("Cannot create file " + name);
     }
-    files_.push_back({target, temp, temp.substr(dir.size() + 1)});
-    if (exists) ::fchmod(fd.get(), st.st_mode & 07777);
-    if (!UniqueFd::WriteAll(fd.get(), bytes) || ::fsync(fd.get()) != 0 || !fd.Close())
-      Fail("Stream write error");
+    const int out = fd->get();
+    files_.push_back({target, temp, temp.substr(dir.size() + 1), std::move(fd)});
+    if (exists) ::fchmod(out, st.st_mode & 07777);
+    if (!UniqueFd::WriteAll(out, bytes)) Fail("Stream write error");
+    // The disk starts on this file while the next one's text is made; SyncAll() then waits for
+    // all of them at once, so that their block allocations can share one journal commit.
+    ::sync_file_range(out, 0, 0, SYNC_FILE_RANGE_WRITE);
+  }
+
+  // Every temporary file on disk, before the journal may name them.
+  void SyncAll() {
+    for (auto& f : files_) {
+      if (::fsync(f.fd->get()) != 0 || !f.fd->Close()) Fail("Stream write error");
+    }
   }
 
   // Once the journal names every finished temporary file, a save killed during the renames is
   // completed by the next load or save, so the seven files always come from one save.
   void Commit(const std::string& dir) {
+    SyncAll();
     std::string journal;
     for (const auto& f : files_) journal += f.tempName + "\n";
     const std::string temp = dir + "/" + kJournal + ".tmp-" + std::to_string(::getpid());
@@ -249,6 +260,7 @@ class PendingFiles {
     std::string target;
     std::string temp;
     std::string tempName;
+    std::unique_ptr<UniqueFd> fd;  // open until SyncAll()
   };
   std::vector<File> files_;
   static inline unsigned long counter_ = 0;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+namespace tarvik {
+
+// One form control as a person reading the page sees it, reported by the page bridge. Texts are
+// UTF-8 as the page has them; the classifier does its own folding.
+struct ControlDescription {
+  std::string kind;  // the element: "input", "textarea", "select"
+  std::string type;  // an input's type as the browser reads it ("text", "password", ...)
+  std::string name;
+  std::string id;
+  std::string autocomplete;
+  std::string placeholder;
+  std::string title;
+  std::string ariaLabel;
+  int maxLength = -1;  // in UTF-16 code units, as the page counts them; -1: none
+  std::string label;   // the text of its <label> (for= or wrapping) or aria-labelledby
+  std::string before;  // the text just before it: the cell to its left, the words in front
+  std::string form;    // the surrounding form's role, name, id, class and action
+  bool disabled = false;
+  bool readOnly = false;
+  bool visible = true;
+};
+
+}  // namespace tarvik

@@ -1,0 +1,310 @@
+// The catalogue page's tools through the real window: the question before a site goes in twice,
+// "Список…" with a thousand addresses, Ctrl+F in 100,000 records, and the remaining count after
+// an answer, an Add and an import.
+#include <gdk/gdkkeysyms.h>
+#include <glibmm/main.h>
+#include <gtest/gtest.h>
+#include <gtkmm/messagedialog.h>
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "app/AddressListDialog.h"
+#include "app/Unit1.h"
+#include "browser/Unit2.h"
+#include "catalogue/CatalogueEntry.h"
+#include "catalogue/CatalogueStore.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/Ui.h"
+#include "text/AnsiCodec.h"
+
+using tarvik::AnsiCodec;
+using tarvik::Catalogue;
+using tarvik::CatalogueStore;
+using tarvik::test::PumpPending;
+using tarvik::test::PumpUntil;
+using tarvik::test::SendKey;
+using tarvik::test::TempDir;
+
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+Files ReadAll(const TempDir& dir) {
+  Files files;
+  for (const char* name : CatalogueStore::kFileNames) files[name] = dir.Read(name);
+  return files;
+}
+
+// Writes a catalogue of `records` records through the store: record i has the address
+// http://siteI.ru/add.php and the notes "заметка I".
+void WriteCatalogue(const TempDir& dir, int records, const std::string& specialNotes = "") {
+  Catalogue grid;
+  CatalogueStore store(dir.Path());
+  store.SetupGrid(grid);
+  std::vector<std::string> urls;
+  for (int i = 1; i <= records; ++i)
+    urls.push_back("http://site" + std::to_string(i) + ".ru/add.php");
+  tarvik::CatalogueEntry::AddPending(grid, urls, AnsiCodec::FromUtf8("каталог"));
+  grid.EditColumn(Catalogue::kNotes, [&](std::vector<std::string>& notes) {
+    for (int i = 1; i <= records; ++i)
+      notes[i] = AnsiCodec::FromUtf8("заметка " + std::to_string(i));
+  });
+  if (!specialNotes.empty())
+    grid.SetCell(Catalogue::kNotes, records * 3 / 4, AnsiCodec::FromUtf8(specialNotes));
+  store.SaveCatalogue(grid);
+}
+
+// Answers the duplicate question with `response` when it comes up, and keeps its text.
+class QuestionAnswerer {
+ public:
+  explicit QuestionAnswerer(int response) {
+    poll_ = Glib::signal_timeout().connect(
+        [this, response] {
+          for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
+            auto* box = dynamic_cast<Gtk::MessageDialog*>(window);
+            if (!box || !box->get_mapped()) continue;
+            texts.push_back(box->property_text().get_value());
+            Gtk::Widget* no = box->get_widget_for_response(Gtk::RESPONSE_NO);
+            defaultIsNo = box->get_focus() == no && box->get_default_widget() == no;
+            static_cast<Gtk::Button*>(box->get_widget_for_response(response))->clicked();
+            return false;
+          }
+          return true;
+        },
+        20);
+  }
+  ~QuestionAnswerer() { poll_.disconnect(); }
+  std::vector<std::string> texts;
+  bool defaultIsNo = false;
+
+ private:
+  sigc::connection poll_;
+};
+
+class CatalogueToolsTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<TForm1> Open() {
+    auto form = std::make_unique<TForm1>(dir.Path());
+    tarvik::test::ShowAndWait(*form);
+    PumpPending();
+    return form;
+  }
+  static std::string Remaining(TForm1& form) {
+    PumpPending();
+    EXPECT_EQ(form.Label5.get_text(), form.Label6.get_text());
+    return form.Label5.get_text();
+  }
+
+  TempDir dir;
+};
+
+TEST_F(CatalogueToolsTest, AddOfAStoredSiteAsksAndNoWritesNothingWhileYesAdds) {
+  WriteCatalogue(dir, 20);
+  const Files before = ReadAll(dir);
+  auto form = Open();
+
+  form->EURL.set_text("http://www.site17.ru/add.php/");
+  form->Zamet.set_text("ещё раз");
+  {
+    QuestionAnswerer no(Gtk::RESPONSE_NO);
+    form->BitBtn1.clicked();
+    ASSERT_EQ(no.texts.size(), 1u);
+    EXPECT_EQ(no.texts[0],
+              "Этот сайт уже есть в базе: запись 17, http://site17.ru/add.php Добавить ещё раз?");
+    EXPECT_TRUE(no.defaultIsNo);
+  }
+  EXPECT_EQ(form->Base().RowCount(), 22);
+  EXPECT_EQ(ReadAll(dir), before);
+  EXPECT_EQ(form->EURL.get_text(), "http://www.site17.ru/add.php/");
+  EXPECT_EQ(form->Zamet.get_text(), "ещё раз");
+
+  // Enter in the address box asks too; "Да" adds the record.
+  {
+    QuestionAnswerer yes(Gtk::RESPONSE_YES);
+    form->EURL.grab_focus();
+    SendKey(form->EURL, GDK_KEY_Return);
+    PumpUntil([&] { return !yes.texts.empty(); });
+    EXPECT_EQ(yes.texts.size(), 1u);
+  }
+  ASSERT_EQ(form->Base().RowCount(), 23);
+  EXPECT_EQ(form->Base().Cell(Catalogue::kUrl, 21), "http://www.site17.ru/add.php/");
+  EXPECT_NE(dir.Read("url.rtf"), before.at("url.rtf"));
+
+  // A new site asks nothing.
+  form->EURL.set_text("http://site21.ru/add.php");
+  QuestionAnswerer none(Gtk::RESPONSE_NO);
+  form->BitBtn1.clicked();
+  PumpPending();
+  EXPECT_TRUE(none.texts.empty());
+  EXPECT_EQ(form->Base().RowCount(), 24);
+}
+
+TEST_F(CatalogueToolsTest, AThousandPastedWithAHundredStoredAddsNineHundredPending) {
+  WriteCatalogue(dir, 100);
+  auto form = Open();
+  EXPECT_EQ(Remaining(*form), "Осталось: 100 из 100");
+
+  form->BitBtn19.clicked();
+  tarvik::AddressListDialog* dialog = form->ListDialog();
+  ASSERT_NE(dialog, nullptr);
+  PumpUntil([&] { return dialog->get_mapped(); });
+  std::string text = "# список с форума\r\n";
+  for (int i = 1; i <= 1000; ++i) {
+    // The stored hundred as people write them: https, no path slash trouble, capitals, www.
+    text += i <= 100 ? "HTTPS://WWW.site" + std::to_string(i) + ".RU/add.php\r\n"
+                     : "http://new" + std::to_string(i) + ".ru/\r\n";
+    if (i % 250 == 0) text += "\r\n";
+  }
+  dialog->ListText.get_buffer()->set_text(text);
+  dialog->ListType.get_entry()->set_text("поисковик");
+  dialog->AddButton.clicked();
+  ASSERT_TRUE(PumpUntil([&] { return !dialog->Busy(); }));
+  EXPECT_EQ(dialog->Report.get_text(), "Добавлено: 900, уже были в базе: 100, отклонено: 0");
+  EXPECT_EQ(form->Base().RowCount(), 1002);
+  EXPECT_EQ(Remaining(*form), "Осталось: 1000 из 1000");
+  EXPECT_EQ(form->Memo1.get_buffer()->get_text(), "1000\r\n");
+
+  Catalogue loaded;
+  CatalogueStore(dir.Path()).LoadCatalogue(loaded);
+  ASSERT_EQ(loaded.RowCount(), 1002);
+  for (int row = 101; row <= 1000; ++row) {
+    ASSERT_EQ(loaded.Cell(Catalogue::kUrl, row), "http://new" + std::to_string(row) + ".ru/");
+    EXPECT_EQ(loaded.Cell(Catalogue::kType, row), AnsiCodec::FromUtf8("поисковик"));
+    EXPECT_EQ(loaded.Cell(Catalogue::kDate, row), Catalogue::kPending);
+  }
+
+  // A second pass finds them all in the catalogue; refused lines are listed and kept.
+  dialog->ListText.get_buffer()->set_text("http://new500.ru\nwww.no-scheme.ru\nhttp://日本.jp\n");
+  dialog->AddButton.clicked();
+  ASSERT_TRUE(PumpUntil([&] { return !dialog->Busy(); }));
+  EXPECT_EQ(dialog->Report.get_text(), "Добавлено: 0, уже были в базе: 1, отклонено: 2");
+  EXPECT_EQ(dialog->ListText.get_buffer()->get_text(), "www.no-scheme.ru\nhttp://日本.jp\n");
+  const std::string refused = dialog->RefusedText.get_buffer()->get_text();
+  EXPECT_NE(refused.find("строка 2: www.no-scheme.ru"), std::string::npos) << refused;
+  EXPECT_EQ(loaded.RowCount(), form->Base().RowCount());
+}
+
+TEST_F(CatalogueToolsTest, AWindows1251CsvFileWithCrLinesIsReadAndAdded) {
+  WriteCatalogue(dir, 2);
+  dir.Write("sites.csv", AnsiCodec::FromUtf8("# адрес;тип\rhttp://пример.рф/;каталог\r"
+                                             "http://a.ru,x\r\r\"http://b.ru/?a=1,2\";y\r"
+                                             "http://site1.ru/add.php;есть\r"));
+  auto form = Open();
+  form->BitBtn19.clicked();
+  tarvik::AddressListDialog* dialog = form->ListDialog();
+  dialog->LoadFile(dir.File("sites.csv"));
+  dialog->AddButton.clicked();
+  ASSERT_TRUE(PumpUntil([&] { return !dialog->Busy(); }));
+  EXPECT_EQ(dialog->Report.get_text(), "Добавлено: 3, уже были в базе: 1, отклонено: 0");
+  ASSERT_EQ(form->Base().RowCount(), 7);
+  EXPECT_EQ(form->Base().Cell(Catalogue::kUrl, 3), AnsiCodec::FromUtf8("http://пример.рф/"));
+  EXPECT_EQ(form->Base().Cell(Catalogue::kUrl, 4), "http://a.ru");
+  EXPECT_EQ(form->Base().Cell(Catalogue::kUrl, 5), "http://b.ru/?a=1,2");
+
+  // A file that cannot be read is said so, and the box keeps what it held.
+  dialog->ListText.get_buffer()->set_text("http://kept.ru");
+  EXPECT_THROW(dialog->LoadFile(dir.File("missing.txt")), std::runtime_error);
+  EXPECT_EQ(dialog->ListText.get_buffer()->get_text(), "http://kept.ru");
+}
+
+TEST_F(CatalogueToolsTest, TenThousandAreAddedInStepsWhileTheWindowGoesOn) {
+  WriteCatalogue(dir, 10);
+  auto form = Open();
+  form->BitBtn19.clicked();
+  tarvik::AddressListDialog* dialog = form->ListDialog();
+  std::string text;
+  for (int i = 0; i < 10000; ++i) text += "http://bulk" + std::to_string(i) + ".ru/\n";
+  dialog->ListText.get_buffer()->set_text(text);
+  int turns = 0;  // other idle work the main loop did meanwhile, taking turns with the import
+  auto other = Glib::signal_idle().connect([&] {
+    if (dialog->Busy()) ++turns;
+    return true;
+  });
+  dialog->AddButton.clicked();
+  EXPECT_TRUE(dialog->Busy());
+  EXPECT_FALSE(dialog->AddButton.get_sensitive());
+  ASSERT_TRUE(PumpUntil([&] { return !dialog->Busy(); }));
+  other.disconnect();
+  EXPECT_GT(turns, 5);
+  EXPECT_EQ(dialog->Report.get_text(), "Добавлено: 10000, уже были в базе: 0, отклонено: 0");
+  EXPECT_TRUE(dialog->AddButton.get_sensitive());
+  EXPECT_EQ(Remaining(*form), "Осталось: 10010 из 10010");
+  Catalogue loaded;
+  CatalogueStore(dir.Path()).LoadCatalogue(loaded);
+  EXPECT_EQ(loaded.RowCount(), 10012);
+  EXPECT_EQ(loaded.Cell(Catalogue::kUrl, 10010), "http://bulk9999.ru/");
+}
+
+TEST_F(CatalogueToolsTest, CtrlFFindsARecordByAWordOfItsNotesInAHundredThousand) {
+  WriteCatalogue(dir, 100000, "сайт про Котов и собак");
+  auto form = Open();
+  const int special = 75000;
+  form->base.grab_focus();
+  SendKey(*form, GDK_KEY_f, GDK_CONTROL_MASK);
+  ASSERT_TRUE(form->findBar.get_visible());
+  ASSERT_TRUE(form->EFind.has_focus());
+  EXPECT_EQ(form->EFind.get_accessible()->get_name(), "Поиск в каталоге");
+
+  auto cursorRow = [&] {
+    Gtk::TreeModel::Path path;
+    Gtk::TreeViewColumn* column = nullptr;
+    form->base.get_cursor(path, column);
+    return path.empty() ? 0 : path[0] + 1;
+  };
+  form->EFind.set_text("КОТОВ");
+  EXPECT_EQ(cursorRow(), special);
+  EXPECT_EQ(form->findStatus.get_text(), "");
+
+  // Typing searches on from the current record; Enter / F3 the next match, Shift+F3 the
+  // previous one, round the end of the catalogue.
+  form->EFind.set_text("заметка 9999");
+  EXPECT_EQ(cursorRow(), 99990);
+  SendKey(form->EFind, GDK_KEY_Return);
+  EXPECT_EQ(cursorRow(), 99991);
+  SendKey(form->EFind, GDK_KEY_F3);
+  EXPECT_EQ(cursorRow(), 99992);
+  SendKey(form->EFind, GDK_KEY_F3, GDK_SHIFT_MASK);
+  SendKey(form->EFind, GDK_KEY_F3, GDK_SHIFT_MASK);
+  EXPECT_EQ(cursorRow(), 99990);
+  SendKey(form->EFind, GDK_KEY_F3, GDK_SHIFT_MASK);
+  EXPECT_EQ(cursorRow(), 9999);
+  SendKey(form->EFind, GDK_KEY_F3, GDK_SHIFT_MASK);
+  EXPECT_EQ(cursorRow(), 99999);
+  EXPECT_EQ(form->Base().RowCount(), 100002) << "Enter in the field must not Add";
+
+  form->EFind.set_text("нет такого");
+  EXPECT_EQ(form->findStatus.get_text(), "Не найдено");
+  SendKey(form->EFind, GDK_KEY_Escape);
+  EXPECT_FALSE(form->findBar.get_visible());
+}
+
+TEST_F(CatalogueToolsTest, RemainingCountFollowsAnswersAddsAndImports) {
+  WriteCatalogue(dir, 3);
+  auto form = Open();
+  TForm2 dialog(*form, form->Base(), form->Edit2,
+                [](const std::string& message) { ADD_FAILURE() << message; });
+  EXPECT_EQ(Remaining(*form), "Осталось: 3 из 3");
+
+  form->Edit2.set_text("1");
+  dialog.BitBtn1Click();  // "Да"
+  EXPECT_EQ(Remaining(*form), "Осталось: 2 из 3");
+  form->Edit2.set_text("2");
+  dialog.BitBtn2Click();  // "Нет": declined, not pending while the run lasts
+  EXPECT_EQ(Remaining(*form), "Осталось: 1 из 3");
+
+  form->EURL.set_text("http://fresh.ru/");
+  form->BitBtn1.clicked();
+  EXPECT_EQ(Remaining(*form), "Осталось: 2 из 4");
+
+  form->BitBtn19.clicked();
+  tarvik::AddressListDialog* list = form->ListDialog();
+  list->ListText.get_buffer()->set_text("http://one.ru\nhttp://two.ru\nhttp://fresh.ru\n");
+  list->AddButton.clicked();
+  ASSERT_TRUE(PumpUntil([&] { return !list->Busy(); }));
+  EXPECT_EQ(Remaining(*form), "Осталось: 4 из 6");
+}
+
+}  // namespace

@@ -1,0 +1,300 @@
+// Filling a site's form through the real window: the walk loads corpus forms from 127.0.0.1,
+// Ctrl+Shift+L (a real key event) or "Заполнить" fills them, the page's values are read back,
+// the status bar gives the count and a second press changes nothing. With "Заполнять сам" on,
+// Next loads the next site and fills it by itself, without the password.
+#include <glib.h>
+#include <glibmm/main.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "app/Unit1.h"
+#include "browser/Unit2.h"
+#include "tests/browser/BrowserFixture.h"
+#include "tests/support/HttpServer.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/Ui.h"
+#include "text/AnsiCodec.h"
+#include "text/GlibPtr.h"
+
+using tarvik::ProfileField;
+using tarvik::test::HttpServer;
+using tarvik::test::MessageBoxWatcher;
+using tarvik::test::PumpUntil;
+using tarvik::test::TempDir;
+
+namespace {
+
+std::string Corpus(const std::string& file) {
+  std::ifstream in(std::string(TARVIK_TEST_DATA) + "/forms/" + file, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// A catalogue whose records are all pending, one per address.
+void WriteCatalogue(const TempDir& dir, const std::vector<std::string>& urls) {
+  std::vector<std::string> index{"№"}, url{"Адрес (URL)"}, type{"Тип"}, notes{"Заметки"},
+      date{"Дата регистрации"}, answer{"Ссылку поставили?"};
+  for (std::size_t i = 0; i < urls.size(); ++i) {
+    index.push_back(std::to_string(i + 1));
+    url.push_back(urls[i]);
+    type.push_back("каталог");
+    notes.push_back("");
+    date.push_back("");
+    answer.push_back("");
+  }
+  auto file = [&](const char* name, std::vector<std::string> column) {
+    std::string out;
+    for (const auto& line : column) out += tarvik::AnsiCodec::FromUtf8(line) + "\r\n";
+    dir.Write(name, out + "\r\n");
+  };
+  dir.Write("count.rtf", std::to_string(urls.size()) + "\r\n");
+  file("index.rtf", index);
+  file("url.rtf", url);
+  file("type.rtf", type);
+  file("zamet.rtf", notes);
+  file("date.rtf", date);
+  file("otvet.rtf", answer);
+}
+
+void FillProfile(TForm1& form) {
+  form.Field(ProfileField::PURL).set_text("http://toys-workshop.test/");
+  form.Field(ProfileField::PName).set_text("Мастерская деревянных игрушек");
+  form.Field(ProfileField::PDescription).set_text("Деревянные игрушки ручной работы из липы.");
+  form.Field(ProfileField::PsmallDiscription).set_text("Игрушки из дерева.");
+  form.Field(ProfileField::Pkeywords).set_text("игрушки, дерево, подарки");
+  form.Field(ProfileField::Pkeywords2).set_text("игрушки дерево подарки");
+  form.Field(ProfileField::PVName).set_text("Пётр");
+  form.Field(ProfileField::PVSName).set_text("Смирнов");
+  form.Field(ProfileField::PMail).set_text("petr@toys-workshop.test");
+  form.Field(ProfileField::PLogin).set_text("petr_toys");
+  form.Field(ProfileField::PPassword).set_text("Kl3n-Lipa-77");
+  form.Field(ProfileField::PPage).set_text("http://toys-workshop.test/partners.html");
+}
+
+std::string Evaluate(WebKitWebView* view, const std::string& script) {
+  struct Result {
+    bool done = false;
+    std::string text;
+  } r;
+  webkit_web_view_evaluate_javascript(
+      view, script.c_str(), -1, "tarvik-test", nullptr, nullptr,
+      [](GObject* v, GAsyncResult* result, gpointer data) {
+        auto* r = static_cast<Result*>(data);
+        GError* raw = nullptr;
+        tarvik::GObjectPtr<JSCValue> value(
+            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(v), result, &raw));
+        tarvik::GErrorPtr error(raw);
+        if (value && !jsc_value_is_undefined(value.get())) {
+          tarvik::GCharPtr text(jsc_value_to_string(value.get()));
+          r->text = text.get();
+        }
+        r->done = true;
+      },
+      &r);
+  PumpUntil([&] { return r.done; });
+  return r.text;
+}
+
+// Name -> value of every named box in the page and in its same-origin frames ("frame:" names).
+std::map<std::string, std::string> Values(TForm1& form) {
+  const std::string json = Evaluate(form.CppWebBrowser1->View(), R"js(
+    (function () {
+      const out = {};
+      const read = (doc, prefix) => {
+        for (const el of doc.querySelectorAll('input[name], textarea[name]'))
+          if (el.type !== 'checkbox' && el.type !== 'radio') out[prefix + el.name] = el.value;
+      };
+      read(document, '');
+      for (const f of document.querySelectorAll('iframe')) read(f.contentDocument, 'frame:');
+      return JSON.stringify(out);
+    })())js");
+  std::map<std::string, std::string> out;
+  tarvik::GObjectPtr<JSCContext> context(jsc_context_new());
+  tarvik::GObjectPtr<JSCValue> object(jsc_value_new_from_json(context.get(), json.c_str()));
+  if (!object || !jsc_value_is_object(object.get())) return out;
+  gchar** names = jsc_value_object_enumerate_properties(object.get());
+  for (gchar** n = names; n && *n; ++n) {
+    tarvik::GObjectPtr<JSCValue> v(jsc_value_object_get_property(object.get(), *n));
+    tarvik::GCharPtr text(jsc_value_to_string(v.get()));
+    out[*n] = text.get();
+  }
+  g_strfreev(names);
+  return out;
+}
+
+bool PageComplete(TForm1& form, const std::string& uri) {
+  return tarvik::test::Settled(*form.CppWebBrowser1, uri) &&
+         Evaluate(form.CppWebBrowser1->View(),
+                  "document.readyState === 'complete' && "
+                  "[...document.querySelectorAll('iframe')].every(f => f.contentDocument && "
+                  "f.contentDocument.readyState === 'complete')") == "true";
+}
+
+class FormFillWindow : public ::testing::Test {
+ protected:
+  void Open(const std::vector<std::string>& urls) {
+    WriteCatalogue(dir, urls);
+    form = std::make_unique<TForm1>(dir.Path());
+    dialog = std::make_unique<TForm2>(*form, form->Base(), form->Edit2,
+                                      [](const std::string& message) { ADD_FAILURE() << message; });
+    form->SetForm2(*dialog);
+    tarvik::test::ShowAndWait(*form);
+    form->PageControl1.set_current_page(2);
+    FillProfile(*form);
+  }
+  void TearDown() override {
+    // The choice is kept in the run's config directory: the next test starts with it off.
+    if (form) form->CheckBox1.set_active(false);
+  }
+  std::string Status() { return tarvik::test::StatusText(form->StatusBar1); }
+
+  HttpServer server;
+  TempDir dir;
+  MessageBoxWatcher boxes;
+  std::unique_ptr<TForm1> form;
+  std::unique_ptr<TForm2> dialog;
+};
+
+TEST_F(FormFillWindow, TheButtonStandsRightOfExitWithItsNameAndShortcut) {
+  Open({});
+  EXPECT_EQ(form->BitBtn20.get_label(), "Заполнить");
+  EXPECT_EQ(form->BitBtn20.get_accessible()->get_name(), "Заполнить форму");
+  EXPECT_NE(form->BitBtn20.get_tooltip_text().raw().find("Ctrl+Shift+L"), std::string::npos);
+  EXPECT_NE(form->BitBtn20.get_image(), nullptr);  // its own glyph
+  int x = 0, y = 0;
+  form->BitBtn20.translate_coordinates(form->band3, 0, 0, x, y);
+  EXPECT_EQ(x, 188);
+  EXPECT_EQ(y, 2);
+  EXPECT_EQ(form->BitBtn20.get_allocated_width(), 75);
+  EXPECT_EQ(form->BitBtn20.get_allocated_height(), 21);
+  int exitX = 0, exitY = 0;
+  form->BitBtn6.translate_coordinates(form->band3, 0, 0, exitX, exitY);
+  EXPECT_EQ(exitX + form->BitBtn6.get_allocated_width(), 188);
+  EXPECT_EQ(form->CheckBox1.get_label(), "Заполнять сам");
+  EXPECT_FALSE(form->CheckBox1.get_active());
+}
+
+TEST_F(FormFillWindow, OnePressFillsThePageAndItsFrameASecondPressChangesNothing) {
+  // The registration form with a password and its confirmation, and a catalogue form in a frame
+  // of the same origin.
+  server.Page("/register", Corpus("03-wrapping-labels-ru.html"));
+  server.Page("/catalogue", Corpus("01-table-ru-catalogue.html"));
+  server.Page("/site",
+              "<html><head><meta charset='utf-8'><title>Сайт</title></head><body>"
+              "<p>Логин: <input name='outer_login' value='мой-логин'></p>"
+              "<iframe src='/catalogue' width='800' height='700'></iframe></body></html>");
+  Open({server.Url("/register"), server.Url("/site")});
+
+  form->BitBtn3.clicked();  // Next: the walk loads the first site
+  ASSERT_TRUE(PumpUntil([&] { return PageComplete(*form, server.Url("/register")); }));
+  // What the user typed is never written over.
+  Evaluate(form->CppWebBrowser1->View(), "document.querySelector('[name=em]').value = 'я@сам'");
+
+  tarvik::test::SendKey(form->BitBtn3, GDK_KEY_L, GDK_CONTROL_MASK | GDK_SHIFT_MASK);
+  ASSERT_TRUE(PumpUntil([&] { return Status() == "Заполнено полей: 7"; })) << Status();
+  auto values = Values(*form);
+  EXPECT_EQ(values["user"], "petr_toys");
+  EXPECT_EQ(values["pw1"], "Kl3n-Lipa-77");
+  EXPECT_EQ(values["pw2"], "Kl3n-Lipa-77");
+  EXPECT_EQ(values["em"], "я@сам");
+  EXPECT_EQ(values["addr"], "http://toys-workshop.test/");  // over the page's bare "http://"
+  EXPECT_EQ(values["short"], "Игрушки из дерева.");
+  EXPECT_EQ(values["full"], "Деревянные игрушки ручной работы из липы.");
+  EXPECT_EQ(values["tags"], "игрушки дерево подарки");
+  // Filled boxes are marked as browsers mark what they filled; the others are not.
+  EXPECT_EQ(Evaluate(form->CppWebBrowser1->View(),
+                     "getComputedStyle(document.querySelector('[name=user]')).backgroundColor"),
+            "rgb(255, 246, 191)");
+  EXPECT_NE(Evaluate(form->CppWebBrowser1->View(),
+                     "getComputedStyle(document.querySelector('[name=em]')).backgroundColor"),
+            "rgb(255, 246, 191)");
+
+  // A second press: nothing left to fill, nothing changed.
+  form->BitBtn20.clicked();
+  ASSERT_TRUE(PumpUntil([&] { return Status() == "Заполнено полей: 0"; })) << Status();
+  EXPECT_EQ(Values(*form), values);
+
+  // The next site: the page's own box keeps its text; the frame's form is filled, its captcha,
+  // hidden field and category list are not.
+  auto answer = Glib::signal_timeout().connect(
+      [&] {
+        if (!dialog->get_mapped()) return true;
+        dialog->BitBtn1.clicked();
+        return false;
+      },
+      50);
+  form->BitBtn3.clicked();
+  answer.disconnect();
+  ASSERT_TRUE(PumpUntil([&] { return PageComplete(*form, server.Url("/site")); }));
+  form->BitBtn20.clicked();
+  ASSERT_TRUE(PumpUntil([&] { return Status() == "Заполнено полей: 6"; })) << Status();
+  values = Values(*form);
+  EXPECT_EQ(values["outer_login"], "мой-логин");
+  EXPECT_EQ(values["frame:url"], "http://toys-workshop.test/");
+  EXPECT_EQ(values["frame:title"], "Мастерская деревянных игрушек");
+  EXPECT_EQ(values["frame:descr"], "Деревянные игрушки ручной работы из липы.");
+  EXPECT_EQ(values["frame:keys"], "игрушки, дерево, подарки");
+  EXPECT_EQ(values["frame:author"], "Пётр");
+  EXPECT_EQ(values["frame:mail"], "petr@toys-workshop.test");
+  EXPECT_EQ(values["frame:kcode"], "");
+  EXPECT_EQ(values["frame:act"], "add");
+  EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(FormFillWindow, FillingByItselfFillsTheWalksNextSiteWithoutThePasswordAndNoOtherSite) {
+  server.Page("/one", "<html><body><p>Первый сайт</p></body></html>");
+  server.Page("/two", Corpus("06-counter-ru.html"));
+  server.Page("/elsewhere", Corpus("06-counter-ru.html"));
+  Open({server.Url("/one"), server.Url("/two")});
+  form->CheckBox1.set_active(true);
+  // Kept for the next run.
+  tarvik::FillSettings kept;
+  EXPECT_EQ(kept.Load(), "");
+  EXPECT_TRUE(kept.FillByItself());
+
+  form->BitBtn3.clicked();
+  ASSERT_TRUE(PumpUntil([&] { return PageComplete(*form, server.Url("/one")); }));
+  auto answer = Glib::signal_timeout().connect(
+      [&] {
+        if (!dialog->get_mapped()) return true;
+        dialog->BitBtn1.clicked();
+        return false;
+      },
+      50);
+  form->BitBtn3.clicked();  // Next: "Да" for the first site, then the second loads
+  answer.disconnect();
+  ASSERT_TRUE(PumpUntil([&] { return Values(*form)["login"] == "petr_toys"; }));
+  auto values = Values(*form);
+  EXPECT_EQ(values["site"], "http://toys-workshop.test/");
+  EXPECT_EQ(values["site_name"], "Мастерская деревянных игрушек");
+  EXPECT_EQ(values["email"], "petr@toys-workshop.test");
+  EXPECT_EQ(values["password"], "");
+  EXPECT_EQ(values["password_again"], "");
+  EXPECT_EQ(values["num"], "");
+
+  // Another site reached from here (another host name) is not filled by itself.
+  const std::string elsewhere = "http://localhost:" + std::to_string(server.Port()) + "/elsewhere";
+  form->CBURL.get_entry()->set_text(elsewhere);
+  form->Navigation().NavigateAll();
+  ASSERT_TRUE(PumpUntil([&] { return PageComplete(*form, elsewhere); }));
+  bool waited = false;
+  auto wait = Glib::signal_timeout().connect(
+      [&] {
+        waited = true;
+        return false;
+      },
+      700);
+  PumpUntil([&] { return waited; });
+  EXPECT_EQ(Values(*form)["login"], "");
+  // The button still fills it, password included.
+  form->BitBtn20.clicked();
+  ASSERT_TRUE(PumpUntil([&] { return Values(*form)["password"] == "Kl3n-Lipa-77"; }));
+  EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+}  // namespace
