@@ -6,6 +6,7 @@
 #include <gtkmm/comboboxtext.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/fixed.h>
+#include <gtkmm/infobar.h>
 #include <gtkmm/label.h>
 #include <gtkmm/notebook.h>
 #include <gtkmm/scrolledwindow.h>
@@ -158,6 +159,9 @@ class TForm1 : public Gtk::Window {
   Gtk::Button BitBtn7, BitBtn13, BitBtn8, BitBtn14, BitBtn9, BitBtn15, BitBtn10, BitBtn16, BitBtn11,
       BitBtn17, BitBtn12, BitBtn18;
   Gtk::Statusbar StatusBar1;
+  // Above the main browser: said once when web pages run without the sandbox.
+  Gtk::InfoBar sandboxNotice;
+  Gtk::Label sandboxNoticeText;
 
   // The three web views are made after the window's own controls; the promotional two are
   // placed in their panels.
@@ -171,6 +175,8 @@ class TForm1 : public Gtk::Window {
   void BuildProfilePage();
   void BuildBrowserPage();
   void ConnectHandlers();
+  void BuildSandboxNotice();
+  void ConnectBrowserBoundaries();
   void BuildCatalogueTools();
   void ConnectCatalogueTools();
   void ShowRemaining();
@@ -211,4 +217,5 @@ class TForm1 : public Gtk::Window {
   sigc::connection timer1_;
   sigc::connection firstMap_;
   bool closed_ = false;
+  bool sandboxNoticeGiven_ = false;
 };
