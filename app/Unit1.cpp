@@ -1,5 +1,6 @@
 #include "app/Unit1.h"
 
+#include <atkmm/object.h>
 #include <gdk/gdkkeysyms.h>
 #include <glibmm/main.h>
 #include <gtkmm/cssprovider.h>
@@ -19,6 +20,7 @@
 #include "app/FailureDisplay.h"
 #include "app/Glyph.h"
 #include "browser/AccessibleName.h"
+#include "browser/BrowserNotice.h"
 #include "browser/OwnPages.h"
 #include "browser/PublisherSite.h"
 #include "browser/StartPage.h"
@@ -115,12 +117,14 @@ TForm1::TForm1(const std::string& dataDir) : dataDir_(dataDir), store_(dataDir) 
   move(-4, -4);
 
   CppWebBrowser1 = std::make_unique<TCppWebBrowser>();
-  CppWebBrowser2 = std::make_unique<TCppWebBrowser>();
-  CppWebBrowser3 = std::make_unique<TCppWebBrowser>();
+  // The panels never see the cookies and storage of the sites where the user registers.
+  CppWebBrowser2 = std::make_unique<TCppWebBrowser>(TCppWebBrowser::WebsiteData::Ephemeral);
+  CppWebBrowser3 = std::make_unique<TCppWebBrowser>(TCppWebBrowser::WebsiteData::Ephemeral);
 
   BuildCataloguePage();
   BuildProfilePage();
   BuildBrowserPage();
+  BuildSandboxNotice();
   PageControl1.append_page(TabSheet1, "База адресов");
   PageControl1.append_page(TabSheet2, "Проект");
   PageControl1.append_page(TabSheet3, "Браузер");
@@ -150,6 +154,7 @@ TForm1::TForm1(const std::string& dataDir) : dataDir_(dataDir), store_(dataDir) 
   BuildFillControls();
   ConnectHandlers();
   NameControls();
+  ConnectPasswordField();
   ConnectCatalogueTools();
   show_all_children();
   Memo2.hide();
@@ -331,6 +336,43 @@ void TForm1::BuildBrowserPage() {
   TabSheet3.set_focus_chain({&CoolBar1, &browserRow});
 }
 
+void TForm1::BuildSandboxNotice() {
+  // Shown once, when the first page is asked for, if pages have to run without the sandbox.
+  sandboxNotice.set_message_type(Gtk::MESSAGE_WARNING);
+  sandboxNoticeText.set_text(tarvik::BrowserNotice::kNoSandbox);
+  sandboxNoticeText.set_line_wrap(true);
+  sandboxNoticeText.set_xalign(0);
+  sandboxNoticeText.set_selectable(true);
+  auto* content = dynamic_cast<Gtk::Container*>(sandboxNotice.get_content_area());
+  if (content) content->add(sandboxNoticeText);
+  Gtk::Button* close = sandboxNotice.add_button("Закрыть", Gtk::RESPONSE_CLOSE);
+  close->get_accessible()->set_name("Закрыть предупреждение о песочнице");
+  sandboxNotice.signal_response().connect([this](int) { sandboxNotice.hide(); });
+  sandboxNotice.set_no_show_all(true);
+  sandboxNoticeText.show();
+  close->show();
+  TabSheet3.pack_start(sandboxNotice, Gtk::PACK_SHRINK);
+  TabSheet3.reorder_child(sandboxNotice, 1);
+  TabSheet3.set_focus_chain({&CoolBar1, &sandboxNotice, &browserRow});
+}
+
+void TForm1::ConnectBrowserBoundaries() {
+  // Refused addresses of all three views and what the main browser has to tell go to the status
+  // bar; the first navigation asked for tells whether pages run without the sandbox.
+  for (TCppWebBrowser* view : {CppWebBrowser1.get(), CppWebBrowser2.get(), CppWebBrowser3.get()}) {
+    view->OnRefused().connect(
+        [this](const Glib::ustring& url) { Guard([&] { navigation_->BrowserRefused(url); }); });
+  }
+  CppWebBrowser1->OnNotice().connect([this](const Glib::ustring& text) {
+    Guard([&] { navigation_->CppWebBrowser1Notice(text); });
+  });
+  CppWebBrowser1->OnBeforeNavigate2().connect([this](const Glib::ustring&) {
+    if (sandboxNoticeGiven_) return;
+    sandboxNoticeGiven_ = true;
+    if (!TCppWebBrowser::SandboxEnabled()) sandboxNotice.show();
+  });
+}
+
 void TForm1::ConnectHandlers() {
   // Key preview: the window's handler runs before the focused control sees the key.
   signal_key_press_event().connect(sigc::mem_fun(*this, &TForm1::FormKeyDown), false);
@@ -365,6 +407,8 @@ void TForm1::ConnectHandlers() {
   CppWebBrowser1->OnProgressChange().connect([this](int progress, int progressMax) {
     Guard([&] { navigation_->CppWebBrowser1ProgressChange(progress, progressMax); });
   });
+
+  ConnectBrowserBoundaries();
 
   // The timer runs from the window's creation to the end of the run.
   timer1_ = Glib::signal_timeout().connect(
@@ -496,6 +540,44 @@ void TForm1::CopyToClipboard(ProfileField field) {
 }
 
 void TForm1::Timer1Timer() { promotion_->Timer1Timer(); }
+
+void TForm1::ConnectPasswordField() {
+  profile_->onPassword = [this](const Glib::ustring& text) {
+    tarvik::LengthLimit::SetTextUnlimited(PPassword, text);
+  };
+  profile_->onPasswordState = [this] { ShowPasswordState(); };
+  // Going to the field asks the keyring again; the field stays focusable for that, so it is
+  // made read-only rather than insensitive.
+  PPassword.property_is_focus().signal_changed().connect([this] {
+    if (PPassword.is_focus()) Guard([this] { profile_->RetryPasswordLookup(); });
+  });
+  ShowPasswordState();
+}
+
+void TForm1::ShowPasswordState() {
+  using State = tarvik::ProfileStore::PasswordState;
+  const State state = profile_->Password();
+  PPassword.set_editable(state == State::kReady);
+  Glib::ustring hint;
+  if (state == State::kPending) {
+    PPassword.set_placeholder_text("читается из хранилища…");
+    hint = "Пароль ещё читается из хранилища паролей; «Сохранить» его не изменит";
+  } else if (state == State::kUnavailable) {
+    PPassword.set_placeholder_text("хранилище недоступно");
+    hint = "Пароль не удалось прочитать из хранилища паролей: " + profile_->PasswordProblem() +
+           ". «Сохранить» оставит сохранённый пароль как есть. Перейдите в это поле или нажмите "
+           "«Сохранить», чтобы прочитать его снова";
+  } else {
+    PPassword.set_placeholder_text("");
+  }
+  if (hint.empty()) {
+    gtk_widget_set_tooltip_text(GTK_WIDGET(PPassword.gobj()), nullptr);
+  } else {
+    PPassword.set_tooltip_text(hint);
+  }
+  // A screen reader tells the reason as the field's description.
+  if (auto accessible = PPassword.get_accessible()) accessible->set_description(hint);
+}
 
 namespace {
 

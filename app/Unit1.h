@@ -6,6 +6,7 @@
 #include <gtkmm/comboboxtext.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/fixed.h>
+#include <gtkmm/infobar.h>
 #include <gtkmm/label.h>
 #include <gtkmm/notebook.h>
 #include <gtkmm/scrolledwindow.h>
@@ -83,6 +84,7 @@ class TForm1 : public Gtk::Window {
   tarvik::BrowserNavigation& Navigation() { return *navigation_; }
   tarvik::Promotion& Promo() { return *promotion_; }
   tarvik::SubmissionWalk& Walk() { return *walk_; }
+  tarvik::ProfileStore& Profile() { return *profile_; }
   tarvik::FormFillBridge& FormFill() { return *formFill_; }
   tarvik::CatalogueIndex& Index() { return *index_; }
   // The list dialog once "Список…" has opened it.
@@ -158,6 +160,9 @@ class TForm1 : public Gtk::Window {
   Gtk::Button BitBtn7, BitBtn13, BitBtn8, BitBtn14, BitBtn9, BitBtn15, BitBtn10, BitBtn16, BitBtn11,
       BitBtn17, BitBtn12, BitBtn18;
   Gtk::Statusbar StatusBar1;
+  // Above the main browser: said once when web pages run without the sandbox.
+  Gtk::InfoBar sandboxNotice;
+  Gtk::Label sandboxNoticeText;
 
   // The three web views are made after the window's own controls; the promotional two are
   // placed in their panels.
@@ -171,6 +176,8 @@ class TForm1 : public Gtk::Window {
   void BuildProfilePage();
   void BuildBrowserPage();
   void ConnectHandlers();
+  void BuildSandboxNotice();
+  void ConnectBrowserBoundaries();
   void BuildCatalogueTools();
   void ConnectCatalogueTools();
   void ShowRemaining();
@@ -187,6 +194,9 @@ class TForm1 : public Gtk::Window {
   std::string StartPageHtml() const;
   // What a screen reader says for every control that takes the focus.
   void NameControls();
+  // The password field follows the keyring's answer: read-only, saying why, until it has come.
+  void ConnectPasswordField();
+  void ShowPasswordState();
   void BuildFillControls();
   bool FillKeyDown(const GdkEventKey* event);
   void WalkNavigateAll();
@@ -214,4 +224,5 @@ class TForm1 : public Gtk::Window {
   sigc::connection timer1_;
   sigc::connection firstMap_;
   bool closed_ = false;
+  bool sandboxNoticeGiven_ = false;
 };

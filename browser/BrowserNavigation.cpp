@@ -2,6 +2,7 @@
 
 #include <gtkmm/entry.h>
 
+#include "browser/AddressPolicy.h"
 #include "browser/ProgressText.h"
 
 namespace tarvik {
@@ -59,9 +60,19 @@ void BrowserNavigation::CppWebBrowser1BeforeNavigate2(const Glib::ustring& url) 
 void BrowserNavigation::CppWebBrowser1ProgressChange(int progress, int progressMax) {
   const auto text =
       ProgressText::Format(CppWebBrowser1_.LocationName().raw(), progress, progressMax);
-  if (!text) return;
+  if (text) ShowStatus(*text);
+}
+
+void BrowserNavigation::BrowserRefused(const Glib::ustring& url) {
+  ShowStatus(AddressPolicy::RefusalText(url.raw()));
+}
+
+void BrowserNavigation::CppWebBrowser1Notice(const Glib::ustring& text) { ShowStatus(text); }
+
+void BrowserNavigation::ShowStatus(const Glib::ustring& text) {
+  // One text at a time: the newest replaces the last, as the progress text always has.
   StatusBar1_.remove_all_messages(statusContext_);
-  StatusBar1_.push(*text, statusContext_);
+  StatusBar1_.push(text, statusContext_);
 }
 
 }  // namespace tarvik

@@ -37,12 +37,18 @@ class BrowserNavigation {
   // The status bar's download text.
   void CppWebBrowser1ProgressChange(int progress, int progressMax);
 
+  // An address one of the views refused to load: the status bar names it.
+  void BrowserRefused(const Glib::ustring& url);
+  // What the main browser has to tell (a page that cannot be shown, its web process gone).
+  void CppWebBrowser1Notice(const Glib::ustring& text);
+
   const NavigationHistory& History() const { return history_; }
   // True while the history update changes the box: its `changed` signal comes from here then.
   bool UpdatingHistory() const { return updating_; }
 
  private:
   void MoveTo(int index);
+  void ShowStatus(const Glib::ustring& text);
 
   Gtk::ComboBoxText& CBURL_;
   Gtk::Button& TBBack_;

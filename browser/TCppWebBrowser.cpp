@@ -11,7 +11,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "browser/BrowserNotice.h"
+#include "browser/DownloadSaver.h"
 #include "browser/OwnPages.h"
 #include "text/GlibPtr.h"
 
@@ -20,6 +23,7 @@ namespace {
 using tarvik::GCharPtr;
 using tarvik::GErrorPtr;
 using tarvik::GObjectPtr;
+using tarvik::NavigationSource;
 
 // A sandboxed web process that cannot start takes the whole program down, so bubblewrap is tried
 // once with the namespaces WebKit asks for before the sandbox is turned on. The try takes tens of
@@ -60,12 +64,39 @@ constexpr const char* kMeasureWorld = "tarvik-measure";
 
 }  // namespace
 
-struct TCppWebBrowser::SharedContext {
-  // Lives as long as the process, like WebKit's own default context.
-  WebKitWebContext* context = nullptr;
-  bool sandboxed = false;
+struct TCppWebBrowser::SharedContexts {
+  // Live as long as the process, like WebKit's own default context.
+  WebKitWebContext* persistent = nullptr;
+  WebKitWebContext* ephemeral = nullptr;
+  std::optional<bool> sandboxed;
+  std::vector<std::function<void(WebKitWebContext*)>> setups;
 
-  SharedContext() {
+  bool Sandboxed() {
+    if (!sandboxed) {
+      sandboxed = BubblewrapRuns();
+      if (!*sandboxed)
+        std::cerr << "tarvik: bubblewrap cannot run here; web pages are shown without the sandbox"
+                  << std::endl;
+    }
+    return *sandboxed;
+  }
+};
+
+TCppWebBrowser::SharedContexts& TCppWebBrowser::Shared() {
+  static SharedContexts shared;
+  return shared;
+}
+
+WebKitWebContext* TCppWebBrowser::Context(WebsiteData data) {
+  SharedContexts& shared = Shared();
+  if (data == WebsiteData::Ephemeral) {
+    if (!shared.ephemeral) {
+      shared.ephemeral = webkit_web_context_new_ephemeral();
+      ConfigureContext(shared.ephemeral);
+    }
+    return shared.ephemeral;
+  }
+  if (!shared.persistent) {
     GCharPtr dataDir(g_build_filename(g_get_user_data_dir(), "tarvik", nullptr));
     GCharPtr cacheDir(g_build_filename(g_get_user_cache_dir(), "tarvik", nullptr));
     g_mkdir_with_parents(dataDir.get(), 0700);
@@ -78,26 +109,35 @@ struct TCppWebBrowser::SharedContext {
     webkit_cookie_manager_set_persistent_storage(
         webkit_website_data_manager_get_cookie_manager(manager.get()), cookieFile.get(),
         WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
-
-    context = webkit_web_context_new_with_website_data_manager(manager.get());
-    tarvik::OwnPages::Register(context);
-    // The views browse sites nobody vetted: keep their web processes in a sandbox where possible.
-    sandboxed = BubblewrapRuns();
-    if (sandboxed) {
-      webkit_web_context_set_sandbox_enabled(context, TRUE);
-    } else {
-      std::cerr << "tarvik: bubblewrap cannot run here; web pages are shown without the sandbox"
-                << std::endl;
-    }
+    shared.persistent = webkit_web_context_new_with_website_data_manager(manager.get());
+    ConfigureContext(shared.persistent);
   }
-};
-
-TCppWebBrowser::SharedContext& TCppWebBrowser::Shared() {
-  static SharedContext shared;
-  return shared;
+  return shared.persistent;
 }
 
-bool TCppWebBrowser::SandboxEnabled() { return Shared().sandboxed; }
+// The one place where a web context the program makes is set up, before any view uses it.
+void TCppWebBrowser::ConfigureContext(WebKitWebContext* context) {
+  SharedContexts& shared = Shared();
+  // The views browse sites nobody vetted: keep their web processes in a sandbox where possible.
+  if (shared.Sandboxed()) webkit_web_context_set_sandbox_enabled(context, TRUE);
+  // A certificate that does not pass the check fails the load, for every host: no exceptions are
+  // ever added.
+  webkit_website_data_manager_set_tls_errors_policy(
+      webkit_web_context_get_website_data_manager(context), WEBKIT_TLS_ERRORS_POLICY_FAIL);
+  DownloadSaver::Attach(context);
+  tarvik::OwnPages::Register(context);
+  for (const auto& setup : shared.setups) setup(context);
+}
+
+void TCppWebBrowser::AddContextSetup(std::function<void(WebKitWebContext*)> setup) {
+  SharedContexts& shared = Shared();
+  for (WebKitWebContext* made : {shared.persistent, shared.ephemeral}) {
+    if (made) setup(made);
+  }
+  shared.setups.push_back(std::move(setup));
+}
+
+bool TCppWebBrowser::SandboxEnabled() { return Shared().Sandboxed(); }
 
 void TCppWebBrowser::StartEngineCheck() {
   if (bubblewrapTry) return;
@@ -111,13 +151,14 @@ void TCppWebBrowser::StartEngineCheck() {
   GErrorPtr error(raw);
 }
 
-TCppWebBrowser::TCppWebBrowser() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {}
+TCppWebBrowser::TCppWebBrowser(WebsiteData data)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL), data_(data) {}
 
 WebKitWebView* TCppWebBrowser::View() {
   // The web engine starts with the first view (network process, sandbox check), so a view is
   // made only when it is first needed: the window can be on screen before the engine is up.
   if (view_) return view_;
-  view_ = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(Shared().context));
+  view_ = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(Context(data_)));
   Gtk::Widget* widget = Gtk::manage(Glib::wrap(GTK_WIDGET(view_)));
   pack_start(*widget, Gtk::PACK_EXPAND_WIDGET);
   widget->show();
@@ -126,6 +167,10 @@ WebKitWebView* TCppWebBrowser::View() {
   g_signal_connect(view_, "decide-policy", G_CALLBACK(&TCppWebBrowser::OnDecidePolicy), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(&TCppWebBrowser::OnLoadChanged), this);
   g_signal_connect(view_, "load-failed", G_CALLBACK(&TCppWebBrowser::OnLoadFailed), this);
+  g_signal_connect(view_, "load-failed-with-tls-errors",
+                   G_CALLBACK(&TCppWebBrowser::OnLoadFailedWithTlsErrors), this);
+  g_signal_connect(view_, "web-process-terminated",
+                   G_CALLBACK(&TCppWebBrowser::OnWebProcessTerminated), this);
   g_signal_connect(view_, "notify::estimated-load-progress",
                    G_CALLBACK(&TCppWebBrowser::OnEstimatedProgress), this);
   g_signal_connect(view_, "notify::title", G_CALLBACK(&TCppWebBrowser::OnTitle), this);
@@ -134,10 +179,17 @@ WebKitWebView* TCppWebBrowser::View() {
   return view_;
 }
 
-GtkWidget* TCppWebBrowser::OnCreate(WebKitWebView* view, WebKitNavigationAction* action, gpointer) {
+GtkWidget* TCppWebBrowser::OnCreate(WebKitWebView* view, WebKitNavigationAction* action,
+                                    gpointer self) {
   // A registration link that asks for a new window (target="_blank", window.open) must still
   // lead somewhere: the program has no second browser window, so it opens in this view.
-  webkit_web_view_load_request(view, webkit_navigation_action_get_request(action));
+  WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+  const gchar* uri = webkit_uri_request_get_uri(request);
+  if (!tarvik::AddressPolicy::IsLoadableAddress(uri ? uri : "", NavigationSource::Page)) {
+    static_cast<TCppWebBrowser*>(self)->refused_.emit(uri ? uri : "");
+    return nullptr;
+  }
+  webkit_web_view_load_request(view, request);
   return nullptr;
 }
 
@@ -155,11 +207,30 @@ void TCppWebBrowser::SetAccessibleName(const Glib::ustring& name) {
   if (view_) Glib::wrap(GTK_WIDGET(view_))->get_accessible()->set_name(name);
 }
 
-void TCppWebBrowser::Navigate(const Glib::ustring& url) {
-  // WebKit restarts its progress estimate at once, before the new load reports its start: the
-  // shown document's size must not be taken for the new one's.
+bool TCppWebBrowser::Navigate(const Glib::ustring& url) {
+  if (!tarvik::AddressPolicy::IsLoadableAddress(url.raw(), NavigationSource::Program)) {
+    refused_.emit(url);
+    return false;
+  }
+  WebKitWebView* view = View();
+  programLoad_ = url.raw();
+  // The new load's first estimate may come before it starts, while the main resource is still
+  // the last page's: nothing is measured until the new document is committed.
   committed_ = false;
-  webkit_web_view_load_uri(View(), url.c_str());
+  webkit_web_view_load_uri(view, url.c_str());
+  return true;
+}
+
+NavigationSource TCppWebBrowser::SourceOf(WebKitNavigationAction* action, const std::string& uri) {
+  // The decision for the program's load comes before that load starts; a redirect from it, a
+  // link or a script is the page's. Letter case aside, WebKit reports the address as asked.
+  if (programLoad_.empty() || webkit_navigation_action_is_redirect(action) ||
+      webkit_navigation_action_get_navigation_type(action) != WEBKIT_NAVIGATION_TYPE_OTHER ||
+      g_ascii_strcasecmp(programLoad_.c_str(), uri.c_str()) != 0) {
+    return NavigationSource::Page;
+  }
+  programLoad_.clear();
+  return NavigationSource::Program;
 }
 
 Glib::ustring TCppWebBrowser::LocationName() const {
@@ -178,10 +249,15 @@ gboolean TCppWebBrowser::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* de
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
   const Glib::ustring url = uri ? uri : "";
+  auto* browser = static_cast<TCppWebBrowser*>(self);
   // Decided before the handlers run, so that nothing they do can leave the navigation hanging;
   // it does not start before control is back in the main loop.
+  if (!tarvik::AddressPolicy::IsLoadableAddress(url.raw(), browser->SourceOf(action, url.raw()))) {
+    webkit_policy_decision_ignore(decision);
+    browser->refused_.emit(url);
+    return TRUE;
+  }
   webkit_policy_decision_use(decision);
-  auto* browser = static_cast<TCppWebBrowser*>(self);
   browser->navigationDecided_ = true;
   browser->beforeNavigate2_.emit(url);
   return TRUE;
@@ -191,6 +267,7 @@ void TCppWebBrowser::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpoint
   auto* browser = static_cast<TCppWebBrowser*>(self);
   switch (event) {
     case WEBKIT_LOAD_STARTED:
+      browser->programLoad_.clear();
       // WebKit's error page after a failure starts a load of its own, for the failed address,
       // without asking for a navigation decision: it stays a failed load.
       browser->loadFailed_ = browser->loadFailed_ && !browser->navigationDecided_;
@@ -218,6 +295,32 @@ gboolean TCppWebBrowser::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, G
   browser->loadFailed_ = true;
   browser->navigationDecided_ = false;
   return FALSE;
+}
+
+gboolean TCppWebBrowser::OnLoadFailedWithTlsErrors(WebKitWebView*, gchar* uri, GTlsCertificate*,
+                                                   GTlsCertificateFlags errors, gpointer self) {
+  // No exception is offered: the load fails (load-failed follows) and the user is told why.
+  static_cast<TCppWebBrowser*>(self)->notice_.emit(
+      tarvik::BrowserNotice::CertificateRefused(uri ? uri : "", errors));
+  return FALSE;
+}
+
+void TCppWebBrowser::OnWebProcessTerminated(WebKitWebView*,
+                                            WebKitWebProcessTerminationReason reason,
+                                            gpointer self) {
+  using Ending = tarvik::BrowserNotice::Ending;
+  Ending ending = Ending::Crashed;
+  if (reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT) ending = Ending::OutOfMemory;
+  if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) ending = Ending::Stopped;
+  auto* browser = static_cast<TCppWebBrowser*>(self);
+  // Whatever was under way is gone with the process; the next load starts afresh.
+  if (browser->measuring_) browser->measuring_->cancel();
+  browser->measuring_.reset();
+  browser->loadFailed_ = false;
+  browser->navigationDecided_ = false;
+  browser->committed_ = false;
+  browser->lastReport_.reset();
+  browser->notice_.emit(tarvik::BrowserNotice::WebProcessEnded(ending));
 }
 
 void TCppWebBrowser::OnTitle(GObject*, GParamSpec*, gpointer self) {

@@ -6,22 +6,32 @@
 #include <sigc++/signal.h>
 #include <webkit2/webkit2.h>
 
+#include "browser/AddressPolicy.h"
+
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 #include <utility>
 
 // The embedded web browser: a WebKitWebView packed to fill the box, with the few operations and
-// notifications the program uses. All views share one web context (cookies and site data on disk,
-// the web-process sandbox where it can run).
+// notifications the program uses. Views that keep their site data share one web context (cookies
+// and site data on disk); views that keep none share another, in memory only. Both run web
+// processes in the sandbox where it can run, and load only the addresses AddressPolicy allows.
 class TCppWebBrowser : public Gtk::Box {
  public:
-  TCppWebBrowser();
+  // Persistent: the main browser, whose logins at catalogue sites survive a restart. Ephemeral:
+  // the promotional panels, which must never see those cookies and storage.
+  enum class WebsiteData { Persistent, Ephemeral };
+
+  explicit TCppWebBrowser(WebsiteData data = WebsiteData::Persistent);
   ~TCppWebBrowser() override;
   TCppWebBrowser(const TCppWebBrowser&) = delete;
   TCppWebBrowser& operator=(const TCppWebBrowser&) = delete;
 
-  // Starts loading `url` and returns at once; the outcome is not reported.
-  void Navigate(const Glib::ustring& url);
+  // Starts loading `url` and returns at once; the outcome is not reported. An address the policy
+  // refuses loads nothing and is reported through OnRefused; the result says whether it started.
+  bool Navigate(const Glib::ustring& url);
 
   // The title of the document shown, empty when it has none.
   Glib::ustring LocationName() const;
@@ -35,28 +45,46 @@ class TCppWebBrowser : public Gtk::Box {
 
   // What a screen reader calls the view.
   void SetAccessibleName(const Glib::ustring& name);
+  // An address that was not loaded because AddressPolicy refuses it, asked for by the program or
+  // by a page (link, script, redirect, new window).
+  sigc::signal<void(const Glib::ustring&)>& OnRefused() { return refused_; }
+
+  // A page that could not be shown for a reason the user should know (a certificate that did not
+  // pass the check), or the web process that showed the pages ended: the status bar's text.
+  sigc::signal<void(const Glib::ustring&)>& OnNotice() { return notice_; }
 
   // The web view, made on first use (Navigate makes it too).
   WebKitWebView* View();
   // Told once, when the view has been made and before it loads anything.
   sigc::signal<void(WebKitWebView*)>& OnViewMade() { return viewMade_; }
 
+  // Every web context the program makes is set up by each of these (the program's own URI scheme,
+  // for instance), in the order given: contexts made already at once, later ones when made.
+  static void AddContextSetup(std::function<void(WebKitWebContext*)> setup);
+
   // Whether the shared context runs web processes inside bubblewrap. Sets the context up on first
   // use, like the first view does.
   static bool SandboxEnabled();
+
   // Starts the check whether the web process sandbox can run, so that the first view need not
   // wait for it. Optional: the first view checks by itself otherwise.
   static void StartEngineCheck();
 
  private:
-  struct SharedContext;
-  static SharedContext& Shared();
+  struct SharedContexts;
+  static SharedContexts& Shared();
+  static WebKitWebContext* Context(WebsiteData data);
+  static void ConfigureContext(WebKitWebContext* context);
 
   static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
                                  gpointer self);
   static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction*, gpointer self);
   static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent, gpointer self);
   static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer self);
+  static gboolean OnLoadFailedWithTlsErrors(WebKitWebView*, gchar* uri, GTlsCertificate*,
+                                            GTlsCertificateFlags errors, gpointer self);
+  static void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason,
+                                     gpointer self);
   static void OnTitle(GObject*, GParamSpec*, gpointer self);
   static void OnEstimatedProgress(GObject*, GParamSpec*, gpointer self);
   static void OnMeasured(GObject* view, GAsyncResult* result, gpointer self);
@@ -65,8 +93,16 @@ class TCppWebBrowser : public Gtk::Box {
   void MeasureFinishedLoad();
   void Report(std::uint64_t progress, std::uint64_t progressMax);
 
+  // Whether a navigation of this view was asked for by the program: the one its last Navigate()
+  // started, not a redirect.
+  tarvik::NavigationSource SourceOf(WebKitNavigationAction* action, const std::string& uri);
+
+  WebsiteData data_;
   WebKitWebView* view_ = nullptr;  // owned by the box, as its child
   Glib::ustring accessibleName_;
+  std::string programLoad_;  // the address Navigate() asked for, until its load starts
+  sigc::signal<void(const Glib::ustring&)> refused_;
+  sigc::signal<void(const Glib::ustring&)> notice_;
   sigc::signal<void(const Glib::ustring&)> beforeNavigate2_;
   sigc::signal<void(int, int)> progressChange_;
   sigc::signal<void(WebKitWebView*)> viewMade_;

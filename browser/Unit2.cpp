@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "browser/AccessibleName.h"
+#include "catalogue/CatalogueEntry.h"
 #include "catalogue/SingleLineEntry.h"
 #include "text/AnsiCodec.h"
 #include "text/GlibPtr.h"
@@ -130,9 +131,9 @@ int TForm2::CounterRow() const {
 void TForm2::WriteAnswer() {
   const int row = CounterRow();
   // Everything is converted first, so that a character the catalogue cannot hold writes nothing.
-  std::string url = tarvik::AnsiCodec::FromUtf8(Edit1.get_text().raw());
-  std::string type = tarvik::AnsiCodec::FromUtf8(ComboBox1.get_entry_text().raw());
-  std::string notes = tarvik::AnsiCodec::FromUtf8(Edit2.get_text().raw());
+  std::string url = tarvik::CatalogueEntry::ToCell(Edit1.get_text().raw(), "Адрес");
+  std::string type = tarvik::CatalogueEntry::ToCell(ComboBox1.get_entry_text().raw(), "Тип");
+  std::string notes = tarvik::CatalogueEntry::ToCell(Edit2.get_text().raw(), "Заметки");
   std::string date = TodayAnsi();
   base_.SetCell(tarvik::Catalogue::kUrl, row, std::move(url));
   base_.SetCell(tarvik::Catalogue::kType, row, std::move(type));

@@ -16,6 +16,8 @@ namespace tarvik {
 class Catalogue {
  public:
   static constexpr int kColumnCount = 6;
+  // Records beyond this are refused by the load and by Add: each row costs memory for six cells.
+  static constexpr long kMaxRecords = 10000000;
   enum Column { kIndex = 0, kUrl = 1, kType = 2, kNotes = 3, kDate = 4, kAnswer = 5 };
 
   // The date-cell markers.

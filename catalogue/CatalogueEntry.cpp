@@ -16,9 +16,10 @@ std::string CountTextWith(const std::string& memo, const std::string& number) {
 
 }  // namespace
 
-// Checked before anything is written, so a refused Add leaves the grid and the files alone.
+// Checked before anything is written, so a refused Add or answer leaves the grid and the files
+// alone.
 std::string CatalogueEntry::ToCell(const std::string& utf8, const char* boxName) {
-  std::string flat = CatalogueEntry::FlattenLineBreaks(utf8);
+  std::string flat = FlattenLineBreaks(utf8);
   if (flat.find('\0') != std::string::npos) {
     throw std::runtime_error(std::string("Символ с кодом 0 нельзя сохранить в каталоге (поле «") +
                              boxName + "»)");
@@ -53,6 +54,11 @@ void CatalogueEntry::Add(Catalogue& catalogue, const std::string& urlUtf8,
 
   const int t = catalogue.RowCount() - 1;
   if (t < 0) throw std::logic_error("The catalogue grid has no trailing row");
+  // The load refuses a bigger count: a catalogue grown past it could not be opened again.
+  if (t > Catalogue::kMaxRecords) {
+    throw std::runtime_error("В каталоге уже " + std::to_string(Catalogue::kMaxRecords) +
+                             " записей, больше он не вмещает; сайт не добавлен");
+  }
   catalogue.SetCell(Catalogue::kIndex, t, std::to_string(t));
   catalogue.SetCell(Catalogue::kUrl, t, std::move(url));
   catalogue.SetCell(Catalogue::kType, t, std::move(type));
@@ -71,6 +77,12 @@ void CatalogueEntry::AddPending(Catalogue& catalogue, const std::vector<std::str
   const int t = catalogue.RowCount() - 1;
   if (t < 0) throw std::logic_error("The catalogue grid has no trailing row");
   const int added = static_cast<int>(urlCells.size());
+  if (urlCells.size() > static_cast<std::size_t>(Catalogue::kMaxRecords) ||
+      t - 1 + added > Catalogue::kMaxRecords) {
+    throw std::runtime_error("В каталоге " + std::to_string(t - 1) + " записей, и " +
+                             std::to_string(added) + " новых адресов в него не войдут (не больше " +
+                             std::to_string(Catalogue::kMaxRecords) + "); список не добавлен");
+  }
   // Rows t .. t + added - 1 become the records; the new trailing row below them is empty, as
   // after as many single Adds, and column 5 of row t keeps what the old trailing row held.
   catalogue.SetRowCount(t + added + 1);

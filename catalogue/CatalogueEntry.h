@@ -15,20 +15,23 @@ class CatalogueEntry {
   // marker), puts t into the count memo's first line and grows the grid to t + 2 rows. A text
   // holding a character Windows-1251 has no byte for is refused first (std::runtime_error with
   // the message for the user) and nothing changes. Line breaks become spaces, so a cell can
-  // never split a line of its column file. Saving is the caller's next step.
+  // never split a line of its column file. A record beyond Catalogue::kMaxRecords is refused
+  // the same way. Saving is the caller's next step.
   static void Add(Catalogue& catalogue, const std::string& urlUtf8, const std::string& typeUtf8,
                   const std::string& notesUtf8);
 
   // Each line break (CR LF, lone CR, lone LF) becomes one space.
   static std::string FlattenLineBreaks(std::string text);
 
-  // An entry box's text as a cell's bytes, with Add's checks; `boxName` names the box in the
-  // message.
+  // An entry box's text as a cell's bytes, for Add, the walk's answers and the list import
+  // alike: line breaks become spaces; a NUL or a character Windows-1251 has no byte for is
+  // refused with a message naming the box (std::runtime_error).
   static std::string ToCell(const std::string& utf8, const char* boxName);
 
   // Many Adds at once, as a list import makes them: each address (cell bytes) becomes the next
   // pending record with `typeCell` and an empty note, in order. The grid grows once and each
-  // column is written once, so 10,000 records cost no more than a few row signals.
+  // column is written once, so 10,000 records cost no more than a few row signals. A list that
+  // would take the catalogue beyond Catalogue::kMaxRecords is refused whole, and nothing changes.
   static void AddPending(Catalogue& catalogue, const std::vector<std::string>& urlCells,
                          const std::string& typeCell);
 };

@@ -18,6 +18,7 @@
 
 #include "text/AnsiCodec.h"
 #include "text/UniqueFd.h"
+#include "text/WholeFile.h"
 
 namespace tarvik {
 
@@ -38,46 +39,24 @@ bool IsRegularFile(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// A read buffer that is not zero-filled first and is reused from file to file.
-class FileBytes {
- public:
-  std::string_view View() const { return {data_.get(), size_}; }
+// Column files of 10,000,000 records stay far below this; a bigger file is a mistake.
+constexpr std::size_t kMaxFileSize = std::size_t{2} << 30;
 
-  // Reads a whole file with as few read calls as its size allows. Returns false when the file
-  // cannot be opened (or is no regular file); a failing read is a stream error.
-  bool ReadWhole(const std::string& path) {
-    size_ = 0;
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) return false;
-    struct stat st;
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    Reserve(static_cast<size_t>(st.st_size) + 1);
-    for (;;) {
-      if (size_ == capacity_) Reserve(capacity_ * 2);  // the file grew meanwhile
-      const ssize_t n = ::read(fd.get(), data_.get() + size_, capacity_ - size_);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        Fail("Stream read error");
-      }
-      if (n == 0) break;
-      size_ += static_cast<size_t>(n);
-    }
-    return true;
+// Reads a whole catalogue file. Returns false when it cannot be opened or is no regular file
+// (errno tells why); a failing read is a stream error.
+bool ReadFile(WholeFile& file, const std::string& path) {
+  switch (file.ReadFrom(path, kMaxFileSize)) {
+    case WholeFile::Read::kOk:
+      return true;
+    case WholeFile::Read::kCannotOpen:
+      return false;
+    case WholeFile::Read::kTooBig:
+      Fail("Файл " + WholeFile::NameOf(path) + " слишком велик для каталога (больше 2 ГБ)");
+    case WholeFile::Read::kReadError:
+      break;
   }
-
- private:
-  void Reserve(size_t capacity) {
-    if (capacity <= capacity_) return;
-    std::unique_ptr<char[]> bigger(new char[capacity]);
-    if (size_) std::memcpy(bigger.get(), data_.get(), size_);
-    data_ = std::move(bigger);
-    capacity_ = capacity;
-  }
-
-  std::unique_ptr<char[]> data_;
-  size_t size_ = 0;
-  size_t capacity_ = 0;
-};
+  Fail("Stream read error");
+}
 
 std::string_view UpToNul(std::string_view text) {
   const void* nul = std::memchr(text.data(), '\0', text.size());
@@ -166,54 +145,41 @@ std::string FileText(const std::vector<std::string>& cells) {
   return text;
 }
 
-// A missing target may be created; one that cannot be looked at may not.
-bool TargetWritable(const std::string& path, struct stat& st, bool& exists) {
-  if (::stat(path.c_str(), &st) != 0) {
-    exists = false;
-    return errno == ENOENT;
-  }
-  exists = true;
-  return UniqueFd::MayReplace(path, st);
-}
-
 // Names the temporary files of a save whose renames have begun.
 const char* const kJournal = ".catalogue-save";
 
-// Whether `name` is a temporary file this store makes for `file`.
+// Whether `name` is a temporary file this store makes for `file` (a name without directory).
 bool IsTemporaryOf(const std::string& name, const std::string& file) {
   const std::string prefix = (file[0] == '.' ? file : "." + file) + ".tmp-";
   return name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
          name.find('/') == std::string::npos;
 }
 
-// Temporary files lie beside their targets, so that rename() replaces each one atomically.
+// Temporary files lie beside their targets (a linked file's target, wherever it is), so that
+// rename() replaces each one atomically.
 class PendingFiles {
  public:
   ~PendingFiles() {
     for (const auto& f : files_) ::unlink(f.temp.c_str());
   }
 
-  // Creates and fills the temporary copy of `target`; throws the user's message on failure.
+  // Creates and fills the temporary copy of `name`; throws the user's message on failure.
   void Add(const std::string& dir, const std::string& name, std::string_view bytes) {
-    const std::string target = dir + "/" + name;
-    struct stat st;
-    bool exists = false;
-    if (!TargetWritable(target, st, exists)) Fail("Cannot create file " + name);
+    const std::string target = WholeFile::WriteTarget(dir + "/" + name);
+    if (target.empty()) Fail("Cannot create file " + name);
     std::string temp;
     auto fd = std::make_unique<UniqueFd>();
-    for (int attempt = 0; fd->get() < 0; ++attempt) {
-      temp = dir + "/." + name + ".tmp-" + std::to_string(::getpid()) + "-" +
-             std::to_string(++counter_) + "-" + std::to_string(attempt);
-      fd->Reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-      if (fd->get() < 0 && (errno != EEXIST || attempt > 100)) Fail("Cannot create file " + name);
+    switch (WholeFile::WriteBesideUnflushed(target, bytes, temp, *fd)) {
+      case WholeFile::Write::kOk:
+        break;
+      case WholeFile::Write::kCannotCreate:
+        Fail("Cannot create file " + name);
+      case WholeFile::Write::kWriteError:
+        Fail("Stream write error");
     }
-    const int out = fd->get();
-    files_.push_back({target, temp, temp.substr(dir.size() + 1), std::move(fd)});
-    if (exists) ::fchmod(out, st.st_mode & 07777);
-    if (!UniqueFd::WriteAll(out, bytes)) Fail("Stream write error");
-    // The disk starts on this file while the next one's text is made; SyncAll() then waits for
-    // all of them at once, so that their block allocations can share one journal commit.
-    ::sync_file_range(out, 0, 0, SYNC_FILE_RANGE_WRITE);
+    // The disk has started on this file while the next one's text is made; SyncAll() then waits
+    // for all of them at once, so that their block allocations can share one journal commit.
+    files_.push_back({target, temp, std::move(fd)});
   }
 
   // Every temporary file on disk, before the journal may name them.
@@ -228,24 +194,17 @@ class PendingFiles {
   void Commit(const std::string& dir) {
     SyncAll();
     std::string journal;
-    for (const auto& f : files_) journal += f.tempName + "\n";
-    const std::string temp = dir + "/" + kJournal + ".tmp-" + std::to_string(::getpid());
-    UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    const bool written = fd.get() >= 0 && UniqueFd::WriteAll(fd.get(), journal) &&
-                         ::fsync(fd.get()) == 0 && fd.Close() &&
-                         ::rename(temp.c_str(), (dir + "/" + kJournal).c_str()) == 0;
-    if (!written) {
-      ::unlink(temp.c_str());
+    for (const auto& f : files_) journal += WholeFile::NameOf(f.temp) + "\n";
+    if (WholeFile::Replace(dir + "/" + kJournal, journal) != WholeFile::Write::kOk)
       Fail("Stream write error");
-    }
-    UniqueFd::SyncDirectory(dir);
   }
 
   void RenameAll(const std::string& dir, const char* const* names) {
     for (size_t i = 0; i < files_.size(); ++i) {
       if (::rename(files_[i].temp.c_str(), files_[i].target.c_str()) != 0) {
-        files_.erase(files_.begin(), files_.begin() + static_cast<std::ptrdiff_t>(i));
-        ::unlink((dir + "/" + kJournal).c_str());
+        // Some files are new already: the journal and the temporary files it names stay, so
+        // that the next load or save finishes this save instead of leaving a mix of two.
+        files_.clear();
         Fail(std::string("Cannot create file ") + names[i]);
       }
     }
@@ -259,12 +218,23 @@ class PendingFiles {
   struct File {
     std::string target;
     std::string temp;
-    std::string tempName;
     std::unique_ptr<UniqueFd> fd;  // open until SyncAll()
   };
   std::vector<File> files_;
-  static inline unsigned long counter_ = 0;
 };
+
+// The count file's text as saved: its first line always gives the rows the column files get,
+// so that a count which failed to load is not written back to fail every later start.
+std::string CountTextToSave(const Catalogue& catalogue) {
+  const std::string& memo = catalogue.CountText();
+  const size_t lineEnd = memo.find_first_of("\r\n");
+  long records = 0;
+  const long rows = catalogue.RowCount() - 2;
+  if (ParseInteger(memo.substr(0, lineEnd), records) == Parsed::kOk && records == rows) return memo;
+  std::string text = std::to_string(rows < 0 ? 0 : rows);
+  text += lineEnd == std::string::npos ? std::string("\r\n") : memo.substr(lineEnd);
+  return text;
+}
 
 }  // namespace
 
@@ -275,7 +245,9 @@ CatalogueStore::CatalogueStore(std::string dataDir) : dataDir_(std::move(dataDir
 std::string CatalogueStore::PathOf(const std::string& name) const { return dataDir_ + "/" + name; }
 
 bool CatalogueStore::CountFileExists() const {
-  return IsRegularFile(PathOf(kFileNames[kCountFile]));
+  // Anything of that name counts: a FIFO or a directory is then refused by the load.
+  struct stat st;
+  return ::stat(PathOf(kFileNames[kCountFile]).c_str(), &st) == 0;
 }
 
 bool CatalogueStore::AnyColumnFileExists() const {
@@ -303,8 +275,8 @@ void CatalogueStore::LoadCatalogue(Catalogue& catalogue) {
   // Until the last column is in, the grid holds less than the files do.
   backupNeeded_ = true;
 
-  FileBytes bytes;
-  if (!bytes.ReadWhole(PathOf(kFileNames[kCountFile])))
+  WholeFile bytes;
+  if (!ReadFile(bytes, PathOf(kFileNames[kCountFile])))
     Fail(std::string("Cannot open file ") + kFileNames[kCountFile]);
   catalogue.SetCountText(NormaliseLineEnds(UpToNul(bytes.View())));
 
@@ -319,7 +291,7 @@ void CatalogueStore::LoadCatalogue(Catalogue& catalogue) {
 
   catalogue.SetRowCount(static_cast<int>(records) + 2);
   for (int c = 0; c < Catalogue::kColumnCount; ++c) {
-    if (!bytes.ReadWhole(PathOf(kFileNames[c])))
+    if (!ReadFile(bytes, PathOf(kFileNames[c])))
       Fail(std::string("Cannot open file ") + kFileNames[c]);
     const std::string_view text = UpToNul(bytes.View());
     catalogue.EditColumn(c, [text](std::vector<std::string>& cells) { SplitColumn(text, cells); });
@@ -347,7 +319,7 @@ void CatalogueStore::BackUpOldFiles() {
     for (const auto& path : copied) ::unlink(path.c_str());
     ::rmdir(folderPath.c_str());
   };
-  FileBytes bytes;
+  WholeFile bytes;
   for (const char* name : kFileNames) {
     const std::string from = PathOf(name);
     if (!IsRegularFile(from)) continue;
@@ -356,7 +328,7 @@ void CatalogueStore::BackUpOldFiles() {
     bool read = false;
     int readError = 0;
     try {
-      read = bytes.ReadWhole(from);
+      read = ReadFile(bytes, from);
       readError = errno;
     } catch (const std::runtime_error&) {
       readError = EIO;
@@ -397,43 +369,59 @@ void CatalogueStore::SaveCatalogue(const Catalogue& catalogue) {
   PendingFiles pending;
   for (int c = 0; c < Catalogue::kColumnCount; ++c)
     pending.Add(dataDir_, kFileNames[c], FileText(catalogue.ColumnCells(c)));
-  pending.Add(dataDir_, kFileNames[kCountFile], catalogue.CountText());
+  pending.Add(dataDir_, kFileNames[kCountFile], CountTextToSave(catalogue));
   pending.Commit(dataDir_);
   pending.RenameAll(dataDir_, kFileNames);
 }
 
 void CatalogueStore::FinishInterruptedSave() {
+  // Where each file's temporary copies lie: beside the file, or beside a link's target.
+  std::string targets[kFileCount];
+  for (int i = 0; i < kFileCount; ++i) targets[i] = WholeFile::WriteTarget(PathOf(kFileNames[i]));
+
   const std::string journalPath = PathOf(kJournal);
-  FileBytes journal;
-  if (journal.ReadWhole(journalPath)) {
+  WholeFile journal;
+  if (ReadFile(journal, journalPath)) {
     std::vector<std::string> temps;
     std::string_view text = journal.View();
     for (size_t end; (end = text.find('\n')) != std::string_view::npos; text.remove_prefix(end + 1))
       temps.emplace_back(text.substr(0, end));
     // Only names this store makes are followed: a foreign file here renames nothing.
     bool ours = temps.size() == static_cast<size_t>(kFileCount) && text.empty();
-    for (int i = 0; ours && i < kFileCount; ++i) ours = IsTemporaryOf(temps[i], kFileNames[i]);
+    for (int i = 0; ours && i < kFileCount; ++i)
+      ours = !targets[i].empty() && IsTemporaryOf(temps[i], WholeFile::NameOf(targets[i]));
     if (!ours) return;
     for (int i = 0; i < kFileCount; ++i) {
-      const std::string temp = PathOf(temps[i]);
+      const std::string temp = WholeFile::DirectoryOf(targets[i]) + "/" + temps[i];
       if (!IsRegularFile(temp)) continue;  // renamed before the interruption
-      if (::rename(temp.c_str(), PathOf(kFileNames[i]).c_str()) != 0)
+      if (::rename(temp.c_str(), targets[i].c_str()) != 0)
         Fail(std::string("Cannot create file ") + kFileNames[i]);
+      if (WholeFile::DirectoryOf(targets[i]) != dataDir_)
+        UniqueFd::SyncDirectory(WholeFile::DirectoryOf(targets[i]));
     }
     UniqueFd::SyncDirectory(dataDir_);
     ::unlink(journalPath.c_str());
   }
   // What an interrupted save left before its journal was complete is of no use any more.
-  std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(dataDir_.c_str()), ::closedir);
-  if (!listing) return;
-  std::vector<std::string> strays;
-  while (const dirent* entry = ::readdir(listing.get())) {
-    const std::string name = entry->d_name;
-    bool stray = IsTemporaryOf(name, kJournal);
-    for (const char* file : kFileNames) stray = stray || IsTemporaryOf(name, file);
-    if (stray) strays.push_back(name);
+  auto removeStrays = [](const std::string& dir, const std::vector<std::string>& files) {
+    std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(dir.c_str()), ::closedir);
+    if (!listing) return;
+    std::vector<std::string> strays;
+    while (const dirent* entry = ::readdir(listing.get())) {
+      const std::string name = entry->d_name;
+      bool stray = false;
+      for (const std::string& file : files) stray = stray || IsTemporaryOf(name, file);
+      if (stray) strays.push_back(name);
+    }
+    for (const auto& name : strays) ::unlink((dir + "/" + name).c_str());
+  };
+  std::vector<std::string> here = {kJournal};
+  for (const char* file : kFileNames) here.push_back(file);
+  removeStrays(dataDir_, here);
+  for (const std::string& target : targets) {
+    if (target.empty() || target == PathOf(WholeFile::NameOf(target))) continue;
+    removeStrays(WholeFile::DirectoryOf(target), {WholeFile::NameOf(target)});
   }
-  for (const auto& name : strays) ::unlink(PathOf(name).c_str());
 }
 
 void CatalogueStore::CloseTimeWork(Catalogue& catalogue) {

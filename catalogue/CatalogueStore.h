@@ -16,8 +16,7 @@ class CatalogueStore {
   static constexpr int kFileCount = Catalogue::kColumnCount + 1;
   static const char* const kFileNames[kFileCount];
 
-  // Records beyond this are refused at load: each row costs memory for six cells.
-  static constexpr long kMaxRecords = 10000000;
+  static constexpr long kMaxRecords = Catalogue::kMaxRecords;
 
   // `dataDir` holds the seven files ("." for the program's current directory).
   explicit CatalogueStore(std::string dataDir);
@@ -25,7 +24,8 @@ class CatalogueStore {
   // Header texts of row 0 (Windows-1251 bytes); nothing else of the grid changes.
   void SetupGrid(Catalogue& catalogue);
 
-  // Loads the stored catalogue when count.rtf exists. On failure what was loaded before the
+  // Loads the stored catalogue when count.rtf exists. A file that is not a regular one (a FIFO,
+  // a device) is refused at once with "Cannot open file". On failure what was loaded before the
   // failing step stays in the grid, and the first later save backs the files up first.
   void LoadCatalogue(Catalogue& catalogue);
 
@@ -33,7 +33,10 @@ class CatalogueStore {
   // their names in the journal file ".catalogue-save", then renames them over the old ones. A
   // failure before the renames leaves every old file as it was and no temporary file; a save
   // killed during the renames is completed by the next LoadCatalogue or SaveCatalogue, so the
-  // seven files always come from one save. Changes nothing in the grid.
+  // seven files always come from one save; so is one whose renames failed part-way. A file that
+  // is a symbolic link keeps its link: the file it points to is replaced. The count file's first
+  // line is the number of records written, whatever the count memo says. Changes nothing in the
+  // grid.
   void SaveCatalogue(const Catalogue& catalogue);
 
   // At every close: declined rows become pending again, then the catalogue is saved.

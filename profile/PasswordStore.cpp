@@ -2,7 +2,9 @@
 
 #include <gio/gio.h>
 #include <libsecret/secret.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -10,6 +12,7 @@
 #include <stdexcept>
 
 #include "text/GlibPtr.h"
+#include "text/WholeFile.h"
 
 namespace tarvik {
 namespace {
@@ -19,6 +22,7 @@ const SecretSchema* Schema() {
                                       SECRET_SCHEMA_NONE,
                                       {
                                           {"project", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                          {"id", SECRET_SCHEMA_ATTRIBUTE_STRING},
                                           {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
                                       },
                                       0,
@@ -106,24 +110,136 @@ std::string CanonicalProject(const std::string& dataDir) {
   return (ec ? path.lexically_normal() : canonical).string();
 }
 
+// The attributes that name one entry: {"id", id} or, for entries stored before identifiers,
+// {"project", path}.
+struct Key {
+  const char* name;
+  std::string value;
+};
+
+GHashTable* Attributes(const Key& key) {
+  GHashTable* table = g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free);
+  g_hash_table_insert(table, g_strdup(key.name), g_strdup(key.value.c_str()));
+  return table;
+}
+using AttributesPtr = std::unique_ptr<GHashTable, GlibFree<g_hash_table_unref>>;
+
+}  // namespace
+
+// Shared with the calls in flight, so that an answer after the store is gone finds it expired.
+struct PasswordStore::Async {
+  GObjectPtr<GCancellable> cancellable{g_cancellable_new()};
+};
+
+namespace {
+
+struct PendingLookup {
+  std::weak_ptr<void> owner;
+  GCancellable* cancellable;
+  Key key;
+  std::function<void(const PasswordLookup&)> done;
+};
+
+void OnLookedUp(GObject*, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<PendingLookup> call(static_cast<PendingLookup*>(data));
+  GError* rawError = nullptr;
+  gchar* password = secret_password_lookup_finish(result, &rawError);
+  GErrorPtr error(rawError);
+  PasswordLookup answer;
+  if (password) {
+    answer.outcome = PasswordLookup::Outcome::kFound;
+    answer.password = password;
+    secret_password_free(password);
+  } else if (error) {
+    answer.outcome = PasswordLookup::Outcome::kFailed;
+    g_dbus_error_strip_remote_error(error.get());
+    answer.reason = error->message;
+  }
+  if (call->owner.expired()) return;
+  if (error) {
+    std::cerr << "tarvik: cannot read the project password from the keyring: " << answer.reason
+              << std::endl;
+  }
+  call->done(answer);
+}
+
+std::string ReadIdFile(const std::string& path) {
+  WholeFile file;
+  switch (file.ReadFrom(path, 4096)) {
+    case WholeFile::Read::kOk:
+      break;
+    case WholeFile::Read::kCannotOpen:
+      if (errno == ENOENT) return {};
+      [[fallthrough]];
+    default:
+      throw std::runtime_error(std::string("не читается файл ") + PasswordStore::kIdFile);
+  }
+  std::string id(file.View().substr(0, file.View().find_first_of("\r\n")));
+  if (!g_uuid_string_is_valid(id.c_str()))
+    throw std::runtime_error(std::string("испорчен файл ") + PasswordStore::kIdFile);
+  return id;
+}
+
 }  // namespace
 
 PasswordStore::PasswordStore(const std::string& dataDir, int timeoutMs)
-    : project_(CanonicalProject(dataDir)), timeoutMs_(timeoutMs) {}
+    : dataDir_(dataDir.empty() ? "." : dataDir),
+      project_(CanonicalProject(dataDir_)),
+      timeoutMs_(timeoutMs),
+      async_(std::make_shared<Async>()) {}
+
+PasswordStore::~PasswordStore() {
+  // Dismisses a keyring prompt still on the screen; the answer then finds the store gone.
+  g_cancellable_cancel(async_->cancellable.get());
+}
+
+std::string PasswordStore::ReadId() const { return ReadIdFile(dataDir_ + "/" + kIdFile); }
+
+void PasswordStore::LookupAsync(std::function<void(const PasswordLookup&)> done) {
+  auto call = std::make_unique<PendingLookup>();
+  call->owner = async_;
+  call->cancellable = async_->cancellable.get();
+  call->done = std::move(done);
+  try {
+    const std::string id = ReadId();
+    call->key = id.empty() ? Key{"project", project_} : Key{"id", id};
+  } catch (const std::runtime_error& e) {
+    PasswordLookup failed{PasswordLookup::Outcome::kFailed, {}, e.what()};
+    // Answered from the main loop like any other, never from inside the call.
+    auto answer = std::make_shared<std::function<void()>>(
+        [owner = std::weak_ptr<void>(async_), failed, done = std::move(call->done)] {
+          if (!owner.expired()) done(failed);
+        });
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) {
+          (**static_cast<std::shared_ptr<std::function<void()>>*>(data))();
+          return G_SOURCE_REMOVE;
+        },
+        new std::shared_ptr<std::function<void()>>(answer),
+        [](gpointer data) { delete static_cast<std::shared_ptr<std::function<void()>>*>(data); });
+    return;
+  }
+  AttributesPtr attributes(Attributes(call->key));
+  GCancellable* cancellable = call->cancellable;
+  secret_password_lookupv(Schema(), attributes.get(), cancellable, OnLookedUp, call.release());
+}
 
 std::optional<Glib::ustring> PasswordStore::Lookup() {
+  const std::string id = ReadId();
+  const Key key = id.empty() ? Key{"project", project_} : Key{"id", id};
+  AttributesPtr attributes(Attributes(key));
   ResultPtr result = RunBounded(
       [&](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
-        secret_password_lookup(Schema(), c, cb, data, "project", project_.c_str(), nullptr);
+        secret_password_lookupv(Schema(), attributes.get(), c, cb, data);
       },
       timeoutMs_);
   GError* rawError = nullptr;
   gchar* password = result ? secret_password_lookup_finish(result.get(), &rawError) : nullptr;
   GErrorPtr error(rawError);
   if (!result || error) {
-    std::cerr << "tarvik: cannot read the project password from the keyring: "
-              << Reason(error.get(), timeoutMs_) << std::endl;
-    return std::nullopt;
+    throw std::runtime_error("Не удалось прочитать пароль из хранилища паролей: " +
+                             Reason(error.get(), timeoutMs_));
   }
   if (!password) return std::nullopt;
   Glib::ustring text(password);
@@ -132,32 +248,60 @@ std::optional<Glib::ustring> PasswordStore::Lookup() {
 }
 
 void PasswordStore::Store(const Glib::ustring& password) {
+  const std::string failed = "Не удалось сохранить пароль в хранилище паролей: ";
+  std::string id;
+  try {
+    id = ReadId();
+  } catch (const std::runtime_error& e) {
+    throw std::runtime_error(failed + e.what());
+  }
+  bool migrating = id.empty();
+  if (migrating) {
+    GCharPtr fresh(g_uuid_string_random());
+    id = fresh.get();
+    if (WholeFile::Replace(dataDir_ + "/" + kIdFile, id + "\n") != WholeFile::Write::kOk) {
+      // Without the directory project there is nowhere to keep an identifier: the path names
+      // the entry, as before identifiers.
+      struct stat st;
+      if (::stat((dataDir_ + "/project").c_str(), &st) == 0)
+        throw std::runtime_error(failed + "не записан файл " + kIdFile);
+      id.clear();
+      migrating = false;
+    }
+  }
   const std::string label = "Tarvik: пароль проекта " + project_;
+  AttributesPtr attributes(Attributes(id.empty() ? Key{"project", project_} : Key{"id", id}));
   ResultPtr result = RunBounded(
       [&](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
-        secret_password_store(Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), password.c_str(),
-                              c, cb, data, "project", project_.c_str(), nullptr);
+        secret_password_storev(Schema(), attributes.get(), SECRET_COLLECTION_DEFAULT, label.c_str(),
+                               password.c_str(), c, cb, data);
       },
       timeoutMs_);
   GError* rawError = nullptr;
   const bool stored = result && secret_password_store_finish(result.get(), &rawError);
   GErrorPtr error(rawError);
-  if (!stored) {
-    throw std::runtime_error("Не удалось сохранить пароль в хранилище паролей: " +
-                             Reason(error.get(), timeoutMs_));
-  }
+  if (!stored) throw std::runtime_error(failed + Reason(error.get(), timeoutMs_));
+  // The entry under the old name would otherwise be found by a new directory at this path.
+  if (migrating) ClearKey("project", project_, false);
 }
 
 void PasswordStore::Clear() {
+  const std::string id = ReadId();
+  if (!id.empty()) ClearKey("id", id, true);
+  ClearKey("project", project_, true);
+}
+
+void PasswordStore::ClearKey(const char* name, const std::string& value, bool mustSucceed) {
+  AttributesPtr attributes(Attributes({name, value}));
   ResultPtr result = RunBounded(
       [&](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
-        secret_password_clear(Schema(), c, cb, data, "project", project_.c_str(), nullptr);
+        secret_password_clearv(Schema(), attributes.get(), c, cb, data);
       },
       timeoutMs_);
   GError* rawError = nullptr;
   if (result) secret_password_clear_finish(result.get(), &rawError);
   GErrorPtr error(rawError);
-  if (!result || error) {
+  if ((!result || error) && mustSucceed) {
     throw std::runtime_error("Не удалось удалить пароль из хранилища паролей: " +
                              Reason(error.get(), timeoutMs_));
   }

@@ -2,28 +2,52 @@
 
 #include <glibmm/ustring.h>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace tarvik {
 
+// What the keyring said about the project's password. A failure is not "no password": the
+// caller must then leave the stored one alone.
+struct PasswordLookup {
+  enum class Outcome { kFound, kNone, kFailed };
+  Outcome outcome = Outcome::kNone;
+  Glib::ustring password;  // kFound
+  std::string reason;      // kFailed: why, for the user (Russian or the Secret Service's words)
+};
+
 // The profile's password in the user's keyring (the freedesktop Secret Service, via libsecret):
-// one entry per project directory, so that two data directories keep their own passwords.
+// one entry per project, so that two data directories keep their own passwords.
 //
-// Every call is bounded in time: a keyring that asks for its password on the screen, or a
-// Secret Service that does not answer, makes the call give up after the timeout instead of
-// blocking the window. The password is never written to any log.
+// A project is named by a random identifier kept in project/keyring-id, written by the first
+// Store, so that the entry follows the data directory when it is moved or renamed. A project
+// without that file is looked up by the canonical path of its directory project, which is how
+// entries were named before; the next Store moves such an entry to the identifier.
+//
+// The password is never written to any log.
 class PasswordStore {
  public:
-  // The entry belongs to `<dataDir>/project`, named by its canonical absolute path.
-  explicit PasswordStore(const std::string& dataDir, int timeoutMs = 5000);
+  static constexpr const char* kIdFile = "project/keyring-id";
 
-  // The stored password, or nothing when there is none or the keyring cannot be read (then a
-  // warning without the secret goes to stderr).
+  // `timeoutMs` bounds the synchronous calls: Lookup, Store, Clear.
+  explicit PasswordStore(const std::string& dataDir, int timeoutMs = 5000);
+  ~PasswordStore();
+  PasswordStore(const PasswordStore&) = delete;
+  PasswordStore& operator=(const PasswordStore&) = delete;
+
+  // Starts a lookup whose answer `done` gets from the thread's default main context. It has no
+  // time limit: a keyring that asks for its password on the screen waits for the person. `done`
+  // is never called once the store is gone.
+  void LookupAsync(std::function<void(const PasswordLookup&)> done);
+
+  // The stored password, or nothing when there is none; bounded in time. Throws
+  // std::runtime_error with the reason when the keyring cannot be read.
   std::optional<Glib::ustring> Lookup();
 
-  // Replaces the project's entry. Throws std::runtime_error with a message for the user when
-  // the keyring cannot be written.
+  // Replaces the project's entry (creating project/keyring-id first when there is none). Throws
+  // std::runtime_error with a message for the user when the keyring cannot be written.
   void Store(const Glib::ustring& password);
 
   // Removes the project's entry, if any. Throws std::runtime_error like Store.
@@ -32,8 +56,15 @@ class PasswordStore {
   const std::string& ProjectPath() const { return project_; }
 
  private:
+  // The identifier from kIdFile: empty when there is none; throws when it cannot be read.
+  std::string ReadId() const;
+  void ClearKey(const char* name, const std::string& value, bool mustSucceed);
+
+  std::string dataDir_;
   std::string project_;
   int timeoutMs_;
+  struct Async;
+  std::shared_ptr<Async> async_;
 };
 
 }  // namespace tarvik

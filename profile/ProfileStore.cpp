@@ -1,18 +1,15 @@
 #include "profile/ProfileStore.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <stdexcept>
 #include <utility>
 
 #include "profile/RtfReader.h"
 #include "profile/RtfWriter.h"
-#include "text/UniqueFd.h"
+#include "text/WholeFile.h"
 
 namespace tarvik {
 namespace {
@@ -21,25 +18,9 @@ namespace {
 // all memory.
 constexpr std::size_t kMaxFileSize = 256u << 20;
 
-mode_t NewFileMode() {
-  // The process's umask can only be read by setting it; the program does this once, at its first
-  // save, before anything else could depend on it.
-  static const mode_t mode = [] {
-    const mode_t mask = ::umask(022);
-    ::umask(mask);
-    return 0666 & ~mask;
-  }();
-  return mode;
-}
-
-std::string DirectoryOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
-std::string BaseOf(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+bool Exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 || errno != ENOENT;
 }
 
 }  // namespace
@@ -52,18 +33,67 @@ void ProfileStore::LoadProfile(
   struct stat st;
   if (::stat(PathOf(InfoOf(ProfileField::PURL).file).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
     return;
+  filePassword_.reset();
+  filePasswordRead_ = false;
+  // Started first, so that a keyring asking for its own password on the screen waits while the
+  // window comes up, and a file failing later does not leave the password unasked.
+  LookUpPassword();
   for (const ProfileFieldInfo& info : ProfileFields()) {
     if (info.field == ProfileField::PPassword) {
-      if (auto password = passwords_.Lookup()) {
-        setField(info.field, *password);
-        continue;
-      }
       // An older version kept the password in this file; it is read until the next save moves
-      // it into the keyring.
-      if (::stat(PathOf(info.file).c_str(), &st) != 0 && errno == ENOENT) continue;
+      // it into the keyring, and used while the keyring holds none.
+      if (Exists(PathOf(info.file))) filePassword_ = Glib::ustring(ReadField(info));
+      filePasswordRead_ = true;
+      continue;
     }
     setField(info.field, Glib::ustring(ReadField(info)));
   }
+}
+
+void ProfileStore::LookUpPassword() {
+  const unsigned lookup = ++lookup_;
+  SetPasswordState(PasswordState::kPending);
+  passwords_.LookupAsync(
+      [this, lookup, alive = std::weak_ptr<int>(alive_)](const PasswordLookup& answer) {
+        if (!alive.expired() && lookup == lookup_) PasswordAnswered(answer);
+      });
+}
+
+void ProfileStore::PasswordAnswered(const PasswordLookup& answer) {
+  using Outcome = PasswordLookup::Outcome;
+  std::optional<Glib::ustring> text;
+  std::string problem;
+  if (answer.outcome == Outcome::kFound) {
+    text = answer.password;
+  } else {
+    if (!filePasswordRead_ && Exists(PathOf(InfoOf(ProfileField::PPassword).file))) {
+      // The load stopped before the password's turn; the old file is still wanted.
+      try {
+        filePassword_ = Glib::ustring(ReadField(InfoOf(ProfileField::PPassword)));
+      } catch (const std::runtime_error& e) {
+        problem = e.what();
+      }
+      filePasswordRead_ = problem.empty();
+    }
+    text = filePassword_;
+    if (answer.outcome == Outcome::kFailed) problem = answer.reason;
+  }
+  if (text && onPassword) onPassword(*text);
+  if (problem.empty()) {
+    SetPasswordState(PasswordState::kReady);
+  } else {
+    SetPasswordState(PasswordState::kUnavailable, problem);
+  }
+}
+
+void ProfileStore::SetPasswordState(PasswordState state, std::string problem) {
+  passwordState_ = state;
+  passwordProblem_ = std::move(problem);
+  if (onPasswordState) onPasswordState();
+}
+
+void ProfileStore::RetryPasswordLookup() {
+  if (passwordState_ == PasswordState::kUnavailable) LookUpPassword();
 }
 
 void ProfileStore::SaveProfile(const std::function<Glib::ustring(ProfileField)>& getField) {
@@ -72,76 +102,48 @@ void ProfileStore::SaveProfile(const std::function<Glib::ustring(ProfileField)>&
       WriteField(info, RtfWriter::Write(getField(info.field).raw()));
       continue;
     }
+    // A password that was never read is not the empty one: the stored one stays.
+    if (passwordState_ != PasswordState::kReady) continue;
     passwords_.Store(getField(info.field));
     // Once the keyring holds the password, no plain copy may stay behind.
     if (::unlink(PathOf(info.file).c_str()) != 0 && errno != ENOENT)
       throw std::runtime_error(std::string("Cannot delete file ") + info.file);
+    filePassword_.reset();
   }
+  RetryPasswordLookup();
 }
 
 std::string ProfileStore::ReadField(const ProfileFieldInfo& info) const {
-  const std::string cannotOpen = std::string("Cannot open file ") + info.file;
-  // Non-blocking, so that a FIFO of that name cannot hang the start.
-  UniqueFd fd(::open(PathOf(info.file).c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (fd.get() < 0) throw std::runtime_error(cannotOpen);
-  struct stat st;
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) throw std::runtime_error(cannotOpen);
-
-  std::string bytes;
-  char buf[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 || bytes.size() + static_cast<std::size_t>(n) > kMaxFileSize)
+  WholeFile file;
+  switch (file.ReadFrom(PathOf(info.file), kMaxFileSize)) {
+    case WholeFile::Read::kOk:
+      break;
+    case WholeFile::Read::kCannotOpen:
+      throw std::runtime_error(std::string("Cannot open file ") + info.file);
+    case WholeFile::Read::kReadError:
+    case WholeFile::Read::kTooBig:
       throw std::runtime_error("Failed to Load Stream");
-    if (n == 0) break;
-    bytes.append(buf, static_cast<std::size_t>(n));
   }
+  // An RTF document that cannot be read to its end is no plain text: its code is never shown.
   try {
-    return RtfReader::FirstParagraph(bytes);
-  } catch (const std::exception&) {
-    // What RTF cannot make sense of is taken as plain text, as other editors do.
-  }
-  try {
-    return RtfReader::FirstLine(bytes);
+    return RtfReader::FirstParagraph(file.View());
   } catch (const std::exception&) {
     throw std::runtime_error("Failed to Load Stream");
   }
 }
 
 // The file is replaced whole (a temporary file beside it, flushed, then renamed over it), so a
-// crash or a full disk leaves either the old or the new document, never half of one.
+// crash or a full disk leaves either the old or the new document, never half of one. A link
+// keeps pointing to the file it names, which gets the new document.
 void ProfileStore::WriteField(const ProfileFieldInfo& info, const std::string& document) const {
-  const std::string cannotCreate = std::string("Cannot create file ") + info.file;
-  std::string target = PathOf(info.file);
-  struct stat st;
-  if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    // Replace what the link points to, not the link.
-    if (char* real = ::realpath(target.c_str(), nullptr)) {
-      target = real;
-      std::free(real);
-    }
+  switch (WholeFile::Replace(PathOf(info.file), document)) {
+    case WholeFile::Write::kOk:
+      return;
+    case WholeFile::Write::kCannotCreate:
+      throw std::runtime_error(std::string("Cannot create file ") + info.file);
+    case WholeFile::Write::kWriteError:
+      throw std::runtime_error("Failed to Save Stream");
   }
-  mode_t mode = NewFileMode();
-  if (::stat(target.c_str(), &st) == 0) {
-    if (!UniqueFd::MayReplace(target, st)) throw std::runtime_error(cannotCreate);
-    mode = st.st_mode & 07777;
-  }
-
-  std::string temp = DirectoryOf(target) + "/." + BaseOf(target) + ".XXXXXX";
-  UniqueFd fd(::mkostemp(temp.data(), O_CLOEXEC));
-  if (fd.get() < 0) throw std::runtime_error(cannotCreate);
-  const bool written = ::fchmod(fd.get(), mode) == 0 && UniqueFd::WriteAll(fd.get(), document) &&
-                       ::fsync(fd.get()) == 0;
-  if (!fd.Close() || !written) {
-    ::unlink(temp.c_str());
-    throw std::runtime_error("Failed to Save Stream");
-  }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    throw std::runtime_error(cannotCreate);
-  }
-  UniqueFd::SyncDirectory(DirectoryOf(target));
 }
 
 }  // namespace tarvik

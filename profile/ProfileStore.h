@@ -3,6 +3,8 @@
 #include <glibmm/ustring.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "profile/PasswordStore.h"
@@ -18,25 +20,56 @@ namespace tarvik {
 // project/name.rtf" ...). What was done before the failure stays done.
 class ProfileStore {
  public:
+  // Whether the password field holds the profile's password.
+  enum class PasswordState {
+    kReady,        // it does (or nothing was loaded): Save stores the field's text
+    kPending,      // the keyring has not answered yet
+    kUnavailable,  // the keyring could not be read: see PasswordProblem()
+  };
+
   ProfileStore(std::string dataDir, PasswordStore& passwords);
 
-  // Does nothing when project/url.rtf is not a file (the first start). Otherwise reads the
-  // fields in load order; the password comes from the keyring, or from project/password.rtf
-  // while the keyring holds none. A field without a text (no password anywhere) is not set.
+  // Does nothing when project/url.rtf is not a file (the first start). Otherwise starts the
+  // keyring's lookup and reads the other fields in load order; at the password's turn
+  // project/password.rtf, an older plain copy, is read when it exists. The password arrives
+  // later, from the main loop, through onPassword: the keyring's, or while the keyring holds
+  // none, the old file's. A field without a text is not set.
   void LoadProfile(const std::function<void(ProfileField, const Glib::ustring&)>& setField);
 
-  // Writes the eleven files in save order, each replaced whole, and the password into the
-  // keyring; then project/password.rtf, an older plain copy of the password, is deleted. Never
-  // creates the directory project.
+  // Writes the eleven files in save order, each replaced whole. When the password field holds
+  // the profile's password it goes into the keyring and then project/password.rtf is deleted;
+  // otherwise the keyring's entry and that file stay exactly as they are, and a lookup that
+  // failed is tried again. Never creates the directory project.
   void SaveProfile(const std::function<Glib::ustring(ProfileField)>& getField);
 
+  // Asks the keyring again after a failed lookup; does nothing in any other state.
+  void RetryPasswordLookup();
+
+  PasswordState Password() const { return passwordState_; }
+  const std::string& PasswordProblem() const { return passwordProblem_; }
+
+  // The password field's text, once the keyring has answered.
+  std::function<void(const Glib::ustring& text)> onPassword;
+  // After every change of Password().
+  std::function<void()> onPasswordState;
+
  private:
+  void LookUpPassword();
+  void PasswordAnswered(const PasswordLookup& answer);
+  void SetPasswordState(PasswordState state, std::string problem = {});
   std::string ReadField(const ProfileFieldInfo& info) const;
   void WriteField(const ProfileFieldInfo& info, const std::string& document) const;
   std::string PathOf(const char* file) const { return dataDir_ + "/" + file; }
 
   std::string dataDir_;
   PasswordStore& passwords_;
+  PasswordState passwordState_ = PasswordState::kReady;
+  std::string passwordProblem_;
+  // project/password.rtf as LoadProfile read it; unset when the load did not read it.
+  std::optional<Glib::ustring> filePassword_;
+  bool filePasswordRead_ = false;
+  unsigned lookup_ = 0;  // answers of older lookups are dropped
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace tarvik

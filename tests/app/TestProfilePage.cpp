@@ -15,6 +15,8 @@
 
 #include "app/Unit1.h"
 #include "profile/PasswordStore.h"
+#include "tests/support/FakeSecretService.h"
+#include "tests/support/PrivateBus.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Ui.h"
 
@@ -113,6 +115,73 @@ TEST(ProfilePage, ShowsOtherProgramsFilesAndSaveAndRestartGiveEveryFieldBack) {
   EXPECT_EQ(again->PPassword.get_text(), password);
   EXPECT_TRUE(boxes.Boxes().empty());
   tarvik::PasswordStore(dir.Path()).Clear();
+}
+
+// A keyring that fails: the password field says so and takes no typing, Save keeps the stored
+// password and its old file, and going to the field asks the keyring again.
+TEST(ProfilePage, PasswordFieldTellsWhenTheKeyringFails) {
+  if (tarvik::test::InChildTest()) GTEST_SKIP() << "runs in the parent";
+  TempDir dir;
+  for (const auto& info : tarvik::ProfileFields())
+    dir.Write(info.file, std::string("{\\rtf1 old ") + info.name + "\\par}");
+  tarvik::test::PrivateBus bus;
+  std::string output;
+  EXPECT_TRUE(tarvik::test::RunChildTests(
+      "ProfilePageWithFailingKeyring.*",
+      {"DBUS_SESSION_BUS_ADDRESS=" + bus.Address(), "TARVIK_TEST_PROFILE_DIR=" + dir.Path()},
+      &output))
+      << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
+TEST(ProfilePageWithFailingKeyring, SaveKeepsThePasswordAndFocusRetries) {
+  if (!tarvik::test::InChildTest()) GTEST_SKIP() << "run by PasswordFieldTellsWhenTheKeyringFails";
+  const std::string dir = g_getenv("TARVIK_TEST_PROFILE_DIR");
+  auto read = [&](const char* file) {
+    std::ifstream in(dir + "/" + file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  const std::string oldPasswordFile = read("project/password.rtf");
+  tarvik::test::FakeSecretService keyring(g_getenv("DBUS_SESSION_BUS_ADDRESS"), "from keyring");
+  keyring.SetFailure("Связка ключей повреждена");
+  MessageBoxWatcher boxes;
+  auto form = std::make_unique<TForm1>(dir);
+  tarvik::test::ShowAndWait(*form);
+  using State = tarvik::ProfileStore::PasswordState;
+  ASSERT_TRUE(PumpUntil([&] { return form->Profile().Password() == State::kUnavailable; }));
+  EXPECT_FALSE(form->PPassword.get_editable());
+  EXPECT_TRUE(form->PPassword.get_can_focus());
+  EXPECT_NE(form->PPassword.get_tooltip_text().raw().find("Связка ключей повреждена"),
+            std::string::npos)
+      << form->PPassword.get_tooltip_text();
+  EXPECT_EQ(form->PPassword.get_accessible()->get_description(),
+            form->PPassword.get_tooltip_text());
+  EXPECT_EQ(form->PPassword.get_text(), "old PPassword");
+
+  // Typing does not reach the field; Save writes the others and leaves the password alone.
+  form->PageControl1.set_current_page(1);
+  form->PName.set_text("new name");
+  form->PPassword.grab_focus();
+  tarvik::test::SendKey(form->PPassword, GDK_KEY_x);
+  EXPECT_EQ(form->PPassword.get_text(), "old PPassword");
+  ASSERT_TRUE(PumpUntil([&] { return form->Profile().Password() == State::kUnavailable; }));
+  form->BitBtn2.clicked();
+  EXPECT_EQ(read("project/password.rtf"), oldPasswordFile);
+  EXPECT_NE(read("project/name.rtf").find("new name"), std::string::npos);
+  EXPECT_EQ(keyring.Calls("CreateItem"), 0);
+  EXPECT_TRUE(boxes.Boxes().empty());
+
+  // Going to the field again, with the keyring mended, fills it.
+  ASSERT_TRUE(PumpUntil([&] { return form->Profile().Password() == State::kUnavailable; }));
+  keyring.ClearFailure();
+  form->Pkeywords2.grab_focus();
+  tarvik::test::SendKey(form->Pkeywords2, GDK_KEY_Tab);
+  ASSERT_TRUE(PumpUntil([&] { return form->Profile().Password() == State::kReady; }));
+  EXPECT_EQ(form->PPassword.get_text(), "from keyring");
+  EXPECT_TRUE(form->PPassword.get_editable());
+  EXPECT_FALSE(form->PPassword.get_has_tooltip());
 }
 
 }  // namespace

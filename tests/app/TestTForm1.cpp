@@ -11,6 +11,7 @@
 
 #include "app/DataDirectory.h"
 #include "app/Unit1.h"
+#include "browser/AddressPolicy.h"
 #include "browser/PublisherSite.h"
 #include "tests/browser/BrowserFixture.h"
 #include "tests/support/TempDir.h"
@@ -278,6 +279,27 @@ TEST_F(TForm1Test, CtrlDigitsCopyThePanelsButtonsFromAnywhere) {
   form->BitBtn18.clicked();
   EXPECT_EQ(ClipboardText(), "s3cr3t");
   EXPECT_EQ(form->ComboBox1.get_entry_text(), "Пароль");
+}
+
+TEST_F(TForm1Test, PanelsKeepNoSiteDataAndRefusalsReachTheStatusBar) {
+  auto form = Open();
+  // The panels never share the main browser's cookies and storage.
+  EXPECT_FALSE(webkit_web_view_is_ephemeral(form->CppWebBrowser1->View()));
+  EXPECT_TRUE(webkit_web_view_is_ephemeral(form->CppWebBrowser2->View()));
+  EXPECT_TRUE(webkit_web_view_is_ephemeral(form->CppWebBrowser3->View()));
+
+  // An address typed into the box that is not to load is named in the status bar.
+  ASSERT_TRUE(PumpUntil([&] { return form->Navigation().History().Count() > 0; }));
+  form->PageControl1.set_current_page(2);
+  std::vector<std::string> told;
+  form->StatusBar1.signal_text_pushed().connect(
+      [&](guint, const Glib::ustring& text) { told.push_back(text); });
+  form->CBURL.get_entry()->set_text("javascript:alert(1)");
+  form->CBURL.get_entry()->grab_focus();
+  SendKey(*form->CBURL.get_entry(), GDK_KEY_Return);
+  EXPECT_EQ(told,
+            std::vector<std::string>{tarvik::AddressPolicy::RefusalText("javascript:alert(1)")});
+  EXPECT_TRUE(boxes.Boxes().empty());
 }
 
 TEST_F(TForm1Test, QuickCopyButtonsStandFromTheTopAndTabReachesThemByName) {

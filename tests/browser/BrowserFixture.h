@@ -7,6 +7,7 @@
 #include <gtkmm/statusbar.h>
 #include <gtkmm/window.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,29 +26,32 @@ inline bool Settled(TCppWebBrowser& browser, const std::string& uri) {
   return current && uri == current && !webkit_web_view_is_loading(view);
 }
 
-// The value of `script`, run in the page `browser` shows, as text; empty when it failed.
+// The result of `script` run in the page `browser` shows, as text ("" for null and undefined).
+// Run after a load was asked for, it also waits until the web process has taken that request.
 inline std::string Evaluate(TCppWebBrowser& browser, const std::string& script) {
-  struct Result {
+  struct Outcome {
     bool done = false;
     std::string text;
-  } result;
+  };
+  // Shared with the callback, which may come after a test that gave up waiting.
+  auto outcome = std::make_shared<Outcome>();
   webkit_web_view_evaluate_javascript(
       browser.View(), script.c_str(), -1, nullptr, nullptr, nullptr,
-      [](GObject* view, GAsyncResult* res, gpointer data) {
-        auto* out = static_cast<Result*>(data);
+      +[](GObject* view, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<std::shared_ptr<Outcome>> out(static_cast<std::shared_ptr<Outcome>*>(data));
         JSCValue* value =
-            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), res, nullptr);
-        if (value) {
+            webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+        if (value && !jsc_value_is_null(value) && !jsc_value_is_undefined(value)) {
           gchar* text = jsc_value_to_string(value);
-          out->text = text ? text : "";
+          (*out)->text = text;
           g_free(text);
-          g_object_unref(value);
         }
-        out->done = true;
+        if (value) g_object_unref(value);
+        (*out)->done = true;
       },
-      &result);
-  PumpUntil([&] { return result.done; });
-  return result.text;
+      new std::shared_ptr<Outcome>(outcome));
+  PumpUntil([&] { return outcome->done; });
+  return outcome->text;
 }
 
 // The text a status bar shows.
@@ -89,6 +93,10 @@ class BrowserPage {
         sigc::mem_fun(navigation, &BrowserNavigation::CppWebBrowser1BeforeNavigate2));
     CppWebBrowser1.OnProgressChange().connect(
         sigc::mem_fun(navigation, &BrowserNavigation::CppWebBrowser1ProgressChange));
+    CppWebBrowser1.OnNotice().connect(
+        sigc::mem_fun(navigation, &BrowserNavigation::CppWebBrowser1Notice));
+    for (TCppWebBrowser* view : {&CppWebBrowser1, &CppWebBrowser2, &CppWebBrowser3})
+      view->OnRefused().connect(sigc::mem_fun(navigation, &BrowserNavigation::BrowserRefused));
     CBURL.get_entry()->signal_key_press_event().connect(
         sigc::mem_fun(navigation, &BrowserNavigation::CBURLKeyDown), false);
     promotion.FillPromoPages();
@@ -113,8 +121,8 @@ class BrowserPage {
   Gtk::Button TBBack{"<"};
   Gtk::Button TBForward{">"};
   TCppWebBrowser CppWebBrowser1;
-  TCppWebBrowser CppWebBrowser2;
-  TCppWebBrowser CppWebBrowser3;
+  TCppWebBrowser CppWebBrowser2{TCppWebBrowser::WebsiteData::Ephemeral};
+  TCppWebBrowser CppWebBrowser3{TCppWebBrowser::WebsiteData::Ephemeral};
   Gtk::Statusbar StatusBar1;
   Promotion promotion;
   BrowserNavigation navigation;

@@ -1,9 +1,21 @@
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <gtkmm/entry.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "browser/AddressPolicy.h"
 #include "browser/BrowserNavigation.h"
+#include "browser/BrowserNotice.h"
+#include "browser/SubmissionWalk.h"
+#include "catalogue/Catalogue.h"
 #include "tests/browser/BrowserFixture.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/Ui.h"
@@ -13,9 +25,93 @@ namespace {
 
 using Items = std::vector<std::string>;
 
+// Serves `tarvik:` pages in every web context, as the program's own pages are served: a page
+// titled after the address's path.
+void ServeProgramPages() {
+  TCppWebBrowser::AddContextSetup([](WebKitWebContext* context) {
+    webkit_web_context_register_uri_scheme(
+        context, AddressPolicy::kProgramScheme,
+        +[](WebKitURISchemeRequest* request, gpointer) {
+          const std::string html = std::string("<html><head><title>") +
+                                   webkit_uri_scheme_request_get_path(request) +
+                                   "</title></head><body>own page</body></html>";
+          GInputStream* stream = g_memory_input_stream_new_from_data(
+              g_strdup(html.c_str()), static_cast<gssize>(html.size()), g_free);
+          webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(html.size()),
+                                           "text/html");
+          g_object_unref(stream);
+        },
+        nullptr, nullptr);
+  });
+}
+
+struct WebProcess {
+  pid_t pid;
+  double ageSeconds;
+};
+
+// The WebKit web processes this test has started, with how long each has run.
+std::vector<WebProcess> WebProcesses() {
+  std::map<pid_t, std::vector<pid_t>> children;
+  std::map<pid_t, std::string> names;
+  std::map<pid_t, unsigned long long> started;  // clock ticks after boot
+  DIR* proc = ::opendir("/proc");
+  while (dirent* entry = proc ? ::readdir(proc) : nullptr) {
+    const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+    if (pid <= 0) continue;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto open = line.find('('), close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    names[pid] = line.substr(open + 1, close - open - 1);
+    std::istringstream fields(line.substr(close + 2));
+    std::vector<std::string> field(20);
+    for (auto& f : field) fields >> f;
+    // After the name: state, parent, ... and the start time as the 20th.
+    children[static_cast<pid_t>(std::atoi(field[1].c_str()))].push_back(pid);
+    started[pid] = std::strtoull(field[19].c_str(), nullptr, 10);
+  }
+  if (proc) ::closedir(proc);
+  double uptime = 0;
+  std::ifstream("/proc/uptime") >> uptime;
+  const double ticks = static_cast<double>(::sysconf(_SC_CLK_TCK));
+  std::vector<WebProcess> found;
+  std::vector<pid_t> todo = {::getpid()};
+  while (!todo.empty()) {
+    const pid_t pid = todo.back();
+    todo.pop_back();
+    for (pid_t child : children[pid]) {
+      todo.push_back(child);
+      // The kernel keeps 15 characters of the name: "WebKitWebProces".
+      if (names[child].rfind("WebKitWebProces", 0) == 0)
+        found.push_back({child, uptime - static_cast<double>(started[child]) / ticks});
+    }
+  }
+  return found;
+}
+
+// Kills every web process of this test, as a crash would end it. WebKit takes a process that dies
+// while it is still starting for a failed launch and ends the program, so the kill waits until
+// each has run a while.
+int KillWebProcesses() {
+  PumpUntil([] {
+    const auto processes = WebProcesses();
+    return !processes.empty() && std::all_of(processes.begin(), processes.end(),
+                                             [](const WebProcess& p) { return p.ageSeconds > 1; });
+  });
+  int killed = 0;
+  for (const auto& process : WebProcesses()) {
+    if (::kill(process.pid, SIGKILL) == 0) ++killed;
+  }
+  return killed;
+}
+
 class BrowserNavigationTest : public ::testing::Test {
  protected:
   BrowserNavigationTest() {
+    page_.StatusBar1.signal_text_pushed().connect(
+        [this](guint, const Glib::ustring& text) { told_.push_back(text); });
     for (const char* name : {"A", "B", "C", "D"}) {
       // Every page links to A, the oldest address of the cases below.
       server_.Page(std::string("/") + name, std::string("<html><head><title>") + name +
@@ -47,8 +143,27 @@ class BrowserNavigationTest : public ::testing::Test {
     EXPECT_EQ(page_.TBForward.get_sensitive(), forward);
   }
 
+  // Types `text` into the address box and presses Enter, for an address that is not to load.
+  void EnterRefused(const std::string& text) {
+    page_.CBURL.get_entry()->set_text(text);
+    page_.CBURL.get_entry()->grab_focus();
+    SendKey(*page_.CBURL.get_entry(), GDK_KEY_Return);
+  }
+
+  std::string Status() { return StatusText(page_.StatusBar1); }
+  // Whether the status bar has said `text` since told_ was last cleared; a page's late progress
+  // figures may have come over it since.
+  bool Told(const std::string& text) const {
+    return std::find(told_.begin(), told_.end(), text) != told_.end();
+  }
+  std::string ShownUri() {
+    const gchar* uri = webkit_web_view_get_uri(page_.CppWebBrowser1.View());
+    return uri ? uri : "";
+  }
+
   HttpServer server_;
   BrowserPage page_;
+  std::vector<std::string> told_;
 };
 
 TEST_F(BrowserNavigationTest, BackAndForwardWalkTheHistory) {
@@ -176,6 +291,164 @@ TEST_F(BrowserNavigationTest, StatusBarShowsTheDocumentsKilobytes) {
   g_signal_handler_disconnect(page_.CppWebBrowser1.View(), handler);
   EXPECT_EQ(page_.Items().front(), refused);
   EXPECT_EQ(StatusText(page_.StatusBar1), "Документ Big: прочитано 200 Кбайт из 200");
+}
+
+TEST_F(BrowserNavigationTest, OnlyWebAddressesLoadFromTheAddressBox) {
+  server_.Page("/form",
+               "<html><head><title>Form</title></head><body>"
+               "<input id='p' type='password' value='pasted secret'></body></html>");
+  Enter(U("/form"));
+  const Items history = page_.Items();
+  const auto steps = page_.promotion.PromoCounter();
+  const std::string refused[] = {
+      "javascript:document.title=document.getElementById('p').value",
+      " JavaScript:document.title='ran'",
+      "file:///etc/hostname",
+      "data:text/html,<title>ran</title>",
+      "ftp://127.0.0.1/",
+      "unknown-scheme:thing",
+      "127.0.0.1:" + std::to_string(server_.Port()) + "/form",
+      "",
+  };
+  for (const auto& text : refused) {
+    SCOPED_TRACE(text);
+    told_.clear();
+    EnterRefused(text);
+    EXPECT_TRUE(Told(AddressPolicy::RefusalText(text))) << Status();
+    // Asked of the page after the refusal: a script given to the view would have run by now.
+    EXPECT_EQ(Evaluate(page_.CppWebBrowser1, "document.title"), "Form");
+    EXPECT_EQ(ShownUri(), U("/form"));
+  }
+  EXPECT_EQ(page_.Items(), history);
+  // Every NavigateAll still moves the panels on, as one whose load fails does.
+  EXPECT_EQ(page_.promotion.PromoCounter(), steps + std::size(refused));
+
+  // A web address after them loads as usual.
+  Enter(U("/A"));
+}
+
+TEST_F(BrowserNavigationTest, PagesCannotLeadToOtherSchemesOrTheProgramsOwnPages) {
+  ServeProgramPages();
+  server_.Redirect("/to-own-page", "tarvik:start");
+  server_.Page("/links",
+               "<html><head><title>Links</title></head><body>"
+               "<a id='data' href='data:text/html,<title>ran</title>'>data</a>"
+               "<a id='own' href='tarvik:start'>own</a>"
+               "<a id='newData' target='_blank' href='data:text/html,<title>ran</title>'>new</a>"
+               "<a id='newOwn' target='_blank' href='tarvik:start'>new own</a>"
+               "</body></html>");
+  // The program's own page loads when the program asks for it.
+  page_.CBURL.get_entry()->set_text("tarvik:start");
+  page_.navigation.NavigateAll();
+  ASSERT_TRUE(PumpUntil([&] { return page_.CppWebBrowser1.LocationName() == "start"; }));
+
+  Enter(U("/links"));
+  struct Case {
+    const char* script;
+    const char* refused;
+  } cases[] = {
+      {"document.getElementById('data').click()", "data:text/html,<title>ran</title>"},
+      {"document.getElementById('own').click()", "tarvik:start"},
+      {"document.getElementById('newData').click()", "data:text/html,<title>ran</title>"},
+      {"document.getElementById('newOwn').click()", "tarvik:start"},
+      {"window.open('tarvik:start')", "tarvik:start"},
+      {"location.href = 'tarvik:start'", "tarvik:start"},
+      {"location.href = '/to-own-page'", "tarvik:start"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    told_.clear();
+    Evaluate(page_.CppWebBrowser1, c.script);
+    EXPECT_TRUE(PumpUntil([&] { return Told(AddressPolicy::RefusalText(c.refused)); })) << Status();
+    EXPECT_EQ(Evaluate(page_.CppWebBrowser1, "document.title"), "Links");
+    EXPECT_EQ(ShownUri(), U("/links"));
+  }
+}
+
+TEST_F(BrowserNavigationTest, APagesOwnEmptyAndInlineFramesLoadWithoutAWord) {
+  // Every frame begins as about:blank, and srcdoc frames are the page's own text: neither loads
+  // anything from outside.
+  server_.Page("/frames-inline",
+               "<html><head><title>Inline</title></head><body>"
+               "<iframe></iframe><iframe src='about:blank'></iframe>"
+               "<iframe id='inline' srcdoc='<p id=inner>inner</p>'></iframe></body></html>");
+  told_.clear();
+  page_.CBURL.get_entry()->set_text(U("/frames-inline"));
+  page_.navigation.NavigateAll();
+  ASSERT_TRUE(PumpUntil([&] { return Settled(page_.CppWebBrowser1, U("/frames-inline")); }));
+  const std::string inner =
+      "(document.getElementById('inline').contentDocument.getElementById('inner') || {})"
+      ".textContent || ''";
+  EXPECT_TRUE(PumpUntil([&] { return Evaluate(page_.CppWebBrowser1, inner) == "inner"; }));
+  for (const auto& said : told_) EXPECT_EQ(said.find("не открыт"), std::string::npos) << said;
+  // Typed, they are not web addresses.
+  EnterRefused("about:blank");
+  EXPECT_TRUE(Told(AddressPolicy::RefusalText("about:blank"))) << Status();
+}
+
+TEST_F(BrowserNavigationTest, TheWalkMovesOnPastAnAddressThatIsNotLoaded) {
+  Enter(U("/A"));
+  tarvik::Catalogue base;
+  base.SetRowCount(4);
+  base.SetCell(Catalogue::kDate, 0, "header");
+  base.SetCell(Catalogue::kUrl, 1, "javascript:document.title='ran'");
+  base.SetCell(Catalogue::kDate, 1, Catalogue::kPending);
+  base.SetCell(Catalogue::kUrl, 2, U("/B"));
+  base.SetCell(Catalogue::kDate, 2, Catalogue::kPending);
+  Gtk::Entry counter;
+  counter.set_text("0");
+  SubmissionWalk walk(base, counter, page_.CBURL, [this] { page_.navigation.NavigateAll(); });
+  walk.BitBtn3Click();
+  EXPECT_EQ(counter.get_text(), "1");
+  EXPECT_TRUE(walk.WalkStarted);
+  EXPECT_TRUE(Told(AddressPolicy::RefusalText("javascript:document.title='ran'"))) << Status();
+  EXPECT_EQ(Evaluate(page_.CppWebBrowser1, "document.title"), "A");
+  EXPECT_EQ(ShownUri(), U("/A"));
+}
+
+TEST_F(BrowserNavigationTest, ACertificateThatFailsTheCheckShowsNoPage) {
+  HttpServer tls(HttpServer::Tls::SelfSigned);
+  tls.Page("/secret", "<html><head><title>Secret</title></head><body>secret</body></html>");
+  const std::string url = tls.Url("/secret");
+  // Asked twice: no exception is made for the host after the first refusal.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    SCOPED_TRACE(attempt);
+    page_.CBURL.get_entry()->set_text(url);
+    page_.navigation.NavigateAll();
+    EXPECT_TRUE(PumpUntil([&] {
+      return Status() == BrowserNotice::CertificateRefused(url, G_TLS_CERTIFICATE_UNKNOWN_CA);
+    })) << Status();
+    ASSERT_TRUE(
+        PumpUntil([&] { return !webkit_web_view_is_loading(page_.CppWebBrowser1.View()); }));
+    EXPECT_NE(page_.CppWebBrowser1.LocationName(), "Secret");
+    EXPECT_TRUE(tls.Requests().empty());
+  }
+}
+
+TEST_F(BrowserNavigationTest, AKilledWebProcessIsToldAndTheNextNavigationLoads) {
+  Enter(U("/A"));
+  Enter(U("/B"));
+  ASSERT_GT(KillWebProcesses(), 0);
+  EXPECT_TRUE(PumpUntil([&] {
+    return Status() == BrowserNotice::WebProcessEnded(BrowserNotice::Ending::Crashed);
+  })) << Status();
+
+  // Enter in the address box, then Back, load as usual.
+  Enter(U("/C"));
+  EXPECT_TRUE(PumpUntil([&] { return page_.CppWebBrowser1.LocationName() == "C"; }));
+  EXPECT_EQ(Evaluate(page_.CppWebBrowser1, "document.title"), "C");
+  page_.navigation.TBBackClick();
+  WaitFor(U("/B"));
+  EXPECT_EQ(Evaluate(page_.CppWebBrowser1, "document.title"), "B");
+
+  // And once more, killed while it shows the page Back reached.
+  ASSERT_GT(KillWebProcesses(), 0);
+  EXPECT_TRUE(PumpUntil([&] {
+    return Status() == BrowserNotice::WebProcessEnded(BrowserNotice::Ending::Crashed);
+  })) << Status();
+  page_.navigation.TBForwardClick();
+  WaitFor(U("/C"));
+  EXPECT_EQ(Evaluate(page_.CppWebBrowser1, "document.title"), "C");
 }
 
 }  // namespace

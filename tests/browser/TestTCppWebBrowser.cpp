@@ -158,6 +158,37 @@ TEST_F(TCppWebBrowserTest, CookiesAreKeptOnDisk) {
       << cookies;
 }
 
+TEST_F(TCppWebBrowserTest, APanelSeesNoCookiesOrStorageOfTheMainBrowser) {
+  HttpServer::Response login;
+  login.body =
+      "<html><head><title>Login</title>"
+      "<script>localStorage.setItem('session', 'main'); document.cookie = 'js=main';</script>"
+      "</head><body>logged in</body></html>";
+  login.headers.emplace_back("Set-Cookie", "login=yes; Max-Age=3600; Path=/");
+  server_.Route("/login", login);
+  server_.Page("/shown", "<html><head><title>Shown</title></head><body>shown</body></html>");
+  const std::string seen = "document.cookie + '|' + (localStorage.getItem('session') || '')";
+
+  Load(server_.Url("/login"));
+  Load(server_.Url("/shown"));
+  ASSERT_EQ(Evaluate(browser_, seen), "login=yes; js=main|main");
+
+  Gtk::Window panelWindow;
+  TCppWebBrowser panel(TCppWebBrowser::WebsiteData::Ephemeral);
+  panelWindow.add(panel);
+  ShowAndWait(panelWindow);
+  panel.Navigate(server_.Url("/shown"));
+  ASSERT_TRUE(PumpUntil([&] { return Settled(panel, server_.Url("/shown")); }));
+  EXPECT_TRUE(webkit_web_view_is_ephemeral(panel.View()));
+  EXPECT_FALSE(webkit_web_view_is_ephemeral(browser_.View()));
+  EXPECT_EQ(Evaluate(panel, seen), "|");
+
+  // Nor does what a panel's page keeps reach the main browser.
+  Evaluate(panel, "localStorage.setItem('session', 'panel'); document.cookie = 'js=panel'");
+  Load(server_.Url("/shown"));
+  EXPECT_EQ(Evaluate(browser_, seen), "login=yes; js=main|main");
+}
+
 TEST_F(TCppWebBrowserTest, SandboxOnWhereBubblewrapRuns) {
   gchar* bwrap = g_find_program_in_path("bwrap");
   const bool present = bwrap != nullptr;

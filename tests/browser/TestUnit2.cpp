@@ -117,22 +117,34 @@ TEST_F(TForm2Test, EscapeDoesNotCloseIt) {
   EXPECT_EQ(base_.Cell(Catalogue::kDate, 2), Catalogue::kPending);
 }
 
+// The answers convert their texts as Add does, with the same message naming the box.
 TEST_F(TForm2Test, TextTheCatalogueCannotHoldIsRefusedAndWritesNothing) {
-  const std::vector<std::string> before = Row(2);
-  bool stillShown = false;
-  auto shown = OnEachShow(form_, [&] {
-    FillBoxes();
-    form_.Edit2.set_text("заметка ✓");
-    form_.BitBtn1.clicked();
-    stillShown = form_.get_visible();
-    SendDelete(form_);
-  });
-  form_.run();
-  shown.disconnect();
-  EXPECT_TRUE(stillShown);
-  EXPECT_EQ(Row(2), before);
-  ASSERT_EQ(failures_.size(), 1u);
-  EXPECT_NE(failures_[0].find("✓"), std::string::npos) << failures_[0];
+  struct Case {
+    Gtk::Entry* box;
+    const char* message;
+  } cases[] = {
+      {&form_.Edit1, "Символ «✓» нельзя сохранить в каталоге (поле «Адрес»)"},
+      {form_.ComboBox1.get_entry(), "Символ «✓» нельзя сохранить в каталоге (поле «Тип»)"},
+      {&form_.Edit2, "Символ «✓» нельзя сохранить в каталоге (поле «Заметки»)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    failures_.clear();
+    const std::vector<std::string> before = Row(2);
+    bool stillShown = false;
+    auto shown = OnEachShow(form_, [&] {
+      FillBoxes();
+      c.box->set_text(c.box->get_text() + " ✓");
+      form_.BitBtn1.clicked();
+      stillShown = form_.get_visible();
+      SendDelete(form_);
+    });
+    form_.run();
+    shown.disconnect();
+    EXPECT_TRUE(stillShown);
+    EXPECT_EQ(Row(2), before);
+    EXPECT_EQ(failures_, std::vector<std::string>{c.message});
+  }
 }
 
 TEST_F(TForm2Test, CounterNotNamingARecordRowWritesNothing) {

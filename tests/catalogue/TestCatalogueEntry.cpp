@@ -106,5 +106,30 @@ TEST_F(CatalogueEntryTest, LineBreaksBecomeSpacesSoFilesKeepTheirLines) {
   EXPECT_EQ(grid.Cell(Catalogue::kNotes, 1), "one two");
 }
 
+// The load refuses a count beyond the limit, so Add must not make one.
+TEST_F(CatalogueEntryTest, RecordBeyondTheLimitIsRefusedAndNothingChanges) {
+  Catalogue full;
+  full.SetRowCount(static_cast<int>(Catalogue::kMaxRecords) + 1);  // the last record to be added
+  CatalogueEntry::Add(full, "http://last.ru", "каталог", "");
+  EXPECT_EQ(full.CountText(), std::to_string(Catalogue::kMaxRecords) + "\r\n");
+  const int rows = full.RowCount();
+  try {
+    CatalogueEntry::Add(full, "http://beyond.ru", "каталог", "");
+    ADD_FAILURE() << "added record " << rows - 1;
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "В каталоге уже 10000000 записей, больше он не вмещает; сайт не добавлен");
+  }
+  EXPECT_EQ(full.RowCount(), rows);
+  EXPECT_EQ(full.CountText(), std::to_string(Catalogue::kMaxRecords) + "\r\n");
+  EXPECT_EQ(full.Cell(Catalogue::kUrl, rows - 1), "");
+
+  // A list import is refused whole the same way.
+  EXPECT_THROW(CatalogueEntry::AddPending(full, {"http://a.ru", "http://b.ru"}, "x"),
+               std::runtime_error);
+  EXPECT_EQ(full.RowCount(), rows);
+  EXPECT_EQ(full.CountText(), std::to_string(Catalogue::kMaxRecords) + "\r\n");
+}
+
 }  // namespace
 }  // namespace tarvik

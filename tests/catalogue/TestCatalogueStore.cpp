@@ -389,6 +389,112 @@ TEST_F(CatalogueStoreTest, InterruptedRenamesAreCompletedByTheNextLoad) {
   EXPECT_TRUE(dir.Exists("elsewhere"));
 }
 
+// A catalogue file kept elsewhere through a symbolic link stays a link: the file it points to
+// gets the new content, and an interrupted save is completed there too.
+TEST_F(CatalogueStoreTest, LinkedFilesKeepTheirLinks) {
+  test::TempDir elsewhere;
+  SaveRecords(1);
+  fs::rename(dir.File("url.rtf"), elsewhere.File("addresses.txt"));
+  fs::create_symlink(elsewhere.File("addresses.txt"), dir.File("url.rtf"));
+  fs::create_directory(elsewhere.File("sub"));
+  fs::rename(dir.File("count.rtf"), elsewhere.File("sub/count.rtf"));
+  fs::create_symlink("../" + fs::path(elsewhere.Path()).filename().string() + "/sub/count.rtf",
+                     dir.File("count.rtf"));
+
+  Catalogue loaded;
+  CatalogueStore again(dir.Path());
+  again.SetupGrid(loaded);
+  again.LoadCatalogue(loaded);
+  CatalogueEntry::Add(loaded, "http://second.ru", "каталог", "");
+  again.SaveCatalogue(loaded);
+  EXPECT_TRUE(fs::is_symlink(dir.File("url.rtf")));
+  EXPECT_TRUE(fs::is_symlink(dir.File("count.rtf")));
+  EXPECT_EQ(elsewhere.Read("addresses.txt"),
+            Header(1) + "\r\nhttp://site1.ru\r\nhttp://second.ru\r\n\r\n");
+  EXPECT_EQ(elsewhere.Read("sub/count.rtf"), "2\r\n");
+
+  // A save killed during its renames, with the linked file's copy beside its target.
+  std::string journal;
+  for (size_t i = 0; i < kNames.size(); ++i) {
+    const std::string temp = "." + (i == 1 ? std::string("addresses.txt") : kNames[i]) + ".tmp-9";
+    const std::string bytes = i == 6 ? std::string("2\r\n") : "third " + kNames[i] + "\r\n";
+    if (i == 1) {
+      elsewhere.Write(temp, bytes);
+    } else if (i == 6) {
+      elsewhere.Write("sub/" + temp, bytes);
+    } else {
+      dir.Write(temp, bytes);
+    }
+    journal += temp + "\n";
+  }
+  dir.Write(".catalogue-save", journal);
+  Catalogue third;
+  CatalogueStore(dir.Path()).LoadCatalogue(third);
+  EXPECT_EQ(third.Cell(1, 0), "third url.rtf");
+  EXPECT_EQ(third.Cell(0, 0), "third index.rtf");
+  EXPECT_TRUE(fs::is_symlink(dir.File("url.rtf")));
+  EXPECT_EQ(elsewhere.Read("addresses.txt"), "third url.rtf\r\n");
+  EXPECT_FALSE(dir.Exists(".catalogue-save"));
+  EXPECT_EQ(Snapshot().size(), 7u) << "temporary files left";
+}
+
+// A FIFO or a device in place of a catalogue file is refused at once; opening it would wait for
+// a writer for ever.
+TEST_F(CatalogueStoreTest, FileThatIsNoRegularFileIsRefusedAtOnce) {
+  for (const std::string& name :
+       {std::string("index.rtf"), std::string("count.rtf"), std::string("otvet.rtf")}) {
+    SCOPED_TRACE(name);
+    SaveRecords(1);
+    fs::remove(dir.File(name));
+    ASSERT_EQ(::mkfifo(dir.File(name).c_str(), 0600), 0);
+    Catalogue loaded;
+    CatalogueStore again(dir.Path());
+    again.SetupGrid(loaded);
+    EXPECT_EQ(MessageOf([&] { again.LoadCatalogue(loaded); }), "Cannot open file " + name);
+    fs::remove(dir.File(name));
+  }
+  SaveRecords(1);
+  fs::remove(dir.File("zamet.rtf"));
+  fs::create_symlink("/dev/zero", dir.File("zamet.rtf"));
+  Catalogue loaded;
+  CatalogueStore again(dir.Path());
+  EXPECT_EQ(MessageOf([&] { again.LoadCatalogue(loaded); }), "Cannot open file zamet.rtf");
+}
+
+// A count that failed to load is not written back: the next start loads without a failure and
+// makes no second backup.
+TEST_F(CatalogueStoreTest, CountThatFailedToLoadIsNotSavedAgain) {
+  for (const char* count : {"many\r\n", "-3\r\n", "10000001\r\nnote\r\n"}) {
+    SCOPED_TRACE(count);
+    test::TempDir here;
+    {
+      CatalogueStore first(here.Path());
+      Catalogue grid;
+      first.SetupGrid(grid);
+      CatalogueEntry::Add(grid, "http://one.ru", "каталог", "");
+      first.SaveCatalogue(grid);
+    }
+    here.Write("count.rtf", count);
+    auto backups = [&] {
+      int n = 0;
+      for (const auto& entry : fs::directory_iterator(here.Path()))
+        n += entry.path().filename().string().rfind("catalogue-backup-", 0) == 0;
+      return n;
+    };
+    for (int start = 1; start <= 3; ++start) {
+      CatalogueStore run(here.Path());
+      Catalogue grid;
+      run.SetupGrid(grid);
+      const std::string failure = MessageOf([&] { run.LoadCatalogue(grid); });
+      EXPECT_EQ(failure == "(no failure)", start > 1) << failure;
+      run.CloseTimeWork(grid);
+      EXPECT_EQ(backups(), 1);
+    }
+    const std::string saved = here.Read("count.rtf");
+    EXPECT_EQ(saved.substr(0, 3), "0\r\n");
+  }
+}
+
 // Backups: files on disk that the grid does not fully hold are copied aside before the first
 // save overwrites them.
 class CatalogueBackupTest : public CatalogueStoreTest {

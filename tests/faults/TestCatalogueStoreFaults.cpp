@@ -1,6 +1,7 @@
 // The catalogue files under a full disk, a crash in the middle of a save, and read-only files:
 // after each, every file is whole and the seven belong together.
 #include <dirent.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -8,6 +9,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -25,6 +28,21 @@
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
+
+// The store's renames, made to fail at a chosen one: a real rename cannot be told to fail half
+// way through a save. 0: none fails.
+static std::atomic<int> renameToFail{0};
+static std::atomic<int> renamesSeen{0};
+
+extern "C" int rename(const char* from, const char* to) noexcept {
+  using Rename = int (*)(const char*, const char*);
+  static const Rename real = reinterpret_cast<Rename>(::dlsym(RTLD_NEXT, "rename"));
+  if (renameToFail > 0 && ++renamesSeen == renameToFail) {
+    errno = EIO;
+    return -1;
+  }
+  return real(from, to);
+}
 
 namespace tarvik {
 namespace {
@@ -144,6 +162,37 @@ TEST_F(CatalogueFaultTest, ReadOnlyFileFailsBeforeAnyFileIsReplaced) {
     EXPECT_EQ(ReadAll(dir), oldFiles);
     EXPECT_EQ(Listing(dir.Path()), kSeven) << "temporary files left behind";
     fs::permissions(dir.File(name), fs::perms::owner_read | fs::perms::owner_write);
+  }
+}
+
+// A rename failing after the journal and two of the seven renames: the journal stays, and the
+// next load (or save) finishes that save instead of leaving files of two saves.
+TEST_F(CatalogueFaultTest, RenameFailingPartWayIsFinishedByTheNextLoadOrSave) {
+  for (const bool byLoad : {true, false}) {
+    SCOPED_TRACE(byLoad ? "load" : "save");
+    CatalogueStore(dir.Path()).SaveCatalogue(oldGrid);
+    CatalogueStore store(dir.Path());
+    renamesSeen = 0;
+    renameToFail = 4;  // the journal's, index.rtf's, url.rtf's, then type.rtf's
+    std::string failure;
+    try {
+      store.SaveCatalogue(newGrid);
+    } catch (const std::runtime_error& e) {
+      failure = e.what();
+    }
+    renameToFail = 0;
+    EXPECT_EQ(failure, "Cannot create file type.rtf");
+    EXPECT_TRUE(dir.Exists(".catalogue-save"));
+
+    Catalogue loaded;
+    if (byLoad) {
+      CatalogueStore(dir.Path()).LoadCatalogue(loaded);
+      EXPECT_EQ(ReadAll(dir), newFiles);
+    } else {
+      store.SaveCatalogue(oldGrid);
+      EXPECT_EQ(ReadAll(dir), oldFiles);
+    }
+    EXPECT_EQ(Listing(dir.Path()), kSeven);
   }
 }
 

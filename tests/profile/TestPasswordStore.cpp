@@ -1,5 +1,6 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
+#include <libsecret/secret.h>
 
 #include <filesystem>
 #include <stdexcept>
@@ -63,6 +64,94 @@ TEST_F(PasswordStoreTest, NamesTheProjectByItsCanonicalPath) {
   direct.Clear();
 }
 
+// Moving or renaming a data directory keeps its password; a new directory at the old place has
+// none, and two directories keep two passwords.
+TEST_F(PasswordStoreTest, RenamedDataDirectoryKeepsItsPassword) {
+  namespace fs = std::filesystem;
+  fs::create_directories(dir_.File("old/project"));
+  PasswordStore(dir_.File("old")).Store("moved along");
+  EXPECT_TRUE(dir_.Exists(std::string("old/") + PasswordStore::kIdFile));
+  fs::rename(dir_.File("old"), dir_.File("renamed"));
+  EXPECT_EQ(PasswordStore(dir_.File("renamed")).Lookup(),
+            std::optional<Glib::ustring>("moved along"));
+
+  fs::create_directories(dir_.File("old/project"));
+  PasswordStore fresh(dir_.File("old"));
+  EXPECT_EQ(fresh.Lookup(), std::nullopt);
+  fresh.Store("new one");
+  EXPECT_EQ(PasswordStore(dir_.File("renamed")).Lookup(),
+            std::optional<Glib::ustring>("moved along"));
+  EXPECT_EQ(fresh.Lookup(), std::optional<Glib::ustring>("new one"));
+  fresh.Clear();
+  PasswordStore(dir_.File("renamed")).Clear();
+  EXPECT_EQ(PasswordStore(dir_.File("renamed")).Lookup(), std::nullopt);
+}
+
+// Entries stored before project identifiers are named by the directory's path: they are found,
+// and the next Store moves them to the identifier, so that a later move keeps them too.
+TEST_F(PasswordStoreTest, EntryNamedByItsPathIsFoundAndMovedToTheIdentifier) {
+  namespace fs = std::filesystem;
+  fs::create_directories(dir_.File("a/project"));
+  const std::string path = fs::canonical(dir_.File("a/project")).string();
+  const SecretSchema schema = {"org.tarvik.ProjectPassword",
+                               SECRET_SCHEMA_NONE,
+                               {{"project", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                {"id", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+                               0,
+                               nullptr,
+                               nullptr,
+                               nullptr,
+                               nullptr,
+                               nullptr,
+                               nullptr,
+                               nullptr};
+  GError* error = nullptr;
+  ASSERT_TRUE(secret_password_store_sync(&schema, SECRET_COLLECTION_DEFAULT, "older entry",
+                                         "by path", nullptr, &error, "project", path.c_str(),
+                                         nullptr))
+      << error->message;
+  PasswordStore store(dir_.File("a"));
+  EXPECT_EQ(store.Lookup(), std::optional<Glib::ustring>("by path"));
+  EXPECT_FALSE(dir_.Exists(std::string("a/") + PasswordStore::kIdFile));
+
+  store.Store("by id");
+  EXPECT_TRUE(dir_.Exists(std::string("a/") + PasswordStore::kIdFile));
+  gchar* left =
+      secret_password_lookup_sync(&schema, nullptr, &error, "project", path.c_str(), nullptr);
+  EXPECT_EQ(left, nullptr) << "the entry under the path stayed";
+  secret_password_free(left);
+  fs::rename(dir_.File("a"), dir_.File("b"));
+  PasswordStore moved(dir_.File("b"));
+  EXPECT_EQ(moved.Lookup(), std::optional<Glib::ustring>("by id"));
+  moved.Clear();
+}
+
+// The asynchronous lookup, as the window uses it, through the identifier and the old path alike.
+TEST_F(PasswordStoreTest, LookupAsyncAnswersFromTheMainLoop) {
+  std::filesystem::create_directories(dir_.File("project"));
+  PasswordStore store(dir_.Path());
+  auto lookUp = [&] {
+    std::optional<PasswordLookup> answer;
+    store.LookupAsync([&](const PasswordLookup& a) { answer = a; });
+    EXPECT_FALSE(answer) << "answered before the main loop ran";
+    while (!answer) g_main_context_iteration(nullptr, TRUE);
+    return *answer;
+  };
+  EXPECT_EQ(lookUp().outcome, PasswordLookup::Outcome::kNone);
+  store.Store("async");
+  const PasswordLookup found = lookUp();
+  EXPECT_EQ(found.outcome, PasswordLookup::Outcome::kFound);
+  EXPECT_EQ(found.password, "async");
+  store.Clear();
+
+  dir_.Write(PasswordStore::kIdFile, "not an identifier\n");
+  const PasswordLookup broken = lookUp();
+  EXPECT_EQ(broken.outcome, PasswordLookup::Outcome::kFailed);
+  EXPECT_NE(broken.reason.find(PasswordStore::kIdFile), std::string::npos) << broken.reason;
+  EXPECT_THROW(store.Store("over it"), std::runtime_error);
+}
+
 TEST_F(PasswordStoreTest, FailsCleanlyWithoutASecretService) {
   test::PrivateBus bus;
   std::string output;
@@ -93,7 +182,7 @@ using NoSecretService = ChildTest;
 
 TEST_F(NoSecretService, LookupGivesNothingAndStoreThrows) {
   PasswordStore store(dir_.Path());
-  EXPECT_EQ(store.Lookup(), std::nullopt);
+  EXPECT_THROW(store.Lookup(), std::runtime_error);
   try {
     store.Store("secret-value");
     FAIL() << "stored without a Secret Service";
@@ -133,7 +222,7 @@ TEST_F(SilentSecretService, CallsEndAfterTheTimeout) {
   ASSERT_NE(reply, nullptr) << error->message;
   g_variant_unref(reply);
   PasswordStore store(dir_.Path(), 300);
-  EXPECT_EQ(store.Lookup(), std::nullopt);
+  EXPECT_THROW(store.Lookup(), std::runtime_error);
   try {
     store.Store("x");
     FAIL() << "a silent Secret Service counted as written";

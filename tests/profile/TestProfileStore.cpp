@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -15,6 +16,7 @@
 #include "profile/ProfileStore.h"
 #include "profile/RtfReader.h"
 #include "tests/support/AsOrdinaryUser.h"
+#include "tests/support/FakeSecretService.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/TempDir.h"
 
@@ -67,21 +69,35 @@ class ProfileStoreTest : public ::testing::Test {
 
   Fields Load() {
     Fields fields;
-    store_.LoadProfile([&](ProfileField f, const Glib::ustring& text) {
+    auto set = [&](ProfileField f, const Glib::ustring& text) {
       EXPECT_EQ(fields.count(f), 0u) << "set twice";
       fields[f] = text;
-    });
+    };
+    store_.onPassword = [&](const Glib::ustring& text) { set(ProfileField::PPassword, text); };
+    store_.LoadProfile(set);
+    WaitForThePassword();
+    store_.onPassword = nullptr;
     return fields;
+  }
+
+  // The keyring answers through the main loop.
+  void WaitForThePassword() {
+    while (store_.Password() == ProfileStore::PasswordState::kPending)
+      g_main_context_iteration(nullptr, TRUE);
   }
 
   // What the load gives, and the failure it ended with ("" when none).
   std::string LoadExpectingFailure(Fields& fields) {
+    std::string failure;
+    store_.onPassword = [&](const Glib::ustring& text) { fields[ProfileField::PPassword] = text; };
     try {
       store_.LoadProfile([&](ProfileField f, const Glib::ustring& text) { fields[f] = text; });
     } catch (const std::runtime_error& e) {
-      return e.what();
+      failure = e.what();
     }
-    return "";
+    WaitForThePassword();
+    store_.onPassword = nullptr;
+    return failure;
   }
 
   void Save(const Fields& fields) {
@@ -160,7 +176,7 @@ TEST_F(ProfileStoreTest, LoadsFilesOfOtherProgramsAndSaveKeepsOneParagraph) {
   dir_.Write("project/vname.rtf", Fixture("table.rtf"));
   dir_.Write("project/vsname.rtf", Fixture("field.rtf"));
   dir_.Write("project/mail.rtf", Fixture("pandoc.rtf"));
-  dir_.Write("project/login.rtf", "{\\rtf1 " + std::string(100000, '{'));  // read as plain text
+  dir_.Write("project/login.rtf", Fixture("abiword.rtf"));
   dir_.Write("project/page.rtf", Fixture("libreoffice.rtf"));
   const Fields loaded = Load();
   const Fields expected = {
@@ -173,7 +189,7 @@ TEST_F(ProfileStoreTest, LoadsFilesOfOtherProgramsAndSaveKeepsOneParagraph) {
       {ProfileField::PVName, "Cell one"},
       {ProfileField::PVSName, "See example.org and 1 here"},
       {ProfileField::PMail, "Pandoc emphasis — Привет code"},
-      {ProfileField::PLogin, "{\\rtf1 " + std::string(100000, '{')},
+      {ProfileField::PLogin, "Аби Ворд"},
       {ProfileField::PPage, "Русский 汉字 and a footnote end"},
   };
   EXPECT_EQ(loaded, expected);
@@ -207,6 +223,8 @@ TEST_P(ProfileStoreLoadFailure, StopsAtTheFileAndKeepsTheFieldsBefore) {
   bool reached = false;
   for (const ProfileFieldInfo& info : ProfileFields()) {
     reached = reached || broken == info.file;
+    // The keyring is asked whatever the files hold.
+    if (info.field == ProfileField::PPassword && broken != info.file) continue;
     if (reached) {
       EXPECT_EQ(loaded.count(info.field), 0u) << info.name;
     } else {
@@ -241,6 +259,26 @@ INSTANTIATE_TEST_SUITE_P(
                                   },
                                   "Cannot open file project/password.rtf"}),
     [](const ::testing::TestParamInfo<LoadFailure>& info) { return info.param.name; });
+
+// RTF that the reader cannot follow to its end is not plain text: its code must never reach the
+// field (and from there the clipboard).
+TEST_F(ProfileStoreTest, RtfThatCannotBeReadFailsInsteadOfShowingItsCode) {
+  const std::string cases[] = {
+      "{\\rtf1 " + std::string(5000, '{') + "x" + std::string(5000, '}') + "}",
+      "{\\rtf1 " + std::string(100000, '{'),
+  };
+  const Fields fields = SampleFields();
+  for (const std::string& bytes : cases) {
+    SCOPED_TRACE(bytes.substr(0, 40));
+    Save(fields);
+    dir_.Write("project/login.rtf", bytes);
+    Fields loaded;
+    EXPECT_EQ(LoadExpectingFailure(loaded), "Failed to Load Stream");
+    EXPECT_EQ(loaded.count(ProfileField::PLogin), 0u) << loaded[ProfileField::PLogin];
+    EXPECT_EQ(loaded[ProfileField::PMail], fields.at(ProfileField::PMail));
+    EXPECT_EQ(loaded.count(ProfileField::PPage), 0u);
+  }
+}
 
 TEST_F(ProfileStoreTest, LoadFailsOnAnUnreadableFile) {
   Save(SampleFields());
@@ -387,7 +425,12 @@ class ProfileStoreWithoutKeyring : public ::testing::Test {
 TEST_F(ProfileStoreWithoutKeyring, LoadGoesOnWithThePasswordFile) {
   std::ofstream(dir_ + "/project/password.rtf") << "from file";
   Fields loaded;
+  store_.onPassword = [&](const Glib::ustring& text) { loaded[ProfileField::PPassword] = text; };
   store_.LoadProfile([&](ProfileField f, const Glib::ustring& text) { loaded[f] = text; });
+  while (store_.Password() == ProfileStore::PasswordState::kPending)
+    g_main_context_iteration(nullptr, TRUE);
+  // Shown, but not taken for the profile's password: the keyring may hold another one.
+  EXPECT_EQ(store_.Password(), ProfileStore::PasswordState::kUnavailable);
   EXPECT_EQ(loaded[ProfileField::PPassword], "from file");
   EXPECT_EQ(loaded[ProfileField::PPage], SampleFields()[ProfileField::PPage]);
 }
@@ -411,6 +454,105 @@ TEST_F(ProfileStoreWithoutKeyring, SaveStopsAtThePassword) {
   EXPECT_EQ(read("project/login.rtf"), changed[ProfileField::PLogin].raw());
   EXPECT_EQ(read("project/password.rtf"), "from file");
   EXPECT_EQ(read("project/page.rtf"), SampleFields()[ProfileField::PPage].raw());
+}
+
+// A keyring that answers after the old 5-second limit, and one that fails: in both the stored
+// password stays as it is while the other fields are saved.
+TEST_F(ProfileStoreTest, KeyringThatAnswersLateOrFailsKeepsTheStoredPassword) {
+  Save(SampleFields());
+  for (const char* child :
+       {"ProfileStoreWithFakeKeyring.LateAnswer", "ProfileStoreWithFakeKeyring.FailureThenRetry"}) {
+    SCOPED_TRACE(child);
+    dir_.Write("project/password.rtf", "{\\rtf1 old file\\par}");
+    test::PrivateBus bus;
+    std::string output;
+    EXPECT_TRUE(test::RunChildTests(
+        child,
+        {"DBUS_SESSION_BUS_ADDRESS=" + bus.Address(), "TARVIK_TEST_PROFILE_DIR=" + dir_.Path()},
+        &output))
+        << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+  }
+}
+
+class ProfileStoreWithFakeKeyring : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!test::InChildTest()) GTEST_SKIP() << "run by KeyringThatAnswersLateOrFails..., a child";
+    store_.onPassword = [this](const Glib::ustring& text) { shown_ = text; };
+    for (auto [field, text] : SampleFields()) changed_[field] = text + " new";
+  }
+
+  void WaitForTheKeyring() {
+    while (store_.Password() == ProfileStore::PasswordState::kPending)
+      g_main_context_iteration(nullptr, TRUE);
+  }
+
+  std::string Read(const std::string& file) const {
+    std::ifstream in(dir_ + "/" + file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  // Saved with a new text in every field, the password field's included.
+  void SaveChanged() {
+    store_.SaveProfile([&](ProfileField f) { return changed_.at(f); });
+    for (const ProfileFieldInfo& info : ProfileFields()) {
+      if (info.field == ProfileField::PPassword) continue;
+      EXPECT_EQ(RtfReader::FirstParagraph(Read(info.file)), changed_[info.field].raw());
+    }
+    EXPECT_EQ(Read("project/password.rtf"), "{\\rtf1 old file\\par}");
+    EXPECT_EQ(keyring_.Calls("CreateItem"), 0);
+    EXPECT_EQ(keyring_.Calls("Delete"), 0);
+  }
+
+  std::string dir_ = g_getenv("TARVIK_TEST_PROFILE_DIR") ? g_getenv("TARVIK_TEST_PROFILE_DIR") : "";
+  test::FakeSecretService keyring_{g_getenv("DBUS_SESSION_BUS_ADDRESS"), "stored-secret"};
+  PasswordStore passwords_{dir_, 1000};
+  ProfileStore store_{dir_, passwords_};
+  Fields changed_;
+  Glib::ustring shown_ = "(nothing)";
+};
+
+TEST_F(ProfileStoreWithFakeKeyring, LateAnswer) {
+  keyring_.SetDelayMs(6500);
+  Fields loaded;
+  store_.LoadProfile([&](ProfileField f, const Glib::ustring& text) { loaded[f] = text; });
+  EXPECT_EQ(store_.Password(), ProfileStore::PasswordState::kPending);
+  EXPECT_EQ(loaded[ProfileField::PPage], SampleFields()[ProfileField::PPage]);
+  EXPECT_EQ(shown_, "(nothing)");
+  SaveChanged();
+
+  // Nothing gives up on the keyring meanwhile: its answer still fills the field.
+  WaitForTheKeyring();
+  EXPECT_EQ(store_.Password(), ProfileStore::PasswordState::kReady);
+  EXPECT_EQ(shown_, "stored-secret");
+}
+
+TEST_F(ProfileStoreWithFakeKeyring, FailureThenRetry) {
+  keyring_.SetFailure("Связка ключей повреждена");
+  store_.LoadProfile([](ProfileField, const Glib::ustring&) {});
+  WaitForTheKeyring();
+  EXPECT_EQ(store_.Password(), ProfileStore::PasswordState::kUnavailable);
+  EXPECT_NE(store_.PasswordProblem().find("Связка ключей повреждена"), std::string::npos)
+      << store_.PasswordProblem();
+  // The old file is shown, but not taken for the password: the keyring may hold another one.
+  EXPECT_EQ(shown_, "old file");
+
+  const int asked = keyring_.Calls("OpenSession");
+  SaveChanged();
+  // Save asked the keyring again.
+  EXPECT_EQ(store_.Password(), ProfileStore::PasswordState::kPending);
+  WaitForTheKeyring();
+  EXPECT_EQ(store_.Password(), ProfileStore::PasswordState::kUnavailable);
+  EXPECT_GT(keyring_.Calls("OpenSession"), asked);
+
+  keyring_.ClearFailure();
+  store_.RetryPasswordLookup();
+  WaitForTheKeyring();
+  EXPECT_EQ(store_.Password(), ProfileStore::PasswordState::kReady);
+  EXPECT_EQ(shown_, "stored-secret");
 }
 
 }  // namespace

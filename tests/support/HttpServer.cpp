@@ -1,6 +1,7 @@
 #include "tests/support/HttpServer.h"
 
 #include <arpa/inet.h>
+#include <gnutls/x509.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <sstream>
 #include <stdexcept>
 
@@ -74,9 +76,92 @@ int LoopbackSocket(sockaddr_in& address) {
   return fd;
 }
 
+// One connection's bytes, plain or through its TLS session.
+class Connection {
+ public:
+  Connection(int fd, gnutls_certificate_credentials_t credentials) : fd_(fd) {
+    if (!credentials) return;
+    gnutls_init(&session_, GNUTLS_SERVER);
+    gnutls_set_default_priority(session_);
+    gnutls_credentials_set(session_, GNUTLS_CRD_CERTIFICATE, credentials);
+    gnutls_transport_set_int(session_, fd);
+    gnutls_handshake_set_timeout(session_, GNUTLS_DEFAULT_HANDSHAKE_TIMEOUT);
+  }
+  ~Connection() {
+    if (session_) gnutls_deinit(session_);
+  }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // A client that refuses the certificate ends the handshake here.
+  bool Handshake() {
+    if (!session_) return true;
+    int result;
+    do {
+      result = gnutls_handshake(session_);
+    } while (result < 0 && !gnutls_error_is_fatal(result));
+    return result == 0;
+  }
+  bool Buffered() const { return session_ && gnutls_record_check_pending(session_) > 0; }
+  ssize_t Receive(char* buffer, std::size_t size) {
+    if (!session_) return ::recv(fd_, buffer, size, 0);
+    ssize_t n;
+    do {
+      n = gnutls_record_recv(session_, buffer, size);
+    } while (n == GNUTLS_E_AGAIN || n == GNUTLS_E_INTERRUPTED);
+    return n;
+  }
+  bool Send(const std::string& bytes) {
+    if (!session_) return SendAll(fd_, bytes);
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+      const ssize_t n = gnutls_record_send(session_, bytes.data() + sent, bytes.size() - sent);
+      if (n == GNUTLS_E_AGAIN || n == GNUTLS_E_INTERRUPTED) continue;
+      if (n <= 0) return false;
+      sent += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+
+ private:
+  int fd_;
+  gnutls_session_t session_ = nullptr;
+};
+
 }  // namespace
 
-HttpServer::HttpServer() {
+void HttpServer::MakeCertificate() {
+  // A fresh key and a certificate for 127.0.0.1 that signs itself, valid from an hour ago.
+  gnutls_x509_privkey_t key;
+  gnutls_x509_crt_t certificate;
+  gnutls_x509_privkey_init(&key);
+  gnutls_x509_crt_init(&certificate);
+  bool made = gnutls_x509_privkey_generate(
+                  key, GNUTLS_PK_ECDSA, GNUTLS_CURVE_TO_BITS(GNUTLS_ECC_CURVE_SECP256R1), 0) == 0;
+  const time_t now = ::time(nullptr);
+  const unsigned char serial[] = {0x01, 0x23, 0x45, 0x67};
+  const unsigned char loopback[] = {127, 0, 0, 1};
+  const char* failure = nullptr;
+  made = made && gnutls_x509_crt_set_version(certificate, 3) == 0 &&
+         gnutls_x509_crt_set_serial(certificate, serial, sizeof serial) == 0 &&
+         gnutls_x509_crt_set_activation_time(certificate, now - 3600) == 0 &&
+         gnutls_x509_crt_set_expiration_time(certificate, now + 86400) == 0 &&
+         gnutls_x509_crt_set_dn(certificate, "CN=127.0.0.1", &failure) == 0 &&
+         gnutls_x509_crt_set_subject_alt_name(certificate, GNUTLS_SAN_IPADDRESS, loopback,
+                                              sizeof loopback, GNUTLS_FSAN_SET) == 0 &&
+         gnutls_x509_crt_set_key(certificate, key) == 0 &&
+         gnutls_x509_crt_set_basic_constraints(certificate, 0, -1) == 0 &&
+         gnutls_x509_crt_set_key_usage(certificate, GNUTLS_KEY_DIGITAL_SIGNATURE) == 0 &&
+         gnutls_x509_crt_sign2(certificate, certificate, key, GNUTLS_DIG_SHA256, 0) == 0 &&
+         gnutls_certificate_allocate_credentials(&credentials_) == 0 &&
+         gnutls_certificate_set_x509_key(credentials_, &certificate, 1, key) == 0;
+  gnutls_x509_crt_deinit(certificate);
+  gnutls_x509_privkey_deinit(key);
+  if (!made) throw std::runtime_error("cannot make the test certificate");
+}
+
+HttpServer::HttpServer(Tls tls) : tls_(tls == Tls::SelfSigned) {
+  if (tls_) MakeCertificate();
   sockaddr_in address;
   listener_ = LoopbackSocket(address);
   port_ = ntohs(address.sin_port);
@@ -99,6 +184,7 @@ HttpServer::~HttpServer() {
   ::close(listener_);
   ::close(wake_[0]);
   ::close(wake_[1]);
+  if (credentials_) gnutls_certificate_free_credentials(credentials_);
 }
 
 int HttpServer::ClosedPort() {
@@ -127,7 +213,7 @@ void HttpServer::Redirect(const std::string& target, const std::string& location
 }
 
 std::string HttpServer::Url(const std::string& target) const {
-  return "http://127.0.0.1:" + std::to_string(port_) + target;
+  return std::string(tls_ ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_) + target;
 }
 
 std::vector<std::string> HttpServer::Requests() const {
@@ -168,15 +254,16 @@ void HttpServer::Accept() {
 }
 
 void HttpServer::Serve(int client) {
+  Connection connection(client, credentials_);
   std::string buffer;
-  bool open = true;
+  bool open = !tls_ || connection.Handshake();
   while (open) {
     // Read one request head, then its body if it announces one.
     std::size_t headEnd;
     while ((headEnd = buffer.find("\r\n\r\n")) == std::string::npos) {
-      if (!WaitReadable(client, -1)) goto done;
+      if (!connection.Buffered() && !WaitReadable(client, -1)) goto done;
       char chunk[4096];
-      const ssize_t n = ::recv(client, chunk, sizeof chunk, 0);
+      const ssize_t n = connection.Receive(chunk, sizeof chunk);
       if (n <= 0) goto done;
       buffer.append(chunk, static_cast<std::size_t>(n));
     }
@@ -195,9 +282,9 @@ void HttpServer::Serve(int client) {
           open = false;
       }
       while (buffer.size() < bodyLength) {
-        if (!WaitReadable(client, -1)) goto done;
+        if (!connection.Buffered() && !WaitReadable(client, -1)) goto done;
         char chunk[4096];
-        const ssize_t n = ::recv(client, chunk, sizeof chunk, 0);
+        const ssize_t n = connection.Receive(chunk, sizeof chunk);
         if (n <= 0) goto done;
         buffer.append(chunk, static_cast<std::size_t>(n));
       }
@@ -234,7 +321,7 @@ void HttpServer::Serve(int client) {
             "Content-Length: " + std::to_string(bodyless ? 0 : response.body.size()) + "\r\n\r\n";
         if (!bodyless) reply += response.body;
       }
-      if (!SendAll(client, reply)) break;
+      if (!connection.Send(reply)) break;
     }
   }
 done : {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gnutls/gnutls.h>
+
 #include <map>
 #include <mutex>
 #include <string>
@@ -11,9 +13,12 @@ namespace tarvik::test {
 
 // A small HTTP/1.1 server on 127.0.0.1 for browser tests, on threads of its own so that the test
 // may pump the main loop meanwhile. Routes are matched on the whole request target first, then on
-// its path without the query; anything else gets 404.
+// its path without the query; anything else gets 404. With TLS it speaks HTTPS with a certificate
+// for 127.0.0.1 that it signs itself, made when it starts: no browser trusts it.
 class HttpServer {
  public:
+  enum class Tls { Off, SelfSigned };
+
   struct Response {
     int status = 200;
     std::string body;
@@ -23,7 +28,7 @@ class HttpServer {
     int delayMs = 0;       // waits this long before replying
   };
 
-  HttpServer();  // listens on an ephemeral port
+  explicit HttpServer(Tls tls = Tls::Off);  // listens on an ephemeral port
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
@@ -33,7 +38,7 @@ class HttpServer {
   void Redirect(const std::string& target, const std::string& location, int status = 302);
 
   int Port() const { return port_; }
-  // "http://127.0.0.1:<port>" followed by `target`.
+  // "http://127.0.0.1:<port>" (or https) followed by `target`.
   std::string Url(const std::string& target) const;
   // The request targets received so far, in order.
   std::vector<std::string> Requests() const;
@@ -44,9 +49,12 @@ class HttpServer {
  private:
   void Accept();
   void Serve(int client);
+  void MakeCertificate();
   bool WaitReadable(int fd, int timeoutMs) const;
   Response Find(const std::string& target) const;
 
+  bool tls_ = false;
+  gnutls_certificate_credentials_t credentials_ = nullptr;
   int listener_ = -1;
   int wake_[2] = {-1, -1};
   int port_ = 0;
