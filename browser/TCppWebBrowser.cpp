@@ -224,8 +224,18 @@ bool TCppWebBrowser::Navigate(const Glib::ustring& url) {
 NavigationSource TCppWebBrowser::SourceOf(WebKitNavigationAction* action, const std::string& uri) {
   // The decision for the program's load comes before that load starts; a redirect from it, a
   // link or a script is the page's. Letter case aside, WebKit reports the address as asked.
-  if (programLoad_.empty() || webkit_navigation_action_is_redirect(action) ||
-      webkit_navigation_action_get_navigation_type(action) != WEBKIT_NAVIGATION_TYPE_OTHER ||
+  // Loading the address already shown comes as a reload, and so does reloading the page: either
+  // way the document stays what the program put there.
+  const auto type = webkit_navigation_action_get_navigation_type(action);
+  if (webkit_navigation_action_is_redirect(action)) return NavigationSource::Page;
+  if (type == WEBKIT_NAVIGATION_TYPE_RELOAD && view_) {
+    const gchar* shown = webkit_web_view_get_uri(view_);
+    if (shown && uri == shown) {
+      if (programLoad_ == uri) programLoad_.clear();
+      return NavigationSource::Program;
+    }
+  }
+  if (programLoad_.empty() || type != WEBKIT_NAVIGATION_TYPE_OTHER ||
       g_ascii_strcasecmp(programLoad_.c_str(), uri.c_str()) != 0) {
     return NavigationSource::Page;
   }
