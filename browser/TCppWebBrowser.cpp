@@ -213,7 +213,10 @@ bool TCppWebBrowser::Navigate(const Glib::ustring& url) {
     return false;
   }
   WebKitWebView* view = View();
-  programLoad_ = url.raw();
+  // A load asked for while the last one is still undecided supersedes it, but WebKit may still
+  // ask about the earlier one: each stays the program's until decided. A few are plenty.
+  programLoads_.push_back(url.raw());
+  if (programLoads_.size() > 4) programLoads_.pop_front();
   // The new load's first estimate may come before it starts, while the main resource is still
   // the last page's: nothing is measured until the new document is committed.
   committed_ = false;
@@ -231,16 +234,22 @@ NavigationSource TCppWebBrowser::SourceOf(WebKitNavigationAction* action, const 
   if (type == WEBKIT_NAVIGATION_TYPE_RELOAD && view_) {
     const gchar* shown = webkit_web_view_get_uri(view_);
     if (shown && uri == shown) {
-      if (programLoad_ == uri) programLoad_.clear();
+      TakeProgramLoad(uri);
       return NavigationSource::Program;
     }
   }
-  if (programLoad_.empty() || type != WEBKIT_NAVIGATION_TYPE_OTHER ||
-      g_ascii_strcasecmp(programLoad_.c_str(), uri.c_str()) != 0) {
-    return NavigationSource::Page;
-  }
-  programLoad_.clear();
+  if (type != WEBKIT_NAVIGATION_TYPE_OTHER || !TakeProgramLoad(uri)) return NavigationSource::Page;
   return NavigationSource::Program;
+}
+
+bool TCppWebBrowser::TakeProgramLoad(const std::string& uri) {
+  for (auto it = programLoads_.begin(); it != programLoads_.end(); ++it) {
+    if (g_ascii_strcasecmp(it->c_str(), uri.c_str()) == 0) {
+      programLoads_.erase(programLoads_.begin(), it + 1);
+      return true;
+    }
+  }
+  return false;
 }
 
 Glib::ustring TCppWebBrowser::LocationName() const {
@@ -277,7 +286,6 @@ void TCppWebBrowser::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpoint
   auto* browser = static_cast<TCppWebBrowser*>(self);
   switch (event) {
     case WEBKIT_LOAD_STARTED:
-      browser->programLoad_.clear();
       // WebKit's error page after a failure starts a load of its own, for the failed address,
       // without asking for a navigation decision: it stays a failed load.
       browser->loadFailed_ = browser->loadFailed_ && !browser->navigationDecided_;

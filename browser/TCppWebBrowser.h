@@ -9,6 +9,7 @@
 #include "browser/AddressPolicy.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -96,11 +97,13 @@ class TCppWebBrowser : public Gtk::Box {
   // Whether a navigation of this view was asked for by the program: the one its last Navigate()
   // started, not a redirect.
   tarvik::NavigationSource SourceOf(WebKitNavigationAction* action, const std::string& uri);
+  // Whether `uri` is one the program asked for and not yet decided; forgets it and older ones.
+  bool TakeProgramLoad(const std::string& uri);
 
   WebsiteData data_;
   WebKitWebView* view_ = nullptr;  // owned by the box, as its child
   Glib::ustring accessibleName_;
-  std::string programLoad_;  // the address Navigate() asked for, until its load starts
+  std::deque<std::string> programLoads_;  // addresses Navigate() asked for, until decided
   sigc::signal<void(const Glib::ustring&)> refused_;
   sigc::signal<void(const Glib::ustring&)> notice_;
   sigc::signal<void(const Glib::ustring&)> beforeNavigate2_;

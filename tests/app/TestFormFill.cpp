@@ -111,19 +111,19 @@ std::map<std::string, std::string> Values(TForm1& form) {
       };
       read(document, '');
       for (const f of document.querySelectorAll('iframe')) read(f.contentDocument, 'frame:');
-      return JSON.stringify(out);
+      // Escaped pairs, so that the test needs no JSON parser (nor a script engine of its own).
+      return Object.entries(out)
+          .map(([k, v]) => encodeURIComponent(k) + '=' + encodeURIComponent(v)).join('&');
     })())js");
   std::map<std::string, std::string> out;
-  tarvik::GObjectPtr<JSCContext> context(jsc_context_new());
-  tarvik::GObjectPtr<JSCValue> object(jsc_value_new_from_json(context.get(), json.c_str()));
-  if (!object || !jsc_value_is_object(object.get())) return out;
-  gchar** names = jsc_value_object_enumerate_properties(object.get());
-  for (gchar** n = names; n && *n; ++n) {
-    tarvik::GObjectPtr<JSCValue> v(jsc_value_object_get_property(object.get(), *n));
-    tarvik::GCharPtr text(jsc_value_to_string(v.get()));
-    out[*n] = text.get();
+  std::istringstream pairs(json);
+  for (std::string pair; std::getline(pairs, pair, '&');) {
+    const auto eq = pair.find('=');
+    if (eq == std::string::npos) continue;
+    tarvik::GCharPtr name(g_uri_unescape_string(pair.substr(0, eq).c_str(), nullptr));
+    tarvik::GCharPtr value(g_uri_unescape_string(pair.substr(eq + 1).c_str(), nullptr));
+    if (name && value) out[name.get()] = value.get();
   }
-  g_strfreev(names);
   return out;
 }
 
