@@ -882,21 +882,14 @@ int CursorRow(Gtk::TreeView& view) {
 
 }  // namespace
 
-void TForm1::EFindChange() {
-  const tarvik::CatalogueSearch search(EFind.get_text().raw());
-  // As the user types, the current record stays while it still matches.
-  const auto row = search.Next(catalogue_, CursorRow(base), true, true);
-  if (row) {
-    const auto path = tarvik::CatalogueView::PathOfRow(*row);
-    base.set_cursor(path);
-    base.scroll_to_row(path, 0.5);
-  }
-  findStatus.set_text(row || EFind.get_text().empty() ? "" : "Не найдено");
-}
+// As the user types, the current record stays while it still matches.
+void TForm1::EFindChange() { FindFrom(true, true); }
 
-bool TForm1::FindNext(bool forward) {
+bool TForm1::FindNext(bool forward) { return FindFrom(forward, false); }
+
+bool TForm1::FindFrom(bool forward, bool includeCurrent) {
   const tarvik::CatalogueSearch search(EFind.get_text().raw());
-  const auto row = search.Next(catalogue_, CursorRow(base), forward, false);
+  const auto row = search.Next(catalogue_, CursorRow(base), forward, includeCurrent);
   if (row) {
     const auto path = tarvik::CatalogueView::PathOfRow(*row);
     base.set_cursor(path);

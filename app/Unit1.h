@@ -75,6 +75,7 @@ class TForm1 : public Gtk::Window {
   // The find field on the catalogue page: the next (or previous) record whose address or notes
   // hold its text. False when there is none.
   bool FindNext(bool forward);
+  bool FindFrom(bool forward, bool includeCurrent);
 
   // Whether the last close request ended in the window's closing (for tests and main()).
   bool Closed() const { return closed_; }
