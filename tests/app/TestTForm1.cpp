@@ -5,6 +5,7 @@
 #include <gtkmm/clipboard.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -297,8 +298,12 @@ TEST_F(TForm1Test, PanelsKeepNoSiteDataAndRefusalsReachTheStatusBar) {
   form->CBURL.get_entry()->set_text("javascript:alert(1)");
   form->CBURL.get_entry()->grab_focus();
   SendKey(*form->CBURL.get_entry(), GDK_KEY_Return);
-  EXPECT_EQ(told,
-            std::vector<std::string>{tarvik::AddressPolicy::RefusalText("javascript:alert(1)")});
+  // The start page's own progress text may still arrive: only the refusal matters here.
+  const std::string refusal = tarvik::AddressPolicy::RefusalText("javascript:alert(1)");
+  EXPECT_EQ(std::count(told.begin(), told.end(), refusal), 1);
+  for (const auto& text : told) {
+    EXPECT_TRUE(text == refusal || text.rfind("Документ", 0) == 0) << text;
+  }
   EXPECT_TRUE(boxes.Boxes().empty());
 }
 
