@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "catalogue/AddressList.h"
+#include "text/HandlerGuard.h"
 
 namespace tarvik {
 namespace {
@@ -141,11 +142,7 @@ void AddressListDialog::FileButtonClick() {
   all->add_pattern("*");
   chooser->add_filter(all);
   if (chooser->run() != Gtk::RESPONSE_ACCEPT) return;
-  try {
-    LoadFile(chooser->get_filename());
-  } catch (const std::exception& e) {
-    if (showFailure_) showFailure_(e.what());
-  }
+  HandlerGuard::Run(showFailure_, [&] { LoadFile(chooser->get_filename()); });
 }
 
 void AddressListDialog::SetBusy(bool busy) {
@@ -159,14 +156,12 @@ void AddressListDialog::SetBusy(bool busy) {
 
 void AddressListDialog::AddButtonClick() {
   if (Busy()) return;
-  try {
+  const bool made = HandlerGuard::Run(showFailure_, [&] {
     auto lines = AddressList::Lines(ListText.get_buffer()->get_text().raw(), fromCsv_);
     import_ = std::make_unique<CatalogueImport>(catalogue_, index_, std::move(lines),
                                                 ListType.get_entry_text().raw());
-  } catch (const std::exception& e) {
-    if (showFailure_) showFailure_(e.what());
-    return;
-  }
+  });
+  if (!made) return;
   Report.set_text("");
   started_ = std::chrono::steady_clock::now();
   SetBusy(true);
@@ -197,12 +192,14 @@ bool AddressListDialog::Step() {
 void AddressListDialog::Finish() {
   std::unique_ptr<CatalogueImport> import = std::move(import_);
   CatalogueImport::Result result;
-  try {
-    result = import->Commit(catalogue_, save_);
-  } catch (const std::exception& e) {
+  std::string failure;
+  const bool committed = HandlerGuard::Run([&](const std::string& m) { failure = m; },
+                                           [&] { result = import->Commit(catalogue_, save_); });
+  if (!committed) {
+    // The report line stands before the message box, which tells why.
     SetBusy(false);
     Report.set_text("Ничего не добавлено: каталог не удалось записать.");
-    if (showFailure_) showFailure_(e.what());
+    if (showFailure_) showFailure_(failure);
     return;
   }
   SetBusy(false);

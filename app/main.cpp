@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
   try {
     const std::string dataDir = tarvik::DataDirectory::Prepare(line);
     TForm1 Form1(dataDir);
-    TForm2 Form2(Form1, Form1.Base(), Form1.Edit2, [&Form1](const std::string& message) {
+    TForm2 Form2(Form1, [&Form1](const std::string& message) {
       tarvik::FailureDisplay::Show(&Form1, message);
     });
     Form1.SetForm2(Form2);

@@ -1,69 +1,86 @@
 #include "browser/SubmissionWalk.h"
 
+#include <stdexcept>
 #include <string>
 
-#include "browser/PendingSearch.h"
-#include "browser/Unit2.h"
+#include "catalogue/CatalogueEntry.h"
+#include "catalogue/Records.h"
+#include "catalogue/RegistrationDate.h"
 #include "text/AnsiCodec.h"
 
 namespace tarvik {
 
 const char* const SubmissionWalk::kNoneLeft = "Необработанных сайтов больше нет.";
 
-SubmissionWalk::SubmissionWalk(Catalogue& base, Gtk::Entry& Edit2, Gtk::ComboBoxText& CBURL,
-                               std::function<void()> navigateAll)
-    : base_(base), Edit2_(Edit2), CBURL_(CBURL), navigateAll_(std::move(navigateAll)) {}
-
-std::optional<int> SubmissionWalk::FindPending(const Catalogue& base, int from) {
-  return PendingSearch::Find(base, from);
-}
+SubmissionWalk::SubmissionWalk(Catalogue& base, std::function<void(const std::string&)> navigate)
+    : base_(base), navigate_(std::move(navigate)) {}
 
 void SubmissionWalk::NoneLeft() {
-  // The counter, WalkRow and the address box stay: a later press searches on from WalkRow and
+  // The counter, the row and the address stay: a later press searches on from the row and
   // reaches sites added meanwhile.
-  if (onNotice) onNotice(kNoneLeft);
+  notice_.emit(kNoneLeft);
 }
 
-void SubmissionWalk::ShowRow(int row) {
-  if (Gtk::Entry* entry = CBURL_.get_entry())
-    entry->set_text(AnsiCodec::ToUtf8(base_.Cell(Catalogue::kUrl, row)));
+void SubmissionWalk::MoveTo(int row) {
+  row_ = row;
+  address_ = AnsiCodec::ToUtf8(base_.Cell(Catalogue::kUrl, row));
 }
 
-bool SubmissionWalk::AskAboutCurrentRow() {
-  // The answers write the row the counter names, so the dialog opens only while the counter
-  // shows the current row, a record row still waiting for its answer. After the end of the list
-  // the current row has been answered already and is not asked about again.
-  if (!dialog_) return false;
-  if (Edit2_.get_text() != std::to_string(WalkRow)) return false;
-  if (WalkRow < 1 || WalkRow > base_.RowCount() - 2) return false;
-  if (base_.Cell(Catalogue::kDate, WalkRow) != Catalogue::kPending) return false;
-
-  dialog_->Ask(CBURL_.get_entry_text(), AnsiCodec::ToUtf8(base_.Cell(Catalogue::kType, WalkRow)),
-               AnsiCodec::ToUtf8(base_.Cell(Catalogue::kNotes, WalkRow)));
+bool SubmissionWalk::AskAboutCurrentRow(const std::string& reached) {
+  // The answer goes to the record the counter names, so the dialog opens only while the counter
+  // shows the current row, a record still waiting for its answer. After the end of the list the
+  // current row has been answered already and is not asked about again.
+  const Records records(base_);
+  if (!ask_ || counter_ != row_ || !records.Has(row_) || !records.IsPending(row_)) return false;
+  WalkQuestion question;
+  question.number = row_;
+  question.address = reached;
+  question.type = AnsiCodec::ToUtf8(base_.Cell(Catalogue::kType, row_));
+  question.notes = AnsiCodec::ToUtf8(base_.Cell(Catalogue::kNotes, row_));
+  Answer(row_, ask_(question));
   return true;
 }
 
-void SubmissionWalk::BitBtn3Click() {
-  if (!WalkStarted) {
-    const auto row = FindPending(base_, WalkRow);
-    if (!row) return NoneLeft();
-    WalkRow = *row;
-    ShowRow(WalkRow);
-    navigateAll_();
-    Edit2_.set_text(std::to_string(WalkRow));
-    WalkStarted = true;
+void SubmissionWalk::Answer(int number, const WalkReply& reply) {
+  if (reply.answer == WalkAnswer::kNone) return;
+  // Only a record takes an answer: never the header row or the trailing row.
+  if (!Records(base_).Has(number)) throw std::runtime_error("Grid index out of range");
+  if (reply.answer == WalkAnswer::kNo) {
+    Records::SetDeclined(base_, number);
+    return;
+  }
+  std::string url = CatalogueEntry::ToCell(reply.address, "Адрес");
+  std::string type = CatalogueEntry::ToCell(reply.type, "Тип");
+  std::string notes = CatalogueEntry::ToCell(reply.notes, "Заметки");
+  std::string date = RegistrationDate::TodayCell();
+  base_.SetCell(Catalogue::kUrl, number, std::move(url));
+  base_.SetCell(Catalogue::kType, number, std::move(type));
+  base_.SetCell(Catalogue::kNotes, number, std::move(notes));
+  base_.SetCell(Catalogue::kDate, number, std::move(date));
+}
+
+void SubmissionWalk::Next(const std::string& reached) {
+  const Records records(base_);
+  if (!started_) {
+    const int row = records.NextPending(row_);
+    if (row == 0) return NoneLeft();
+    MoveTo(row);
+    navigate_(address_);
+    counter_ = row_;
+    started_ = true;
+    changed_.emit();
     return;
   }
 
-  AskAboutCurrentRow();
+  AskAboutCurrentRow(reached);
   // An answered row is no longer pending and is passed over; one left unanswered (the close box)
   // is found again, so its site is loaded once more.
-  const auto row = FindPending(base_, WalkRow);
-  if (!row) return NoneLeft();
-  WalkRow = *row;
-  Edit2_.set_text(std::to_string(WalkRow));
-  ShowRow(WalkRow);
-  navigateAll_();
+  const int row = records.NextPending(row_);
+  if (row == 0) return NoneLeft();
+  MoveTo(row);
+  counter_ = row_;
+  changed_.emit();
+  navigate_(address_);
 }
 
 }  // namespace tarvik

@@ -1,51 +1,80 @@
 #pragma once
 
-#include <gtkmm/comboboxtext.h>
-#include <gtkmm/entry.h>
+#include <sigc++/signal.h>
 
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "catalogue/Catalogue.h"
 
-class TForm2;
-
 namespace tarvik {
 
+// How the user answered the question about one site.
+enum class WalkAnswer { kNone, kYes, kNo, kWontDo };
+
+// What the dialog shows: the record and the address reached (UTF-8).
+struct WalkQuestion {
+  int number = 0;
+  std::string address, type, notes;
+};
+
+// What the dialog gives back: the answer and its three boxes as the user left them (UTF-8).
+// kNone is the close box: nothing is written.
+struct WalkReply {
+  WalkAnswer answer = WalkAnswer::kNone;
+  std::string address, type, notes;
+};
+
 // The Next button's walk through the catalogue's pending sites: load one, ask about it on the next
-// press, move on.
+// press, move on. It knows no widget: the counter and the address box show Counter() and
+// Address(), and the dialog is a function that shows a question and returns the reply.
 class SubmissionWalk {
  public:
-  SubmissionWalk(Catalogue& base, Gtk::Entry& Edit2, Gtk::ComboBoxText& CBURL,
-                 std::function<void()> navigateAll);
+  using Asker = std::function<WalkReply(const WalkQuestion&)>;
+
+  // `navigate` sends the main browser to an address (UTF-8); a failure it raises leaves the walk
+  // where it was, so that the next press tries the same site again.
+  SubmissionWalk(Catalogue& base, std::function<void(const std::string&)> navigate);
 
   // The dialog that asks about the current site. Without one, presses only move on.
-  void SetDialog(TForm2& dialog) { dialog_ = &dialog; }
+  void SetAsker(Asker ask) { ask_ = std::move(ask); }
 
-  // One press of the Next button.
-  void BitBtn3Click();
+  // One press of the Next button. `reached` is the address the browser shows now, which the
+  // question offers as the one to keep.
+  void Next(const std::string& reached);
 
-  // The first record row at or after `from` that is pending; never the header or trailing row.
-  static std::optional<int> FindPending(const Catalogue& base, int from);
+  // Writes an answer into record `number`: "Да" and "Не буду" the three boxes and today's date,
+  // "Нет" the declined marker. Everything is converted before anything is written.
+  void Answer(int number, const WalkReply& reply);
 
-  // Told when no pending site is left up to the last record row.
-  std::function<void(const std::string&)> onNotice;
+  int Row() const { return row_; }
+  bool Started() const { return started_; }
+  // The record the counter shows: 0 until the first site was sent to the browser.
+  int Counter() const { return counter_; }
+  std::string CounterText() const { return std::to_string(counter_); }
+  // The address the address box shows for the current record (UTF-8).
+  const std::string& Address() const { return address_; }
+
+  // Told after the counter changed; the address goes to the browser through `navigate`.
+  sigc::signal<void()>& signal_changed() { return changed_; }
+  // Told when no pending site is left up to the last record.
+  sigc::signal<void(const std::string&)>& signal_notice() { return notice_; }
   static const char* const kNoneLeft;
 
-  int WalkRow = 0;
-  bool WalkStarted = false;
-
  private:
-  bool AskAboutCurrentRow();
-  void ShowRow(int row);
+  bool AskAboutCurrentRow(const std::string& reached);
+  void MoveTo(int row);
   void NoneLeft();
 
   Catalogue& base_;
-  Gtk::Entry& Edit2_;
-  Gtk::ComboBoxText& CBURL_;
-  std::function<void()> navigateAll_;
-  TForm2* dialog_ = nullptr;
+  std::function<void(const std::string&)> navigate_;
+  Asker ask_;
+  int row_ = 0;
+  bool started_ = false;
+  int counter_ = 0;
+  std::string address_;
+  sigc::signal<void()> changed_;
+  sigc::signal<void(const std::string&)> notice_;
 };
 
 }  // namespace tarvik

@@ -1,26 +1,13 @@
 #include "browser/Unit2.h"
 
-#include <glib.h>
 #include <gtkmm/image.h>
-
-#include <memory>
-#include <stdexcept>
 
 #include "browser/AccessibleName.h"
 #include "catalogue/CatalogueEntry.h"
 #include "catalogue/SingleLineEntry.h"
-#include "text/AnsiCodec.h"
-#include "text/GlibPtr.h"
+#include "text/HandlerGuard.h"
 
 namespace {
-
-// Today in the user's locale short date format, as catalogue bytes.
-std::string TodayAnsi() {
-  std::unique_ptr<GDateTime, tarvik::GlibFree<g_date_time_unref>> now(g_date_time_new_now_local());
-  tarvik::GCharPtr text(g_date_time_format(now.get(), "%x"));
-  if (!text) throw std::runtime_error("Today's date cannot be formatted");
-  return tarvik::AnsiCodec::FromUtf8(text.get());
-}
 
 void SetIcon(Gtk::Button& button, const char* iconName) {
   button.set_image_from_icon_name(iconName, Gtk::ICON_SIZE_BUTTON);
@@ -31,16 +18,13 @@ void SetIcon(Gtk::Button& button, const char* iconName) {
 
 const char* const TForm2::kTypes[3] = {"каталог", "поисковик", "счетчик(рейтинг)"};
 
-TForm2::TForm2(Gtk::Window& owner, tarvik::Catalogue& base, Gtk::Entry& counter,
-               std::function<void(const std::string&)> showFailure)
+TForm2::TForm2(Gtk::Window& owner, std::function<void(const std::string&)> showFailure)
     : Gtk::Dialog("Form2", owner, true),
       Label1("Удалось зарегестрировать?"),
       ComboBox1(true),
       BitBtn1("Да"),
       BitBtn2("Нет"),
       BitBtn3("Не буду"),
-      base_(base),
-      counter_(counter),
       showFailure_(std::move(showFailure)) {
   set_default_size(477, 164);
   set_border_width(8);
@@ -79,9 +63,12 @@ TForm2::TForm2(Gtk::Window& owner, tarvik::Catalogue& base, Gtk::Entry& counter,
   BitBtn1.set_can_default(true);
   set_default(BitBtn1);
 
-  BitBtn1.signal_clicked().connect([this] { Guarded(&TForm2::BitBtn1Click); });
-  BitBtn2.signal_clicked().connect([this] { Guarded(&TForm2::BitBtn2Click); });
-  BitBtn3.signal_clicked().connect([this] { Guarded(&TForm2::BitBtn3Click); });
+  BitBtn1.signal_clicked().connect(
+      [this] { tarvik::HandlerGuard::Run(showFailure_, [this] { BitBtn1Click(); }); });
+  BitBtn2.signal_clicked().connect(
+      [this] { tarvik::HandlerGuard::Run(showFailure_, [this] { BitBtn2Click(); }); });
+  BitBtn3.signal_clicked().connect(
+      [this] { tarvik::HandlerGuard::Run(showFailure_, [this] { BitBtn3Click(); }); });
   NameControls();
 }
 
@@ -91,14 +78,6 @@ void TForm2::NameControls() {
   tarvik::AccessibleName::Set(Edit2, "Заметки");
   // The question is the dialog's description; the buttons answer it.
   get_accessible()->set_description(Label1.get_text());
-}
-
-void TForm2::Guarded(void (TForm2::*handler)()) {
-  try {
-    (this->*handler)();
-  } catch (const std::exception& failure) {
-    if (showFailure_) showFailure_(failure.what());
-  }
 }
 
 bool TForm2::on_key_press_event(GdkEventKey* event) {
@@ -112,52 +91,37 @@ void TForm2::on_response(int) {
   hide();
 }
 
-int TForm2::CounterRow() const {
-  const std::string text = counter_.get_text().raw();
-  std::size_t used = 0;
-  int row = 0;
-  try {
-    row = std::stoi(text, &used);
-  } catch (const std::exception&) {
-    used = 0;
+void TForm2::Close(tarvik::WalkAnswer answer, bool withBoxes) {
+  tarvik::WalkReply reply;
+  reply.answer = answer;
+  if (withBoxes) {
+    reply.address = Edit1.get_text();
+    reply.type = ComboBox1.get_entry_text();
+    reply.notes = Edit2.get_text();
+    // What the catalogue cannot hold is refused here, naming the box, while the user can still
+    // mend it.
+    tarvik::CatalogueEntry::ToCell(reply.address, "Адрес");
+    tarvik::CatalogueEntry::ToCell(reply.type, "Тип");
+    tarvik::CatalogueEntry::ToCell(reply.notes, "Заметки");
   }
-  if (text.empty() || used != text.size() || text.front() == ' ' || text.front() == '+')
-    throw std::runtime_error("'" + text + "' is not a valid integer value");
-  // Only a record row takes an answer: never the header row or the trailing row.
-  if (row < 1 || row > base_.RowCount() - 2) throw std::runtime_error("Grid index out of range");
-  return row;
+  reply_ = std::move(reply);
+  response(answer == tarvik::WalkAnswer::kNo ? Gtk::RESPONSE_NO : Gtk::RESPONSE_OK);
 }
 
-void TForm2::WriteAnswer() {
-  const int row = CounterRow();
-  // Everything is converted first, so that a character the catalogue cannot hold writes nothing.
-  std::string url = tarvik::CatalogueEntry::ToCell(Edit1.get_text().raw(), "Адрес");
-  std::string type = tarvik::CatalogueEntry::ToCell(ComboBox1.get_entry_text().raw(), "Тип");
-  std::string notes = tarvik::CatalogueEntry::ToCell(Edit2.get_text().raw(), "Заметки");
-  std::string date = TodayAnsi();
-  base_.SetCell(tarvik::Catalogue::kUrl, row, std::move(url));
-  base_.SetCell(tarvik::Catalogue::kType, row, std::move(type));
-  base_.SetCell(tarvik::Catalogue::kNotes, row, std::move(notes));
-  base_.SetCell(tarvik::Catalogue::kDate, row, std::move(date));
-  response(Gtk::RESPONSE_OK);
-}
-
-void TForm2::Ask(const Glib::ustring& url, const Glib::ustring& type, const Glib::ustring& notes) {
-  Edit1.set_text(url);
-  if (Gtk::Entry* entry = ComboBox1.get_entry()) entry->set_text(type);
-  Edit2.set_text(notes);
+tarvik::WalkReply TForm2::Ask(const tarvik::WalkQuestion& question) {
+  reply_ = tarvik::WalkReply();
+  Edit1.set_text(question.address);
+  if (Gtk::Entry* entry = ComboBox1.get_entry()) entry->set_text(question.type);
+  Edit2.set_text(question.notes);
   BitBtn1.grab_focus();
   Edit1.grab_focus();
   run();
   hide();
+  return reply_;
 }
 
-void TForm2::BitBtn1Click() { WriteAnswer(); }
+void TForm2::BitBtn1Click() { Close(tarvik::WalkAnswer::kYes, true); }
 
-void TForm2::BitBtn3Click() { WriteAnswer(); }
+void TForm2::BitBtn3Click() { Close(tarvik::WalkAnswer::kWontDo, true); }
 
-void TForm2::BitBtn2Click() {
-  const int row = CounterRow();
-  base_.SetCell(tarvik::Catalogue::kDate, row, tarvik::Catalogue::kDeclined);
-  response(Gtk::RESPONSE_NO);
-}
+void TForm2::BitBtn2Click() { Close(tarvik::WalkAnswer::kNo, false); }

@@ -10,14 +10,13 @@
 #include <functional>
 #include <string>
 
-#include "catalogue/Catalogue.h"
+#include "browser/SubmissionWalk.h"
 
 // The confirmation dialog of the submission walk: how did the registration at the current site
-// go? Its answers write the catalogue row whose index the main window's counter shows.
+// go? It shows a record and returns the answer with its boxes; the walk writes the catalogue.
 class TForm2 : public Gtk::Dialog {
  public:
-  TForm2(Gtk::Window& owner, tarvik::Catalogue& base, Gtk::Entry& counter,
-         std::function<void(const std::string&)> showFailure);
+  TForm2(Gtk::Window& owner, std::function<void(const std::string&)> showFailure);
 
   Gtk::Label Label1;
   Gtk::Entry Edit1;             // the address
@@ -27,15 +26,19 @@ class TForm2 : public Gtk::Dialog {
   Gtk::Button BitBtn2;          // "Нет"
   Gtk::Button BitBtn3;          // "Не буду"
 
-  // Shows the row's address, type and notes (UTF-8) in the boxes and runs the dialog modally
-  // until an answer or the close box ends it.
-  void Ask(const Glib::ustring& url, const Glib::ustring& type, const Glib::ustring& notes);
+  // Shows the question's address, type and notes in the boxes and runs the dialog modally until an
+  // answer or the close box ends it.
+  tarvik::WalkReply Ask(const tarvik::WalkQuestion& question);
 
-  // "Да" and "Не буду": address, type, notes and today's date into the row, then close.
+  // "Да" and "Не буду": the boxes must be texts the catalogue can hold (a failure names the box
+  // and keeps the dialog open), then close with them.
   void BitBtn1Click();
   void BitBtn3Click();
-  // "Нет": the declined marker into the row's date cell, then close.
+  // "Нет": close; the boxes are dropped.
   void BitBtn2Click();
+
+  // The answer the dialog closed with last, and its boxes (kNone for the close box).
+  const tarvik::WalkReply& Reply() const { return reply_; }
 
   // The item list of the type box.
   static const char* const kTypes[3];
@@ -47,13 +50,10 @@ class TForm2 : public Gtk::Dialog {
  private:
   // What a screen reader says for the three boxes, which have no caption of their own.
   void NameControls();
-  int CounterRow() const;
-  void WriteAnswer();
-  void Guarded(void (TForm2::*handler)());
+  void Close(tarvik::WalkAnswer answer, bool withBoxes);
 
-  tarvik::Catalogue& base_;
-  Gtk::Entry& counter_;
   std::function<void(const std::string&)> showFailure_;
+  tarvik::WalkReply reply_;
   Gtk::Box boxes_{Gtk::ORIENTATION_HORIZONTAL, 8};
   Gtk::Box buttons_{Gtk::ORIENTATION_HORIZONTAL, 8};
 };

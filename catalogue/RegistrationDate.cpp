@@ -5,6 +5,9 @@
 #include <array>
 #include <cctype>
 #include <memory>
+#include <stdexcept>
+
+#include "text/AnsiCodec.h"
 
 namespace tarvik {
 
@@ -71,6 +74,14 @@ long RegistrationDate::Today() {
   int year = 1970, month = 1, day = 1;
   g_date_time_get_ymd(now.get(), &year, &month, &day);
   return DaysFromCivil(year, month, day);
+}
+
+std::string RegistrationDate::TodayCell() {
+  std::unique_ptr<GDateTime, void (*)(GDateTime*)> now(g_date_time_new_now_local(),
+                                                       g_date_time_unref);
+  std::unique_ptr<char, void (*)(void*)> text(g_date_time_format(now.get(), "%x"), g_free);
+  if (!text) throw std::runtime_error("Today's date cannot be formatted");
+  return AnsiCodec::FromUtf8(text.get());
 }
 
 RegistrationDate::Order RegistrationDate::LocaleOrder() {

@@ -25,6 +25,9 @@ class RegistrationDate {
   // Days since 1970-01-01 of today, in local time.
   static long Today();
 
+  // Today in the user's short date format ("%x"), as catalogue bytes: what an answer writes.
+  static std::string TodayCell();
+
   // Days since 1970-01-01 of a calendar date (proleptic Gregorian).
   static long DaysFromCivil(int year, int month, int day);
 };

@@ -81,7 +81,7 @@ class AccessibilityTest : public ::testing::Test {
  protected:
   void SetUp() override {
     form = std::make_unique<TForm1>(dir.Path());
-    form2 = std::make_unique<TForm2>(*form, form->Base(), form->Edit2, nullptr);
+    form2 = std::make_unique<TForm2>(*form, nullptr);
     tarvik::test::ShowAndWait(*form);
     // The web views are made with their first page.
     for (auto* browser :

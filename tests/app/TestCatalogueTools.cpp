@@ -16,6 +16,7 @@
 #include "browser/Unit2.h"
 #include "catalogue/CatalogueEntry.h"
 #include "catalogue/CatalogueStore.h"
+#include "tests/browser/DialogAnswers.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Ui.h"
 #include "text/AnsiCodec.h"
@@ -284,16 +285,20 @@ TEST_F(CatalogueToolsTest, CtrlFFindsARecordByAWordOfItsNotesInAHundredThousand)
 TEST_F(CatalogueToolsTest, RemainingCountFollowsAnswersAddsAndImports) {
   WriteCatalogue(dir, 3);
   auto form = Open();
-  TForm2 dialog(*form, form->Base(), form->Edit2,
-                [](const std::string& message) { ADD_FAILURE() << message; });
+  TForm2 dialog(*form, [](const std::string& message) { ADD_FAILURE() << message; });
+  form->SetForm2(dialog);
   EXPECT_EQ(Remaining(*form), "Осталось: 3 из 3");
 
-  form->Edit2.set_text("1");
-  dialog.BitBtn1Click();  // "Да"
+  using tarvik::test::Answer;
+  Answer answer = Answer::kYes;
+  auto shown = tarvik::test::OnEachShow(dialog, [&] { tarvik::test::Give(dialog, answer); });
+  form->BitBtn3.clicked();  // the walk opens record 1
+  form->BitBtn3.clicked();  // "Да" for it
   EXPECT_EQ(Remaining(*form), "Осталось: 2 из 3");
-  form->Edit2.set_text("2");
-  dialog.BitBtn2Click();  // "Нет": declined, not pending while the run lasts
+  answer = Answer::kNo;
+  form->BitBtn3.clicked();  // "Нет" for record 2: declined, not pending while the run lasts
   EXPECT_EQ(Remaining(*form), "Осталось: 1 из 3");
+  shown.disconnect();
 
   form->EURL.set_text("http://fresh.ru/");
   form->BitBtn1.clicked();

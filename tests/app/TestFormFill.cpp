@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/Unit1.h"
+#include "browser/BrowserNavigation.h"
 #include "browser/Unit2.h"
 #include "tests/browser/BrowserFixture.h"
 #include "tests/support/HttpServer.h"
@@ -140,7 +141,7 @@ class FormFillWindow : public ::testing::Test {
   void Open(const std::vector<std::string>& urls) {
     WriteCatalogue(dir, urls);
     form = std::make_unique<TForm1>(dir.Path());
-    dialog = std::make_unique<TForm2>(*form, form->Base(), form->Edit2,
+    dialog = std::make_unique<TForm2>(*form,
                                       [](const std::string& message) { ADD_FAILURE() << message; });
     form->SetForm2(*dialog);
     tarvik::test::ShowAndWait(*form);

@@ -56,8 +56,7 @@ TEST(SubmissionPass, NextLoadsAsksWritesYesWithTodayAndTheCloseSavesIt) {
 
   MessageBoxWatcher boxes;
   TForm1 form(dir.Path());
-  TForm2 dialog(form, form.Base(), form.Edit2,
-                [](const std::string& message) { ADD_FAILURE() << message; });
+  TForm2 dialog(form, [](const std::string& message) { ADD_FAILURE() << message; });
   form.SetForm2(dialog);
   tarvik::test::ShowAndWait(form);
   form.PageControl1.set_current_page(2);

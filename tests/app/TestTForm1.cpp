@@ -13,6 +13,8 @@
 #include "app/DataDirectory.h"
 #include "app/Unit1.h"
 #include "browser/AddressPolicy.h"
+#include "browser/BrowserNavigation.h"
+#include "browser/Promotion.h"
 #include "browser/PublisherSite.h"
 #include "tests/browser/BrowserFixture.h"
 #include "tests/support/TempDir.h"

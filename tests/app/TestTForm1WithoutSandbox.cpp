@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Unit1.h"
+#include "browser/BrowserNavigation.h"
 #include "browser/BrowserNotice.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Ui.h"

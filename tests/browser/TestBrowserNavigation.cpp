@@ -384,12 +384,13 @@ TEST_F(BrowserNavigationTest, TheWalkMovesOnPastAnAddressThatIsNotLoaded) {
   base.SetCell(Catalogue::kDate, 1, Catalogue::kPending);
   base.SetCell(Catalogue::kUrl, 2, U("/B"));
   base.SetCell(Catalogue::kDate, 2, Catalogue::kPending);
-  Gtk::Entry counter;
-  counter.set_text("0");
-  SubmissionWalk walk(base, counter, page_.CBURL, [this] { page_.navigation.NavigateAll(); });
-  walk.BitBtn3Click();
-  EXPECT_EQ(counter.get_text(), "1");
-  EXPECT_TRUE(walk.WalkStarted);
+  SubmissionWalk walk(base, [this](const std::string& address) {
+    page_.CBURL.get_entry()->set_text(address);
+    page_.navigation.NavigateAll();
+  });
+  walk.Next(page_.CBURL.get_entry_text());
+  EXPECT_EQ(walk.CounterText(), "1");
+  EXPECT_TRUE(walk.Started());
   EXPECT_TRUE(Told(AddressPolicy::RefusalText("javascript:document.title='ran'"))) << Status();
   EXPECT_EQ(Evaluate(page_.CppWebBrowser1, "document.title"), "A");
   EXPECT_EQ(ShownUri(), U("/A"));

@@ -1,42 +1,41 @@
 #include <gtest/gtest.h>
-#include <gtkmm/box.h>
-#include <gtkmm/comboboxtext.h>
-#include <gtkmm/entry.h>
-#include <gtkmm/window.h>
 
 #include <deque>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "browser/SubmissionWalk.h"
-#include "browser/Unit2.h"
 #include "catalogue/Catalogue.h"
-#include "tests/browser/DialogAnswers.h"
-#include "tests/support/Ui.h"
+#include "tests/support/Texts.h"
 
 namespace tarvik::test {
 namespace {
 
-// The walk over a real catalogue grid, counter and address box, with the real modal dialog
-// answered from the main loop while it is shown.
+// The walk over a real catalogue, with the dialog's part played by a list of answers: each
+// question is answered with the next one, the boxes left as the question showed them.
 class SubmissionWalkTest : public ::testing::Test {
  protected:
-  SubmissionWalkTest() {
-    counter_.set_text("0");
-    box_.pack_start(counter_);
-    box_.pack_start(CBURL_);
-    window_.add(box_);
-    ShowAndWait(window_);
-    walk_.SetDialog(form_);
-    walk_.onNotice = [this](const std::string& text) { notices_.push_back(text); };
-    OnEachShow(form_, [this] {
+  SubmissionWalkTest() { Reset(); }
+
+  // A walk of its own, from the top of the catalogue.
+  void Reset() {
+    loaded_.clear();
+    walk_ = std::make_unique<SubmissionWalk>(
+        base_, [this](const std::string& address) { loaded_.push_back(address); });
+    walk_->signal_notice().connect([this](const std::string& text) { notices_.push_back(text); });
+    walk_->SetAsker([this](const WalkQuestion& question) {
       ++asked_;
-      seen_ = {form_.Edit1.get_text(), form_.ComboBox1.get_entry_text(), form_.Edit2.get_text()};
-      ASSERT_FALSE(answers_.empty());
-      const Answer answer = answers_.front();
+      seen_ = {question.address, question.type, question.notes};
+      WalkReply reply;
+      EXPECT_FALSE(answers_.empty());
+      if (answers_.empty()) return reply;
+      reply = {answers_.front(), question.address, question.type, question.notes};
       answers_.pop_front();
-      if (answer == Answer::kNo) form_.Edit2.set_text("changed, then dropped");
-      Give(form_, answer);
+      // "Нет" drops whatever the boxes hold.
+      if (reply.answer == WalkAnswer::kNo) reply.notes = "changed, then dropped";
+      return reply;
     });
   }
 
@@ -58,46 +57,43 @@ class SubmissionWalkTest : public ::testing::Test {
 
   static std::string Url(int row) { return "http://site" + std::to_string(row) + ".example/"; }
 
-  void Press(std::deque<Answer> answers = {}) {
+  // One press of Next while the browser shows `reached` (by default the address last loaded).
+  void Press(std::deque<WalkAnswer> answers = {}, std::string reached = {}) {
     answers_ = std::move(answers);
-    walk_.BitBtn3Click();
+    if (reached.empty()) reached = loaded_.empty() ? "" : loaded_.back();
+    walk_->Next(reached);
     EXPECT_TRUE(answers_.empty()) << "the dialog was not asked as often as expected";
   }
 
   void ExpectOn(int row) {
-    EXPECT_EQ(walk_.WalkRow, row);
-    EXPECT_EQ(counter_.get_text(), std::to_string(row));
-    EXPECT_EQ(CBURL_.get_entry_text(), Url(row));
+    EXPECT_EQ(walk_->Row(), row);
+    EXPECT_EQ(walk_->CounterText(), std::to_string(row));
+    EXPECT_EQ(walk_->Address(), Url(row));
     ASSERT_FALSE(loaded_.empty());
     EXPECT_EQ(loaded_.back(), Url(row));
   }
 
   tarvik::Catalogue base_;
-  Gtk::Window window_;
-  Gtk::Box box_{Gtk::ORIENTATION_HORIZONTAL};
-  Gtk::Entry counter_;
-  Gtk::ComboBoxText CBURL_{true};
-  TForm2 form_{window_, base_, counter_, [this](const std::string& m) { failures_.push_back(m); }};
   std::vector<std::string> loaded_;
-  SubmissionWalk walk_{base_, counter_, CBURL_,
-                       [this] { loaded_.push_back(CBURL_.get_entry_text()); }};
-  std::deque<Answer> answers_;
+  std::unique_ptr<SubmissionWalk> walk_;
+  std::deque<WalkAnswer> answers_;
   std::vector<std::string> notices_;
-  std::vector<std::string> failures_;
   std::vector<std::string> seen_;
   int asked_ = 0;
 };
 
 TEST_F(SubmissionWalkTest, FirstPressLoadsFirstPendingSecondAsksAndMovesOn) {
   Catalogue({" ", " ", " "});
+  int changes = 0;
+  walk_->signal_changed().connect([&] { ++changes; });
   Press();
   ExpectOn(1);
-  EXPECT_TRUE(walk_.WalkStarted);
+  EXPECT_TRUE(walk_->Started());
   EXPECT_EQ(asked_, 0);
+  EXPECT_EQ(changes, 1);
 
   // The user went on within the site: the dialog shows, and "Да" writes, the address reached.
-  CBURL_.get_entry()->set_text("http://site1.example/registered");
-  Press({Answer::kYes});
+  Press({WalkAnswer::kYes}, "http://site1.example/registered");
   EXPECT_EQ(seen_, (std::vector<std::string>{"http://site1.example/registered", "рейтинг(счетчик)",
                                              "заметка 1"}));
   EXPECT_EQ(base_.Cell(Catalogue::kUrl, 1), "http://site1.example/registered");
@@ -106,28 +102,27 @@ TEST_F(SubmissionWalkTest, FirstPressLoadsFirstPendingSecondAsksAndMovesOn) {
   EXPECT_EQ(base_.Cell(Catalogue::kDate, 1), TodayAnsi());
   ExpectOn(2);
   EXPECT_EQ(loaded_.size(), 2u);
+  EXPECT_EQ(changes, 2);
 }
 
 TEST_F(SubmissionWalkTest, AnswersAndTheCloseBox) {
   struct Case {
     const char* name;
-    Answer answer;
+    WalkAnswer answer;
     std::string date1;
     int next;
-  } cases[] = {{"Yes", Answer::kYes, TodayAnsi(), 2},
-               {"WontDo", Answer::kWontDo, TodayAnsi(), 2},
-               {"No", Answer::kNo, Catalogue::kDeclined, 2},
-               {"CloseBoxStaysAndLoadsAgain", Answer::kCloseBox, Catalogue::kPending, 1}};
+  } cases[] = {{"Yes", WalkAnswer::kYes, TodayAnsi(), 2},
+               {"WontDo", WalkAnswer::kWontDo, TodayAnsi(), 2},
+               {"No", WalkAnswer::kNo, Catalogue::kDeclined, 2},
+               {"CloseBoxStaysAndLoadsAgain", WalkAnswer::kNone, Catalogue::kPending, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    walk_.WalkRow = 0;
-    walk_.WalkStarted = false;
-    loaded_.clear();
+    Reset();
     Catalogue({" ", " ", " "});
     Press();
     Press({c.answer});
     EXPECT_EQ(base_.Cell(Catalogue::kDate, 1), c.date1);
-    if (c.answer != Answer::kYes && c.answer != Answer::kWontDo) {
+    if (c.answer != WalkAnswer::kYes && c.answer != WalkAnswer::kWontDo) {
       // "Нет" and the close box keep the row's address, type and notes.
       EXPECT_EQ(base_.Cell(Catalogue::kUrl, 1), Url(1));
       EXPECT_EQ(base_.Cell(Catalogue::kNotes, 1), Ansi("заметка 1"));
@@ -147,10 +142,10 @@ TEST_F(SubmissionWalkTest, EndOfTheListNeverTakesTheTrailingRow) {
   Catalogue({"01.02.2024", " "});
   Press();
   ExpectOn(2);
-  Press({Answer::kYes});
+  Press({WalkAnswer::kYes});
   ASSERT_EQ(notices_.size(), 1u);
   EXPECT_EQ(notices_[0], SubmissionWalk::kNoneLeft);
-  // Counter, WalkRow and the address box stay; nothing more is loaded.
+  // Counter, row and address stay; nothing more is loaded.
   ExpectOn(2);
   EXPECT_EQ(loaded_.size(), 1u);
 
@@ -166,7 +161,7 @@ TEST_F(SubmissionWalkTest, EndOfTheListNeverTakesTheTrailingRow) {
   Press();
   ExpectOn(3);
   EXPECT_EQ(asked_, 1);
-  Press({Answer::kNo});
+  Press({WalkAnswer::kNo});
   EXPECT_EQ(base_.Cell(Catalogue::kDate, 3), Catalogue::kDeclined);
   EXPECT_EQ(notices_.size(), 3u);
 }
@@ -176,20 +171,66 @@ TEST_F(SubmissionWalkTest, EmptyCatalogueIsTheEndOfTheList) {
   Press();
   Press();
   EXPECT_EQ(notices_.size(), 2u);
-  EXPECT_FALSE(walk_.WalkStarted);
-  EXPECT_EQ(counter_.get_text(), "0");
+  EXPECT_FALSE(walk_->Started());
+  EXPECT_EQ(walk_->CounterText(), "0");
   EXPECT_TRUE(loaded_.empty());
   EXPECT_EQ(asked_, 0);
 }
 
 TEST_F(SubmissionWalkTest, FailedNavigationOnTheFirstPressRepeatsItFromTheRowFound) {
   Catalogue({"01.02.2024", " "});
-  SubmissionWalk failing(base_, counter_, CBURL_,
-                         [] { throw std::runtime_error("Cannot navigate"); });
-  EXPECT_THROW(failing.BitBtn3Click(), std::runtime_error);
-  EXPECT_FALSE(failing.WalkStarted);
-  EXPECT_EQ(failing.WalkRow, 2);
-  EXPECT_EQ(counter_.get_text(), "0");
+  SubmissionWalk failing(base_,
+                         [](const std::string&) { throw std::runtime_error("Cannot navigate"); });
+  EXPECT_THROW(failing.Next(""), std::runtime_error);
+  EXPECT_FALSE(failing.Started());
+  EXPECT_EQ(failing.Row(), 2);
+  EXPECT_EQ(failing.CounterText(), "0");
+}
+
+// Only a record takes an answer, and only texts the catalogue can hold: otherwise nothing is
+// written and the message says why.
+TEST_F(SubmissionWalkTest, AnswerThatCannotBeWrittenWritesNothing) {
+  Catalogue({" ", " ", " "});
+  struct Case {
+    const char* name;
+    int number;
+    WalkReply reply;
+    const char* message;
+  } cases[] = {
+      {"Header", 0, {WalkAnswer::kNo, "", "", ""}, "Grid index out of range"},
+      {"Trailing", 4, {WalkAnswer::kYes, "http://x/", "t", "n"}, "Grid index out of range"},
+      {"Beyond", 9, {WalkAnswer::kWontDo, "http://x/", "t", "n"}, "Grid index out of range"},
+      {"Address",
+       2,
+       {WalkAnswer::kYes, "http://x/ ✓", "t", "n"},
+       "Символ «✓» нельзя сохранить в каталоге (поле «Адрес»)"},
+      {"Type",
+       2,
+       {WalkAnswer::kYes, "http://x/", "t ✓", "n"},
+       "Символ «✓» нельзя сохранить в каталоге (поле «Тип»)"},
+      {"Notes",
+       2,
+       {WalkAnswer::kWontDo, "http://x/", "t", "n ✓"},
+       "Символ «✓» нельзя сохранить в каталоге (поле «Заметки»)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::vector<std::string>> before;
+    for (int row = 0; row < base_.RowCount(); ++row) {
+      before.push_back(
+          {base_.Cell(1, row), base_.Cell(2, row), base_.Cell(3, row), base_.Cell(4, row)});
+    }
+    try {
+      walk_->Answer(c.number, c.reply);
+      ADD_FAILURE() << "no failure";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+    for (int row = 0; row < base_.RowCount(); ++row) {
+      EXPECT_EQ(before[row], (std::vector<std::string>{base_.Cell(1, row), base_.Cell(2, row),
+                                                       base_.Cell(3, row), base_.Cell(4, row)}));
+    }
+  }
 }
 
 }  // namespace

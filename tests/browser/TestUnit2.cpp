@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "browser/Unit2.h"
-#include "catalogue/Catalogue.h"
 #include "tests/browser/DialogAnswers.h"
 #include "tests/support/Ui.h"
 
@@ -14,28 +13,17 @@ namespace {
 
 class TForm2Test : public ::testing::Test {
  protected:
-  TForm2Test() {
-    base_.SetRowCount(5);  // header, three records, trailing row
-    for (int row = 1; row <= 3; ++row) {
-      base_.SetCell(Catalogue::kUrl, row, "http://site" + std::to_string(row) + "/");
-      base_.SetCell(Catalogue::kType, row, Ansi("каталог"));
-      base_.SetCell(Catalogue::kNotes, row, Ansi("заметка"));
-      base_.SetCell(Catalogue::kDate, row, Catalogue::kPending);
-    }
-    counter_.set_text("2");
-    owner_.add(counter_);
-    ShowAndWait(owner_);
-  }
+  TForm2Test() { ShowAndWait(owner_); }
 
-  // Shows the dialog modally with `fill` done to its boxes, then `answer` given from the loop.
-  int RunWith(const std::function<void()>& fill, Answer answer) {
+  // Asks about a record with `fill` done to its boxes, then `answer` given from the loop.
+  WalkReply AskWith(const std::function<void()>& fill, Answer answer) {
     auto shown = OnEachShow(form_, [&] {
       fill();
       Give(form_, answer);
     });
-    const int result = form_.run();
+    const WalkReply reply = form_.Ask(question_);
     shown.disconnect();
-    return result;
+    return reply;
   }
 
   void FillBoxes() {
@@ -44,15 +32,14 @@ class TForm2Test : public ::testing::Test {
     form_.Edit2.set_text("новая заметка");
   }
 
-  std::vector<std::string> Row(int row) {
-    return {base_.Cell(1, row), base_.Cell(2, row), base_.Cell(3, row), base_.Cell(4, row)};
+  static std::vector<std::string> Boxes(const WalkReply& reply) {
+    return {reply.address, reply.type, reply.notes};
   }
 
-  Catalogue base_;
+  WalkQuestion question_{2, "http://site2/", "каталог", "заметка"};
   Gtk::Window owner_;
-  Gtk::Entry counter_;
   std::vector<std::string> failures_;
-  TForm2 form_{owner_, base_, counter_, [this](const std::string& m) { failures_.push_back(m); }};
+  TForm2 form_{owner_, [this](const std::string& m) { failures_.push_back(m); }};
 };
 
 TEST_F(TForm2Test, LooksAsDesigned) {
@@ -70,35 +57,34 @@ TEST_F(TForm2Test, LooksAsDesigned) {
   EXPECT_FALSE(form_.get_visible());
 }
 
-TEST_F(TForm2Test, EachAnswerWritesTheCounterRow) {
-  const std::vector<std::string> answered = {Ansi("http://reached.example/done"),
-                                             Ansi("счетчик(рейтинг)"), Ansi("новая заметка"),
-                                             TodayAnsi()};
-  const std::vector<std::string> untouched = {"http://site2/", Ansi("каталог"), Ansi("заметка"),
-                                              Catalogue::kPending};
-  std::vector<std::string> declined = untouched;
-  declined[3] = Catalogue::kDeclined;
+TEST_F(TForm2Test, ShowsTheQuestionAndEachAnswerReturnsTheBoxes) {
+  const std::vector<std::string> edited = {"http://reached.example/done", "счетчик(рейтинг)",
+                                           "новая заметка"};
+  const std::vector<std::string> none = {"", "", ""};
   struct Case {
     const char* name;
     Answer answer;
-    std::vector<std::string> row2;
-  } cases[] = {{"Yes", Answer::kYes, answered},
-               {"EnterPressesYes", Answer::kEnter, answered},
-               {"WontDoWritesWhatYesWrites", Answer::kWontDo, answered},
-               {"NoMarksDeclinedAndDropsTheBoxes", Answer::kNo, declined},
-               {"CloseBoxWritesNothing", Answer::kCloseBox, untouched}};
+    WalkAnswer given;
+    std::vector<std::string> boxes;
+  } cases[] = {{"Yes", Answer::kYes, WalkAnswer::kYes, edited},
+               {"EnterPressesYes", Answer::kEnter, WalkAnswer::kYes, edited},
+               {"WontDoGivesTheBoxesAsYesDoes", Answer::kWontDo, WalkAnswer::kWontDo, edited},
+               {"NoDropsTheBoxes", Answer::kNo, WalkAnswer::kNo, none},
+               {"CloseBoxGivesNothing", Answer::kCloseBox, WalkAnswer::kNone, none}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    base_.SetCell(Catalogue::kUrl, 2, "http://site2/");
-    base_.SetCell(Catalogue::kType, 2, Ansi("каталог"));
-    base_.SetCell(Catalogue::kNotes, 2, Ansi("заметка"));
-    base_.SetCell(Catalogue::kDate, 2, Catalogue::kPending);
-    RunWith([&] { FillBoxes(); }, c.answer);
+    std::vector<std::string> shown;
+    const WalkReply reply = AskWith(
+        [&] {
+          shown = {form_.Edit1.get_text(), form_.ComboBox1.get_entry_text(),
+                   form_.Edit2.get_text()};
+          FillBoxes();
+        },
+        c.answer);
+    EXPECT_EQ(shown, (std::vector<std::string>{"http://site2/", "каталог", "заметка"}));
     EXPECT_FALSE(form_.get_visible());
-    EXPECT_EQ(Row(2), c.row2);
-    // The neighbours are never touched.
-    EXPECT_EQ(base_.Cell(Catalogue::kDate, 1), Catalogue::kPending);
-    EXPECT_EQ(base_.Cell(Catalogue::kDate, 3), Catalogue::kPending);
+    EXPECT_EQ(reply.answer, c.given);
+    EXPECT_EQ(Boxes(reply), c.boxes);
   }
   EXPECT_TRUE(failures_.empty());
 }
@@ -111,13 +97,13 @@ TEST_F(TForm2Test, EscapeDoesNotCloseIt) {
     stillShown = form_.get_visible();
     SendDelete(form_);
   });
-  EXPECT_EQ(form_.run(), Gtk::RESPONSE_DELETE_EVENT);
+  EXPECT_EQ(form_.Ask(question_).answer, WalkAnswer::kNone);
   shown.disconnect();
   EXPECT_TRUE(stillShown);
-  EXPECT_EQ(base_.Cell(Catalogue::kDate, 2), Catalogue::kPending);
 }
 
-// The answers convert their texts as Add does, with the same message naming the box.
+// The answers convert their texts as Add does, with the same message naming the box, while the
+// dialog stays open for the user to mend them.
 TEST_F(TForm2Test, TextTheCatalogueCannotHoldIsRefusedAndWritesNothing) {
   struct Case {
     Gtk::Entry* box;
@@ -130,7 +116,6 @@ TEST_F(TForm2Test, TextTheCatalogueCannotHoldIsRefusedAndWritesNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
     failures_.clear();
-    const std::vector<std::string> before = Row(2);
     bool stillShown = false;
     auto shown = OnEachShow(form_, [&] {
       FillBoxes();
@@ -139,31 +124,11 @@ TEST_F(TForm2Test, TextTheCatalogueCannotHoldIsRefusedAndWritesNothing) {
       stillShown = form_.get_visible();
       SendDelete(form_);
     });
-    form_.run();
+    const WalkReply reply = form_.Ask(question_);
     shown.disconnect();
     EXPECT_TRUE(stillShown);
-    EXPECT_EQ(Row(2), before);
+    EXPECT_EQ(reply.answer, WalkAnswer::kNone);
     EXPECT_EQ(failures_, std::vector<std::string>{c.message});
-  }
-}
-
-TEST_F(TForm2Test, CounterNotNamingARecordRowWritesNothing) {
-  struct Case {
-    const char* counter;
-    const char* message;
-  } cases[] = {{"0", "Grid index out of range"},
-               {"4", "Grid index out of range"},
-               {"x1", "'x1' is not a valid integer value"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.counter);
-    failures_.clear();
-    counter_.set_text(c.counter);
-    const std::vector<std::string> header = Row(0), trailing = Row(4);
-    form_.BitBtn2.clicked();
-    form_.BitBtn1.clicked();
-    EXPECT_EQ(Row(0), header);
-    EXPECT_EQ(Row(4), trailing);
-    EXPECT_EQ(failures_, std::vector<std::string>(2, c.message));
   }
 }
 

@@ -1,0 +1,121 @@
+#include "app/CataloguePage.h"
+
+#include "app/FormLayout.h"
+#include "browser/AccessibleName.h"
+#include "catalogue/CatalogueSearch.h"
+#include "catalogue/CatalogueView.h"
+#include "catalogue/SingleLineEntry.h"
+
+namespace tarvik {
+
+void CataloguePage::BuildCataloguePage(Gtk::Widget& promo) {
+  // Entry panel at the page's right edge.
+  Panel1.set_size_request(163, 694);
+  EURLLabel.set_text("Адрес");
+  ZametLabel.set_text("Заметки");
+  Label1.set_text("Тип");
+  Label2.set_text("Всего записей");
+  EURL.set_text("http://");
+  for (const char* type : {"каталог", "поисковик", "рейтинг(счетчик)"}) CType.append(type);
+  CType.set_active(0);
+  // A combo box asks for the width of its longest item; the panel gives it 161 pixels.
+  CType.get_entry()->set_width_chars(1);
+  FormLayout::MakeButton(BitBtn1, "object-select", "Добавить");
+  FormLayout::MakeButton(BitBtn4, "application-exit", "Выход");
+  Memo1.set_editable(false);
+  Memo1.set_cursor_visible(false);
+  Memo1.get_style_context()->add_class("memo");
+
+  // Labels stand 3 pixels above their edits.
+  FormLayout::Place(Panel1, EURLLabel, 1, 16);
+  FormLayout::Place(Panel1, EURL, 1, 32, 161, 21);
+  FormLayout::Place(Panel1, Label1, 1, 64);
+  FormLayout::Place(Panel1, CType, 1, 80, 161, 21);
+  FormLayout::Place(Panel1, ZametLabel, 1, 112);
+  FormLayout::Place(Panel1, Zamet, 1, 128, 161, 21);
+  FormLayout::Place(Panel1, BitBtn1, 1, 160, 75, 25);
+  FormLayout::Place(Panel1, BitBtn4, 80, 160, 75, 25);
+  BuildCatalogueTools();
+  FormLayout::Place(Panel1, Label2, 1, 228);
+  FormLayout::Place(Panel1, Memo1, 89, 220, 49, 25);
+  FormLayout::Place(Panel1, promo, 8, 264, 145, 425);
+  Panel1.set_focus_chain({&BitBtn1, &Memo1, &EURL, &CType, &Zamet, &BitBtn4, &BitBtn19, &promo});
+
+  SingleLineEntry::Attach(EURL);
+  SingleLineEntry::Attach(*CType.get_entry());
+  SingleLineEntry::Attach(Zamet);
+
+  baseScroll.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
+  baseScroll.set_shadow_type(Gtk::SHADOW_IN);
+  baseScroll.set_size_request(-1, -1);
+  baseScroll.add(base);
+  gridColumn.pack_start(findBar, Gtk::PACK_SHRINK);
+  gridColumn.pack_start(baseScroll, Gtk::PACK_EXPAND_WIDGET);
+  TabSheet1.pack_start(gridColumn, Gtk::PACK_EXPAND_WIDGET);
+  TabSheet1.pack_end(Panel1, Gtk::PACK_SHRINK);
+  TabSheet1.set_focus_chain({&Panel1, &gridColumn});
+}
+
+void CataloguePage::BuildCatalogueTools() {
+  // "Список…" under "Добавить" and "Выход"; the remaining count under "Всего записей".
+  BitBtn19.set_label("_Список…");
+  BitBtn19.set_use_underline(true);
+  BitBtn19.set_tooltip_text("Добавить сразу много адресов: вставить список или прочитать из файла");
+  FormLayout::Place(Panel1, BitBtn19, 1, 189, 154, 25);
+  Label5.set_xalign(0);
+  FormLayout::Place(Panel1, Label5, 1, 247, 161, -1);
+
+  // The find field above the grid, shown by Ctrl+F.
+  EFindLabel.set_text_with_mnemonic("_Найти:");
+  EFindLabel.set_mnemonic_widget(EFind);
+  EFind.set_tooltip_text(
+      "Адрес или заметки; Enter или F3 — следующая, Shift+F3 — предыдущая, "
+      "Escape — закрыть");
+  EFind.set_width_chars(30);
+  findBar.set_border_width(2);
+  findBar.pack_start(EFindLabel, Gtk::PACK_SHRINK);
+  findBar.pack_start(EFind, Gtk::PACK_SHRINK);
+  findBar.pack_start(findStatus, Gtk::PACK_SHRINK);
+  findBar.show_all_children();
+  findBar.set_no_show_all(true);
+}
+
+void CataloguePage::NameCatalogueControls() {
+  AccessibleName::Caption(EURLLabel, EURL, "Адрес");
+  AccessibleName::Caption(Label1, CType, "Тип");
+  AccessibleName::Caption(ZametLabel, Zamet, "Заметки");
+  AccessibleName::Caption(Label2, Memo1, "Всего записей");
+  AccessibleName::Set(base, "База адресов");
+  EFind.get_accessible()->set_name("Поиск в каталоге");
+  // The grid inside takes the focus; its scrolled frame is no stop of its own.
+  baseScroll.set_can_focus(false);
+}
+
+void CataloguePage::ShowFindBar(bool selectAll) {
+  findBar.show();
+  EFind.grab_focus();
+  if (selectAll) EFind.select_region(0, -1);
+}
+
+void CataloguePage::HideFindBar() {
+  findBar.hide();
+  base.grab_focus();
+}
+
+bool CataloguePage::FindInCatalogue(const Catalogue& catalogue, bool forward, bool includeCurrent) {
+  Gtk::TreeModel::Path path;
+  Gtk::TreeViewColumn* column = nullptr;
+  base.get_cursor(path, column);
+  const int cursorRow = path.empty() ? 0 : path[0] + 1;
+  const CatalogueSearch search(EFind.get_text().raw());
+  const auto row = search.Next(catalogue, cursorRow, forward, includeCurrent);
+  if (row) {
+    const auto found = CatalogueView::PathOfRow(*row);
+    base.set_cursor(found);
+    base.scroll_to_row(found, 0.5);
+  }
+  findStatus.set_text(row || EFind.get_text().empty() ? "" : "Не найдено");
+  return row.has_value();
+}
+
+}  // namespace tarvik

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/comboboxtext.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/fixed.h>
+#include <gtkmm/label.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/textview.h>
+#include <gtkmm/treeview.h>
+
+#include "catalogue/Catalogue.h"
+
+namespace tarvik {
+
+// Page 1 "База адресов": the catalogue grid `base` with the find bar above it, and the entry
+// panel `Panel1` at the right edge. The main window is made of its pages, so their controls are
+// the window's members under the form's names.
+class CataloguePage {
+ public:
+  // Lays the page out; `promo` is the small promotional browser at the panel's foot.
+  void BuildCataloguePage(Gtk::Widget& promo);
+  // What a screen reader says for the page's controls.
+  void NameCatalogueControls();
+
+  // Shows the find bar with its text selected, for Ctrl+F and F3.
+  void ShowFindBar(bool selectAll);
+  void HideFindBar();
+  // Moves the grid's cursor to the next (or previous) record whose address or notes hold the find
+  // field's text, from the cursor's record (or the one after it); false when there is none.
+  bool FindInCatalogue(const Catalogue& catalogue, bool forward, bool includeCurrent);
+
+  Gtk::Box TabSheet1{Gtk::ORIENTATION_HORIZONTAL};
+  Gtk::Fixed Panel1;
+  Gtk::Button BitBtn1;  // "Добавить"
+  Gtk::TextView Memo1;
+  Gtk::Label EURLLabel;
+  Gtk::Entry EURL;
+  Gtk::ComboBoxText CType{true};
+  Gtk::Label ZametLabel;
+  Gtk::Entry Zamet;
+  Gtk::Button BitBtn4;  // "Выход"
+  Gtk::Label Label1;
+  Gtk::Label Label2;
+  Gtk::ScrolledWindow baseScroll;
+  Gtk::TreeView base;
+  Gtk::Button BitBtn19;  // "Список…"
+  Gtk::Label Label5;     // "Осталось: P из N" under the count
+  Gtk::Box gridColumn{Gtk::ORIENTATION_VERTICAL};
+  Gtk::Box findBar{Gtk::ORIENTATION_HORIZONTAL, 4};
+  Gtk::Label EFindLabel;
+  Gtk::Entry EFind;
+  Gtk::Label findStatus;
+
+ private:
+  void BuildCatalogueTools();
+};
+
+}  // namespace tarvik

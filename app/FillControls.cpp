@@ -1,0 +1,75 @@
+#include "app/FillControls.h"
+
+#include <glibmm/main.h>
+
+#include "app/BrowserPage.h"
+#include "app/FailureDisplay.h"
+#include "formfill/FillScope.h"
+
+namespace tarvik {
+
+FillControls::FillControls(Gtk::Window& owner, BrowserPage& page, TCppWebBrowser& browser,
+                           ProfileModel& texts, FillSettings& settings,
+                           HandlerGuard::Show showFailure)
+    : page_(page), settings_(settings), showFailure_(std::move(showFailure)) {
+  const std::string problem = settings_.Load();
+  page_.CheckBox1.set_active(settings_.FillByItself());
+  if (!problem.empty()) {
+    Glib::signal_idle().connect_once(
+        [&owner, problem] { FailureDisplay::Inform(&owner, problem); });
+  }
+
+  bridge_ = std::make_unique<FormFillBridge>(browser, [&texts] {
+    ProfileTexts all;
+    for (const auto& info : ProfileFields()) {
+      all[static_cast<std::size_t>(info.field)] = texts.Text(info.field);
+    }
+    return all;
+  });
+  bridge_->onFilled = [this](int count) {
+    HandlerGuard::Run(showFailure_, [&] { Filled(count); });
+  };
+  bridge_->onPageLoaded = [this](const std::string& uri) {
+    HandlerGuard::Run(showFailure_, [&] { PageLoaded(uri); });
+  };
+  clicked_ = page_.BitBtn20.signal_clicked().connect(
+      [this] { HandlerGuard::Run(showFailure_, [this] { BitBtn20Click(); }); });
+  toggled_ = page_.CheckBox1.signal_toggled().connect(
+      [this] { HandlerGuard::Run(showFailure_, [this] { CheckBox1Toggled(); }); });
+}
+
+FillControls::~FillControls() {
+  // The buttons belong to the window and outlive this.
+  toggled_.disconnect();
+  clicked_.disconnect();
+}
+
+void FillControls::BitBtn20Click() { bridge_->Fill(true); }
+
+void FillControls::CheckBox1Toggled() {
+  const bool on = page_.CheckBox1.get_active();
+  try {
+    settings_.SetFillByItself(on);
+  } catch (...) {
+    // The box shows what is kept.
+    toggled_.block();
+    page_.CheckBox1.set_active(settings_.FillByItself());
+    toggled_.unblock();
+    throw;
+  }
+}
+
+void FillControls::WalkSiteOpened(const std::string& address) {
+  walkSite_ = FillScope::SiteOf(address);
+}
+
+void FillControls::PageLoaded(const std::string& uri) {
+  // By itself only on the walk's site, and never the password.
+  if (page_.CheckBox1.get_active() && FillScope::OnSite(walkSite_, uri)) bridge_->Fill(false);
+}
+
+void FillControls::Filled(int count) {
+  page_.SayInStatusBar("formfill", "Заполнено полей: " + std::to_string(count));
+}
+
+}  // namespace tarvik

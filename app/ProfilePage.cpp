@@ -1,0 +1,90 @@
+#include "app/ProfilePage.h"
+
+#include <atkmm/object.h>
+
+#include "app/FormLayout.h"
+#include "browser/AccessibleName.h"
+#include "profile/LengthLimit.h"
+
+namespace tarvik {
+
+Gtk::Entry& ProfilePage::Field(ProfileField field) {
+  Gtk::Entry* const entries[kProfileFieldCount] = {
+      &PURL,    &PName, &PDescription, &PsmallDiscription, &Pkeywords, &Pkeywords2, &PVName,
+      &PVSName, &PMail, &PLogin,       &PPassword,         &PPage};
+  return *entries[static_cast<std::size_t>(field)];
+}
+
+void ProfilePage::BuildProfilePage() {
+  // The fields load in the page's order: the left column top to bottom, then the right one.
+  for (std::size_t i = 0; i < kProfileFieldCount; ++i) {
+    const auto& info = ProfileFields()[i];
+    const int left = i < 6 ? 8 : 216;
+    const int top = 16 + 40 * static_cast<int>(i % 6);
+    auto& label = fieldLabels[i];
+    label.set_text(info.caption);
+    label.set_xalign(0);
+    // The caption's text is 13 pixels high; 3 pixels above the edit.
+    FormLayout::Place(TabSheet2, label, left, top - 16);
+    FormLayout::Place(TabSheet2, Field(info.field), left, top, 185, 21);
+    if (info.maxChars > 0) LengthLimit::Attach(Field(info.field), info.maxChars);
+  }
+  PPassword.set_visibility(false);
+  FormLayout::MakeButton(BitBtn2, "object-select", "Сохранить");
+  FormLayout::MakeButton(BitBtn5, "application-exit", "Выход");
+  FormLayout::Place(TabSheet2, BitBtn2, 424, 96, 81, 25);
+  FormLayout::Place(TabSheet2, BitBtn5, 424, 136, 75, 25);
+  Memo2.set_no_show_all(true);
+  FormLayout::Place(TabSheet2, Memo2, 0, 0, 1000, 694);
+  TabSheet2.set_focus_chain({&BitBtn2, &PURL, &PName, &PDescription, &PsmallDiscription, &Pkeywords,
+                             &Pkeywords2, &PPassword, &PPage, &PLogin, &PMail, &PVSName, &PVName,
+                             &BitBtn5});
+}
+
+void ProfilePage::NameProfileControls() {
+  for (std::size_t i = 0; i < kProfileFieldCount; ++i) {
+    const auto& info = ProfileFields()[i];
+    AccessibleName::Caption(fieldLabels[i], Field(info.field), info.caption);
+  }
+}
+
+void ProfilePage::ShowProfile(ProfileModel& model) {
+  for (const auto& info : ProfileFields()) {
+    const ProfileField field = info.field;
+    Field(field).signal_changed().connect([this, &model, field] {
+      if (!showingModel_) model.Set(field, Field(field).get_text());
+    });
+  }
+  // A loaded text is shown whole, even beyond the field's limit for typing.
+  model.signal_text_changed().connect([this, &model](ProfileField field) {
+    showingModel_ = true;
+    LengthLimit::SetTextUnlimited(Field(field), model.Text(field));
+    showingModel_ = false;
+  });
+}
+
+void ProfilePage::ShowPasswordState(ProfileStore::PasswordState state, const std::string& problem) {
+  using State = ProfileStore::PasswordState;
+  PPassword.set_editable(state == State::kReady);
+  Glib::ustring hint;
+  if (state == State::kPending) {
+    PPassword.set_placeholder_text("читается из хранилища…");
+    hint = "Пароль ещё читается из хранилища паролей; «Сохранить» его не изменит";
+  } else if (state == State::kUnavailable) {
+    PPassword.set_placeholder_text("хранилище недоступно");
+    hint = "Пароль не удалось прочитать из хранилища паролей: " + problem +
+           ". «Сохранить» оставит сохранённый пароль как есть. Перейдите в это поле или нажмите "
+           "«Сохранить», чтобы прочитать его снова";
+  } else {
+    PPassword.set_placeholder_text("");
+  }
+  if (hint.empty()) {
+    gtk_widget_set_tooltip_text(GTK_WIDGET(PPassword.gobj()), nullptr);
+  } else {
+    PPassword.set_tooltip_text(hint);
+  }
+  // A screen reader tells the reason as the field's description.
+  if (auto accessible = PPassword.get_accessible()) accessible->set_description(hint);
+}
+
+}  // namespace tarvik

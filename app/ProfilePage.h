@@ -1,0 +1,44 @@
+#pragma once
+
+#include <glibmm/ustring.h>
+#include <gtkmm/button.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/fixed.h>
+#include <gtkmm/label.h>
+#include <gtkmm/textview.h>
+
+#include <array>
+
+#include "profile/ProfileField.h"
+#include "profile/ProfileModel.h"
+#include "profile/ProfileStore.h"
+
+namespace tarvik {
+
+// Page 2 "Проект": the twelve profile fields in two columns, "Сохранить" and "Выход". The
+// entries show a ProfileModel and write the user's edits into it.
+class ProfilePage {
+ public:
+  void BuildProfilePage();
+  void NameProfileControls();
+
+  Gtk::Entry& Field(ProfileField field);
+
+  // Each entry shows its text of `model`, and what the user types goes into it.
+  void ShowProfile(ProfileModel& model);
+  // The password field follows the keyring's answer: read-only, saying why, until it has come.
+  void ShowPasswordState(ProfileStore::PasswordState state, const std::string& problem);
+
+  Gtk::Fixed TabSheet2;
+  Gtk::Entry PURL, PName, PDescription, PsmallDiscription, Pkeywords, Pkeywords2, PVName, PVSName,
+      PMail, PLogin, PPassword, PPage;
+  std::array<Gtk::Label, kProfileFieldCount> fieldLabels;
+  Gtk::Button BitBtn2;  // "Сохранить"
+  Gtk::Button BitBtn5;  // "Выход"
+  Gtk::TextView Memo2;  // never shown: the profile files go through the RTF reader and writer
+
+ private:
+  bool showingModel_ = false;
+};
+
+}  // namespace tarvik

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <sigc++/signal.h>
+
+#include <string>
+
+#include "catalogue/Catalogue.h"
+#include "catalogue/CatalogueIndex.h"
+#include "catalogue/CatalogueStore.h"
+#include "formfill/FillSettings.h"
+#include "profile/PasswordStore.h"
+#include "profile/ProfileModel.h"
+#include "profile/ProfileStore.h"
+
+namespace tarvik {
+
+// One data folder and everything kept for it: the catalogue with its files and index, the
+// profile's texts with their files and the keyring's password, and the program's settings. It
+// knows no widget; the window shows it, and another folder is another Project.
+class Project {
+ public:
+  explicit Project(std::string dataDir);
+  Project(const Project&) = delete;
+  Project& operator=(const Project&) = delete;
+
+  const std::string& DataDir() const { return dataDir_; }
+  Catalogue& Base() { return catalogue_; }
+  const Catalogue& Base() const { return catalogue_; }
+  CatalogueStore& Store() { return store_; }
+  CatalogueIndex& Index() { return index_; }
+  ProfileStore& Profile() { return profile_; }
+  ProfileModel& Texts() { return texts_; }
+  FillSettings& Settings() { return settings_; }
+
+  // The catalogue's start-up work: the grid's header, then the files when count.rtf exists.
+  void LoadCatalogue();
+  // The profile's texts into the model, when project/url.rtf exists; the password follows when
+  // the keyring answers.
+  void LoadProfile();
+  // The model's twelve texts into the files and the keyring; afterwards nothing is unsaved.
+  void SaveProfile();
+  // At close: declined rows back to pending, then the catalogue files.
+  void CloseTimeWork();
+
+  // Whether the folder has its project/ folder (the profile needs one).
+  bool HasProfileFolder() const;
+
+ private:
+  std::string dataDir_;
+  Catalogue catalogue_;
+  CatalogueStore store_;
+  CatalogueIndex index_;
+  PasswordStore passwords_;
+  ProfileStore profile_;
+  ProfileModel texts_;
+  FillSettings settings_;
+};
+
+}  // namespace tarvik
