@@ -57,6 +57,7 @@ void ProfilePage::ShowProfile(ProfileModel& model) {
   }
   // A loaded text is shown whole, even beyond the field's limit for typing.
   model.signal_text_changed().connect([this, &model](ProfileField field) {
+    if (Field(field).get_text() == model.Text(field)) return;  // the user's own edit
     showingModel_ = true;
     LengthLimit::SetTextUnlimited(Field(field), model.Text(field));
     showingModel_ = false;

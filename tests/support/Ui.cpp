@@ -29,6 +29,10 @@ void PumpPending() {
 }
 
 void SendKey(Gtk::Widget& widget, guint keyval, guint state) {
+  SendKeyAt(widget, keyval, keyval, state);
+}
+
+void SendKeyAt(Gtk::Widget& widget, guint keyval, guint placeOf, guint state) {
   GtkWidget* toplevel = gtk_widget_get_toplevel(widget.gobj());
   GdkWindow* window = gtk_widget_get_window(toplevel);
   GdkDisplay* display = gtk_widget_get_display(toplevel);
@@ -38,7 +42,7 @@ void SendKey(Gtk::Widget& widget, guint keyval, guint state) {
   GdkKeymapKey* keys = nullptr;
   gint nKeys = 0;
   guint16 hardware = 0;
-  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &keys,
+  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), placeOf, &keys,
                                         &nKeys) &&
       nKeys > 0) {
     hardware = static_cast<guint16>(keys[0].keycode);

@@ -20,6 +20,9 @@ void PumpPending();
 // has it, through gtk_main_do_event as the X server's events arrive. `state` holds modifier
 // masks (GDK_CONTROL_MASK ...).
 void SendKey(Gtk::Widget& widget, guint keyval, guint state = 0);
+// A key that gives `keyval` from the place of the key that gives `placeOf` in the display's
+// keymap, as a press comes while another layout (a Russian one, say) is on.
+void SendKeyAt(Gtk::Widget& widget, guint keyval, guint placeOf, guint state = 0);
 
 // Shows the window and waits until it is mapped, so that focus and key events reach it.
 void ShowAndWait(Gtk::Window& window);
