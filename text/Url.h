@@ -19,6 +19,8 @@ class Url {
  public:
   explicit Url(std::string_view text);
 
+  // The text as the parts are read from it: without the dropped blanks.
+  const std::string& Text() const { return text_; }
   // Lower case; empty when the text has none.
   const std::string& Scheme() const { return scheme_; }
   // Whether "//" (and so user info, host and port) came after the scheme.

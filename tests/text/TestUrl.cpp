@@ -160,6 +160,7 @@ TEST(Url, ACopyKeepsItsParts) {
     const Url original(" http://user@catalog.example:81/add?x=1#f ");
     copy = original;
   }
+  EXPECT_EQ(copy->Text(), "http://user@catalog.example:81/add?x=1#f");
   EXPECT_EQ(copy->UserInfo(), "user");
   EXPECT_EQ(copy->Host(), "catalog.example");
   EXPECT_EQ(copy->Port(), "81");
