@@ -11,6 +11,7 @@
 #include "catalogue/SingleLineEntry.h"
 #include "text/AnsiCodec.h"
 #include "text/GlibPtr.h"
+#include "text/TextRules.h"
 
 namespace {
 
@@ -113,16 +114,7 @@ void TForm2::on_response(int) {
 }
 
 int TForm2::CounterRow() const {
-  const std::string text = counter_.get_text().raw();
-  std::size_t used = 0;
-  int row = 0;
-  try {
-    row = std::stoi(text, &used);
-  } catch (const std::exception&) {
-    used = 0;
-  }
-  if (text.empty() || used != text.size() || text.front() == ' ' || text.front() == '+')
-    throw std::runtime_error("'" + text + "' is not a valid integer value");
+  const int row = tarvik::TextRules::ToInteger(counter_.get_text().raw());
   // Only a record row takes an answer: never the header row or the trailing row.
   if (row < 1 || row > base_.RowCount() - 2) throw std::runtime_error("Grid index out of range");
   return row;
