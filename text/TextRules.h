@@ -20,7 +20,9 @@ class TextRules {
   static std::string_view Trim(std::string_view text);
 
   // Only A to Z change: UTF-8 and Windows-1251 bytes pass unchanged.
-  static char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+  static char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
   static std::string AsciiLower(std::string_view text);
 
   // A whole number as the catalogue's count file holds it: spaces, then an optional sign, then

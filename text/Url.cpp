@@ -86,6 +86,18 @@ bool IsSchemeChar(char c) {
   return IsAsciiAlpha(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
 }
 
+// Where the first of `chars` is at or after `from`, or the end. find_first_of() would look each
+// character up in `chars` with memchr: the catalogue index keys millions of addresses.
+template <std::size_t N>
+std::size_t FindAny(std::string_view text, std::size_t from, const char (&chars)[N]) {
+  for (; from < text.size(); ++from) {
+    for (std::size_t k = 0; k + 1 < N; ++k) {
+      if (text[from] == chars[k]) return from;
+    }
+  }
+  return text.size();
+}
+
 std::string_view DefaultPort(std::string_view scheme) {
   if (scheme == "http") return "80";
   if (scheme == "https") return "443";
@@ -103,9 +115,11 @@ Url::Url(std::string_view text) {
   std::size_t begin = 0, end = text.size();
   while (begin < end && static_cast<unsigned char>(text[begin]) <= 0x20) ++begin;
   while (end > begin && static_cast<unsigned char>(text[end - 1]) <= 0x20) --end;
-  text_.reserve(end - begin);
-  for (std::size_t i = begin; i < end; ++i) {
-    if (text[i] != '\t' && text[i] != '\n' && text[i] != '\r') text_ += text[i];
+  text = text.substr(begin, end - begin);
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t drop = FindAny(text, from, "\t\n\r");
+    text_.append(text, from, drop - from);
+    from = drop + 1;
   }
   const std::string_view t = text_;
   constexpr std::size_t npos = std::string_view::npos;
@@ -123,7 +137,7 @@ Url::Url(std::string_view text) {
   if (t.compare(at, 2, "//") == 0) {
     hasAuthority_ = true;
     at += 2;
-    const std::size_t authorityEnd = std::min(t.find_first_of("/?#", at), t.size());
+    const std::size_t authorityEnd = FindAny(t, at, "/?#");
     std::string_view hostPort = t.substr(at, authorityEnd - at);
     const std::size_t atSign = hostPort.rfind('@');
     if (atSign != npos) {
@@ -142,11 +156,11 @@ Url::Url(std::string_view text) {
     at = authorityEnd;
   }
 
-  const std::size_t pathEnd = std::min(t.find_first_of("?#", at), t.size());
+  const std::size_t pathEnd = FindAny(t, at, "?#");
   path_ = {at, pathEnd - at};
   at = pathEnd;
   if (at < t.size() && t[at] == '?') {
-    const std::size_t queryEnd = std::min(t.find('#', at), t.size());
+    const std::size_t queryEnd = FindAny(t, at, "#");
     query_ = {at + 1, queryEnd - at - 1};
     at = queryEnd;
   }

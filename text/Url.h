@@ -28,7 +28,7 @@ class Url {
   // Before the last "@" of the authority, as written.
   std::optional<std::string_view> UserInfo() const { return Get(userInfo_); }
   // Lower case and in its ASCII form ("пример.рф" gives "xn--e1afmkfd.xn--p1ai"), percent escapes
-  // decoded; an IPv6 literal keeps its brackets. A host IDNA refuses is only lower-cased.
+  // decoded; an IPv6 literal keeps its brackets. Of a host IDNA refuses only A to Z are lowered.
   const std::string& Host() const { return host_; }
   // As written, without its ":"; empty when there is none.
   std::string_view Port() const { return Get(port_).value_or(std::string_view()); }

@@ -15,6 +15,8 @@ std::string Shown(std::optional<std::string_view> part) {
   return part ? "\"" + std::string(*part) + "\"" : "(none)";
 }
 
+std::string Shown(const char* part) { return part ? "\"" + std::string(part) + "\"" : "(none)"; }
+
 TEST(Url, SplitsAsTheBrowserDoes) {
   // nullptr: the part is absent, as against present and empty.
   const struct {
@@ -27,8 +29,8 @@ TEST(Url, SplitsAsTheBrowserDoes) {
     const char* query;
     const char* fragment;
   } cases[] = {
-      {"http://пример.рф/добавить", "http", nullptr, "xn--e1afmkfd.xn--p1ai", "",
-       "/добавить", nullptr, nullptr},
+      {"http://пример.рф/добавить", "http", nullptr, "xn--e1afmkfd.xn--p1ai", "", "/добавить",
+       nullptr, nullptr},
       {"HTTP://WWW.ПРИМЕР.РФ", "http", nullptr, "www.xn--e1afmkfd.xn--p1ai", "", "", nullptr,
        nullptr},
       // Non-transitional, as WebKit: "ß" stays a letter of its own.
@@ -36,14 +38,13 @@ TEST(Url, SplitsAsTheBrowserDoes) {
        nullptr},
       {"HtTpS://Catalog.EXAMPLE/Add.PHP?Cat=Web#Form", "https", nullptr, "catalog.example", "",
        "/Add.PHP", "Cat=Web", "Form"},
-      {"http://catalog.example:8080/a?#", "http", nullptr, "catalog.example", "8080", "/a", "",
-       ""},
+      {"http://catalog.example:8080/a?#", "http", nullptr, "catalog.example", "8080", "/a", "", ""},
       {"http://catalog.example?q=1", "http", nullptr, "catalog.example", "", "", "q=1", nullptr},
       {"http://%63atalog.example/%41", "http", nullptr, "catalog.example", "", "/%41", nullptr,
        nullptr},
       // The blanks a URL parser drops: at the ends C0 controls and spaces, inside tabs and breaks.
-      {" \x01\thttp://cata\nlog.example/a\r\nb \x1f", "http", nullptr, "catalog.example", "",
-       "/ab", nullptr, nullptr},
+      {" \x01\thttp://cata\nlog.example/a\r\nb \x1f", "http", nullptr, "catalog.example", "", "/ab",
+       nullptr, nullptr},
       {"http://catalog.example/a b", "http", nullptr, "catalog.example", "", "/a b", nullptr,
        nullptr},
       {"http://User:Secret@catalog.example:81/", "http", "User:Secret", "catalog.example", "81",
@@ -54,8 +55,7 @@ TEST(Url, SplitsAsTheBrowserDoes) {
        nullptr},
       {"http://[::1]/", "http", nullptr, "[::1]", "", "/", nullptr, nullptr},
       // No scheme: a path, even when it looks like a host.
-      {"catalog.example/add.php", "", nullptr, "", "", "catalog.example/add.php", nullptr,
-       nullptr},
+      {"catalog.example/add.php", "", nullptr, "", "", "catalog.example/add.php", nullptr, nullptr},
       {"//catalog.example/add", "", nullptr, "catalog.example", "", "/add", nullptr, nullptr},
       {"1http://catalog.example/", "", nullptr, "", "", "1http://catalog.example/", nullptr,
        nullptr},
@@ -72,22 +72,19 @@ TEST(Url, SplitsAsTheBrowserDoes) {
       {"http://:80", "http", nullptr, "", "80", "", nullptr, nullptr},
       {"http://[::1", "http", nullptr, "[:", "1", "", nullptr, nullptr},
       {"http://ex%zzample/", "http", nullptr, "ex%zzample", "", "/", nullptr, nullptr},
-      // IDNA refuses an empty label: lower-cased only, so it still matches itself.
+      // IDNA refuses an empty label: only the ASCII letters are lowered; it still matches itself.
       {"http://ПРИМЕР..РФ/", "http", nullptr, "ПРИМЕР..РФ", "", "/", nullptr, nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     const Url url(c.text);
     EXPECT_EQ(url.Scheme(), c.scheme);
-    EXPECT_EQ(Shown(url.UserInfo()), Shown(c.userInfo ? std::optional<std::string_view>(c.userInfo)
-                                                       : std::nullopt));
+    EXPECT_EQ(Shown(url.UserInfo()), Shown(c.userInfo));
     EXPECT_EQ(url.Host(), c.host);
     EXPECT_EQ(url.Port(), c.port);
     EXPECT_EQ(url.Path(), c.path);
-    EXPECT_EQ(Shown(url.Query()),
-              Shown(c.query ? std::optional<std::string_view>(c.query) : std::nullopt));
-    EXPECT_EQ(Shown(url.Fragment()),
-              Shown(c.fragment ? std::optional<std::string_view>(c.fragment) : std::nullopt));
+    EXPECT_EQ(Shown(url.Query()), Shown(c.query));
+    EXPECT_EQ(Shown(url.Fragment()), Shown(c.fragment));
   }
 }
 
