@@ -32,6 +32,7 @@ class Url {
   const std::string& Host() const { return host_; }
   // As written, without its ":"; empty when there is none.
   std::string_view Port() const { return Get(port_).value_or(std::string_view()); }
+  // Up to "?" or "#"; without "//" all that follows the scheme ("about:blank" gives "blank").
   std::string_view Path() const { return Get(path_).value_or(std::string_view()); }
   // Without its "?" and "#".
   std::optional<std::string_view> Query() const { return Get(query_); }
