@@ -23,9 +23,6 @@ class AddressPolicy {
   static bool IsLoadableAddress(const std::string& uri,
                                 NavigationSource source = NavigationSource::Program);
 
-  // The scheme as a URL parser reads it, in lower case; empty when `uri` has none.
-  static std::string Scheme(const std::string& uri);
-
   // The status bar's text for a refused address, naming it (shortened when long, control
   // characters shown as spaces).
   static std::string RefusalText(const std::string& uri);

@@ -3,6 +3,7 @@
 #include <unicode/utf8.h>
 
 #include "text/AnsiCodec.h"
+#include "text/TextRules.h"
 
 namespace tarvik {
 namespace {
@@ -18,15 +19,8 @@ bool IsValidUtf8(std::string_view bytes) {
   return true;
 }
 
-std::string_view Trim(std::string_view text) {
-  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; };
-  while (!text.empty() && space(text.front())) text.remove_prefix(1);
-  while (!text.empty() && space(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 std::string FirstField(std::string_view line) {
-  line = Trim(line);
+  line = TextRules::Trim(line);
   std::string field;
   if (!line.empty() && line.front() == '"') {
     // A quoted field: "" inside stands for one quote.
@@ -42,9 +36,9 @@ std::string FirstField(std::string_view line) {
         field += line[i];
       }
     }
-    return std::string(Trim(field));
+    return std::string(TextRules::Trim(field));
   }
-  return std::string(Trim(line.substr(0, line.find_first_of(",;\t"))));
+  return std::string(TextRules::Trim(line.substr(0, line.find_first_of(",;\t"))));
 }
 
 }  // namespace
@@ -63,7 +57,7 @@ std::vector<std::string> AddressList::Lines(std::string_view utf8, bool csv) {
   while (start < utf8.size()) {
     size_t end = utf8.find_first_of("\r\n", start);
     if (end == std::string_view::npos) end = utf8.size();
-    const std::string_view raw = Trim(utf8.substr(start, end - start));
+    const std::string_view raw = TextRules::Trim(utf8.substr(start, end - start));
     if (!raw.empty() && raw.front() != '#') {
       std::string line = csv ? FirstField(raw) : std::string(raw);
       if (!line.empty()) lines.push_back(std::move(line));
@@ -75,9 +69,7 @@ std::vector<std::string> AddressList::Lines(std::string_view utf8, bool csv) {
 
 bool AddressList::IsCsvName(std::string_view fileName) {
   if (fileName.size() < 4) return false;
-  std::string tail(fileName.substr(fileName.size() - 4));
-  for (char& c : tail) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return tail == ".csv";
+  return TextRules::AsciiLower(fileName.substr(fileName.size() - 4)) == ".csv";
 }
 
 }  // namespace tarvik

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "text/AnsiCodec.h"
+#include "text/TextRules.h"
 #include "text/UniqueFd.h"
 #include "text/WholeFile.h"
 
@@ -109,28 +110,6 @@ void SplitColumn(std::string_view text, std::vector<std::string>& cells) {
     if (lineEnd == end) break;
     p = lineEnd + ((*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n') ? 2 : 1);
   }
-}
-
-enum class Parsed { kOk, kNotInteger };
-
-// Decimal digits, optionally preceded by spaces and a sign, nothing after them, within the
-// signed 32-bit range.
-Parsed ParseInteger(std::string_view s, long& value) {
-  size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-  if (i == s.size()) return Parsed::kNotInteger;
-  int64_t v = 0;
-  for (; i < s.size(); ++i) {
-    if (s[i] < '0' || s[i] > '9') return Parsed::kNotInteger;
-    v = v * 10 + (s[i] - '0');
-    if (v > int64_t{1} << 31) return Parsed::kNotInteger;
-  }
-  if (negative) v = -v;
-  if (v > INT32_MAX || v < INT32_MIN) return Parsed::kNotInteger;
-  value = static_cast<long>(v);
-  return Parsed::kOk;
 }
 
 std::string FileText(const std::vector<std::string>& cells) {
@@ -228,9 +207,9 @@ class PendingFiles {
 std::string CountTextToSave(const Catalogue& catalogue) {
   const std::string& memo = catalogue.CountText();
   const size_t lineEnd = memo.find_first_of("\r\n");
-  long records = 0;
   const long rows = catalogue.RowCount() - 2;
-  if (ParseInteger(memo.substr(0, lineEnd), records) == Parsed::kOk && records == rows) return memo;
+  const auto records = TextRules::ParseInteger(std::string_view(memo).substr(0, lineEnd));
+  if (records && *records == rows) return memo;
   std::string text = std::to_string(rows < 0 ? 0 : rows);
   text += lineEnd == std::string::npos ? std::string("\r\n") : memo.substr(lineEnd);
   return text;
@@ -282,9 +261,9 @@ void CatalogueStore::LoadCatalogue(Catalogue& catalogue) {
 
   const std::string& memo = catalogue.CountText();
   const std::string firstLine = memo.substr(0, memo.find('\r'));
-  long records = 0;
-  if (ParseInteger(firstLine, records) != Parsed::kOk)
-    Fail("'" + AnsiCodec::ToUtf8(firstLine) + "' is not a valid integer value");
+  const auto parsed = TextRules::ParseInteger(firstLine);
+  if (!parsed) Fail(TextRules::NotAnIntegerMessage(AnsiCodec::ToUtf8(firstLine)));
+  const long records = *parsed;
   if (records < 0 || records > kMaxRecords)
     Fail("'" + AnsiCodec::ToUtf8(firstLine) + "' is not a valid record count (0 to " +
          std::to_string(kMaxRecords) + ")");

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "text/TextRules.h"
+
 namespace tarvik {
 
 namespace {
@@ -389,11 +391,11 @@ std::optional<Verdict> ApplyMachine(const std::vector<Rule>& rules, const std::s
 std::string AutocompleteToken(const std::string& attribute) {
   std::string token, last;
   for (char c : attribute + " ") {
-    if (c == ' ' || c == '\t' || c == '\n') {
+    if (TextRules::IsBlank(c)) {
       if (!token.empty() && token != "webauthn") last = token;
       token.clear();
     } else {
-      token += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+      token += TextRules::AsciiLower(c);
     }
   }
   return last;

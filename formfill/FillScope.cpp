@@ -1,40 +1,18 @@
 #include "formfill/FillScope.h"
 
-#include <glib.h>
-
-#include "text/GlibPtr.h"
+#include "text/Url.h"
 
 namespace tarvik {
 
-namespace {
-
-using GUriPtr = std::unique_ptr<GUri, GlibFree<g_uri_unref>>;
-
-GUriPtr Parse(const std::string& uri) {
-  return GUriPtr(g_uri_parse(uri.c_str(), G_URI_FLAGS_NONE, nullptr));
-}
-
-bool IsWebScheme(const char* scheme) {
-  return scheme &&
-         (g_ascii_strcasecmp(scheme, "http") == 0 || g_ascii_strcasecmp(scheme, "https") == 0);
-}
-
-}  // namespace
-
-bool FillScope::IsWebPage(const std::string& uri) {
-  const GUriPtr parsed = Parse(uri);
-  return parsed && IsWebScheme(g_uri_get_scheme(parsed.get())) && g_uri_get_host(parsed.get()) &&
-         *g_uri_get_host(parsed.get());
-}
+bool FillScope::IsWebPage(const std::string& uri) { return Url(uri).IsWeb(); }
 
 std::string FillScope::SiteOf(const std::string& uri) {
-  if (!IsWebPage(uri)) return std::string();
-  const GUriPtr parsed = Parse(uri);
-  GCharPtr lower(g_ascii_strdown(g_uri_get_host(parsed.get()), -1));
-  std::string host = lower.get();
-  while (!host.empty() && host.back() == '.') host.pop_back();
-  if (host.rfind("www.", 0) == 0) host.erase(0, 4);
-  return host;
+  const Url url(uri);
+  if (!url.IsWeb()) return std::string();
+  // "site.ru." is the same name as "site.ru".
+  std::string_view host = url.Host();
+  while (!host.empty() && host.back() == '.') host.remove_suffix(1);
+  return std::string(Url::WithoutWww(host));
 }
 
 bool FillScope::OnSite(const std::string& site, const std::string& uri) {

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "text/TextRules.h"
+
 namespace tarvik {
 
 namespace {
@@ -15,8 +17,7 @@ std::string Trimmed(const std::string& text) {
   std::size_t end = text.size();
   while (end > 0) {
     const char c = text[end - 1];
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',' || c == ';' || c == ':' ||
-        c == '-') {
+    if (TextRules::IsBlank(c) || c == ',' || c == ';' || c == ':' || c == '-') {
       --end;
     } else {
       break;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "text/AnsiCodec.h"
+#include "text/TextRules.h"
 
 namespace tarvik {
 namespace {
@@ -158,9 +159,7 @@ void AppendUtf8(std::string& out, gunichar c) {
 
 std::size_t SkipBomAndSpace(std::string_view bytes) {
   std::size_t pos = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
-  while (pos < bytes.size() &&
-         (bytes[pos] == ' ' || bytes[pos] == '\t' || bytes[pos] == '\r' || bytes[pos] == '\n'))
-    ++pos;
+  while (pos < bytes.size() && TextRules::IsBlank(bytes[pos])) ++pos;
   return pos;
 }
 

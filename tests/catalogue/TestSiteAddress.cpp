@@ -24,6 +24,11 @@ TEST(SiteAddressTest, SameSiteUnderWhatAPersonWouldNotCallADifferentAddress) {
       {"http://site.ru/?q=1", "http://site.ru?q=1", true},
       {"http://site.ru/a#top", "http://site.ru/a", true},
       {"  http://site.ru/a\t", "http://site.ru/a", true},
+      {" www.site.ru/a\t", "http://site.ru/a", true},
+      {"site.ru:8080/a", "http://site.ru:8080/a", true},
+      // The browser drops a tab or a line break inside an address.
+      {"http://site.ru/a\tb", "http://site.ru/ab", true},
+      {"http://%73ite.ru/", "http://site.ru/", true},
       {"http://пример.рф/", "http://xn--e1afmkfd.xn--p1ai", true},
       {"http://ПРИМЕР.РФ/", "HTTP://XN--E1AFMKFD.XN--P1AI/", true},
       {"http://www.пример.рф/", "https://xn--e1afmkfd.xn--p1ai", true},

@@ -16,6 +16,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "text/TextRules.h"
+
 namespace tarvik::test {
 
 namespace {
@@ -52,12 +54,6 @@ bool SendAll(int fd, const std::string& bytes) {
     sent += static_cast<std::size_t>(n);
   }
   return true;
-}
-
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
 }
 
 int LoopbackSocket(sockaddr_in& address) {
@@ -276,7 +272,7 @@ void HttpServer::Serve(int client) {
       std::getline(lines, line);
       std::size_t bodyLength = 0;
       while (std::getline(lines, line)) {
-        const std::string lower = Lower(line);
+        const std::string lower = TextRules::AsciiLower(line);
         if (lower.rfind("content-length:", 0) == 0) bodyLength = std::stoul(line.substr(15));
         if (lower.rfind("connection:", 0) == 0 && lower.find("close") != std::string::npos)
           open = false;
