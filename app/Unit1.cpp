@@ -19,6 +19,7 @@
 #include "app/DuplicateQuestion.h"
 #include "app/FailureDisplay.h"
 #include "app/Glyph.h"
+#include "app/WebDataLocation.h"
 #include "browser/AccessibleName.h"
 #include "browser/BrowserNotice.h"
 #include "browser/OwnPages.h"
@@ -116,7 +117,7 @@ TForm1::TForm1(const std::string& dataDir) : dataDir_(dataDir), store_(dataDir) 
   set_default_size(1024, 722);
   move(-4, -4);
 
-  CppWebBrowser1 = std::make_unique<TCppWebBrowser>();
+  CppWebBrowser1 = std::make_unique<TCppWebBrowser>(tarvik::WebDataLocation::For(dataDir_));
   // The panels never see the cookies and storage of the sites where the user registers.
   CppWebBrowser2 = std::make_unique<TCppWebBrowser>(TCppWebBrowser::WebsiteData::Ephemeral);
   CppWebBrowser3 = std::make_unique<TCppWebBrowser>(TCppWebBrowser::WebsiteData::Ephemeral);
