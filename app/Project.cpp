@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include "app/WebDataLocation.h"
+
 namespace tarvik {
 
 Project::Project(std::string dataDir)
@@ -31,6 +33,8 @@ void Project::SaveProfile() {
 }
 
 void Project::CloseTimeWork() { store_.CloseTimeWork(catalogue_); }
+
+WebsiteFolders Project::WebFolders() const { return WebDataLocation::For(dataDir_); }
 
 bool Project::HasProfileFolder() const {
   const std::string project = dataDir_ + "/project";

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "browser/WebsiteFolders.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueIndex.h"
 #include "catalogue/CatalogueStore.h"
@@ -41,6 +42,9 @@ class Project {
   void SaveProfile();
   // At close: declined rows back to pending, then the catalogue files.
   void CloseTimeWork();
+
+  // Where the main browser keeps this folder's cookies and site data: outside the folder.
+  WebsiteFolders WebFolders() const;
 
   // Whether the folder has its project/ folder (the profile needs one).
   bool HasProfileFolder() const;

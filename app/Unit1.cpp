@@ -37,7 +37,7 @@ TForm1::TForm1(const std::string& dataDir) : project_(std::make_unique<tarvik::P
   set_default_size(1024, 722);
   move(-4, -4);
 
-  CppWebBrowser1 = std::make_unique<TCppWebBrowser>();
+  CppWebBrowser1 = std::make_unique<TCppWebBrowser>(project_->WebFolders());
   // The panels never see the cookies and storage of the sites where the user registers.
   CppWebBrowser2 = std::make_unique<TCppWebBrowser>(TCppWebBrowser::WebsiteData::Ephemeral);
   CppWebBrowser3 = std::make_unique<TCppWebBrowser>(TCppWebBrowser::WebsiteData::Ephemeral);

@@ -1,3 +1,4 @@
+#include <glibmm/main.h>
 #include <glibmm/miscutils.h>
 #include <gtkmm/main.h>
 #include <gtkmm/window.h>
@@ -12,6 +13,7 @@
 #include "app/DataDirectory.h"
 #include "app/FailureDisplay.h"
 #include "app/Unit1.h"
+#include "app/WebDataMigration.h"
 #include "browser/Unit2.h"
 
 int main(int argc, char** argv) {
@@ -36,12 +38,18 @@ int main(int argc, char** argv) {
   Gtk::Window::set_default_icon_name("org.tarvik.Tarvik");
   try {
     const std::string dataDir = tarvik::DataDirectory::Prepare(line);
+    // Before the first web view: the site data of earlier versions moves out of the data folder.
+    const std::string moveNotice = tarvik::WebDataMigration::Run(dataDir);
     TForm1 Form1(dataDir);
     TForm2 Form2(Form1, [&Form1](const std::string& message) {
       tarvik::FailureDisplay::Show(&Form1, message);
     });
     Form1.SetForm2(Form2);
     Form1.show();
+    if (!moveNotice.empty()) {
+      Glib::signal_idle().connect_once(
+          [&Form1, &moveNotice] { tarvik::FailureDisplay::Inform(&Form1, moveNotice); });
+    }
     Gtk::Main::run();
   } catch (const std::exception& e) {
     // Before the main loop runs there is no window to come back to: show it and end.

@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
   }
   Gtk::Window window;
   window.set_default_size(900, 1400);
-  TCppWebBrowser browser;
+  // Filling needs no site data kept.
+  TCppWebBrowser browser(TCppWebBrowser::WebsiteData::Ephemeral);
   window.add(browser);
   tarvik::FormFillBridge bridge(browser, [] { return tarvik::test::CorpusProfile(); });
   window.show_all();

@@ -8,9 +8,12 @@
 #include <climits>
 #include <cmath>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "browser/BrowserNotice.h"
@@ -66,7 +69,7 @@ constexpr const char* kMeasureWorld = "tarvik-measure";
 
 struct TCppWebBrowser::SharedContexts {
   // Live as long as the process, like WebKit's own default context.
-  WebKitWebContext* persistent = nullptr;
+  std::map<WebsiteFolders, WebKitWebContext*> persistent;
   WebKitWebContext* ephemeral = nullptr;
   std::optional<bool> sandboxed;
   std::vector<std::function<void(WebKitWebContext*)>> setups;
@@ -87,7 +90,7 @@ TCppWebBrowser::SharedContexts& TCppWebBrowser::Shared() {
   return shared;
 }
 
-WebKitWebContext* TCppWebBrowser::Context(WebsiteData data) {
+WebKitWebContext* TCppWebBrowser::Context(WebsiteData data, const WebsiteFolders& folders) {
   SharedContexts& shared = Shared();
   if (data == WebsiteData::Ephemeral) {
     if (!shared.ephemeral) {
@@ -96,23 +99,23 @@ WebKitWebContext* TCppWebBrowser::Context(WebsiteData data) {
     }
     return shared.ephemeral;
   }
-  if (!shared.persistent) {
-    GCharPtr dataDir(g_build_filename(g_get_user_data_dir(), "tarvik", nullptr));
-    GCharPtr cacheDir(g_build_filename(g_get_user_cache_dir(), "tarvik", nullptr));
-    g_mkdir_with_parents(dataDir.get(), 0700);
-    g_mkdir_with_parents(cacheDir.get(), 0700);
+  WebKitWebContext*& context = shared.persistent[folders];
+  if (!context) {
+    g_mkdir_with_parents(folders.data.c_str(), 0700);
+    g_mkdir_with_parents(folders.cache.c_str(), 0700);
 
-    GObjectPtr<WebKitWebsiteDataManager> manager(webkit_website_data_manager_new(
-        "base-data-directory", dataDir.get(), "base-cache-directory", cacheDir.get(), nullptr));
+    GObjectPtr<WebKitWebsiteDataManager> manager(
+        webkit_website_data_manager_new("base-data-directory", folders.data.c_str(),
+                                        "base-cache-directory", folders.cache.c_str(), nullptr));
     // A login at a catalogue site has to survive a restart.
-    GCharPtr cookieFile(g_build_filename(dataDir.get(), "cookies.sqlite", nullptr));
+    GCharPtr cookieFile(g_build_filename(folders.data.c_str(), "cookies.sqlite", nullptr));
     webkit_cookie_manager_set_persistent_storage(
         webkit_website_data_manager_get_cookie_manager(manager.get()), cookieFile.get(),
         WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
-    shared.persistent = webkit_web_context_new_with_website_data_manager(manager.get());
-    ConfigureContext(shared.persistent);
+    context = webkit_web_context_new_with_website_data_manager(manager.get());
+    ConfigureContext(context);
   }
-  return shared.persistent;
+  return context;
 }
 
 // The one place where a web context the program makes is set up, before any view uses it.
@@ -131,9 +134,8 @@ void TCppWebBrowser::ConfigureContext(WebKitWebContext* context) {
 
 void TCppWebBrowser::AddContextSetup(std::function<void(WebKitWebContext*)> setup) {
   SharedContexts& shared = Shared();
-  for (WebKitWebContext* made : {shared.persistent, shared.ephemeral}) {
-    if (made) setup(made);
-  }
+  for (const auto& entry : shared.persistent) setup(entry.second);
+  if (shared.ephemeral) setup(shared.ephemeral);
   shared.setups.push_back(std::move(setup));
 }
 
@@ -151,14 +153,27 @@ void TCppWebBrowser::StartEngineCheck() {
   GErrorPtr error(raw);
 }
 
+TCppWebBrowser::TCppWebBrowser(WebsiteFolders folders)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL), data_(WebsiteData::Persistent) {
+  if (folders.data.empty() || folders.cache.empty())
+    throw std::invalid_argument("a persistent web view needs its data and cache folders");
+  // Two spellings of one folder must not make two contexts writing one cookie database.
+  GCharPtr data(g_canonicalize_filename(folders.data.c_str(), nullptr));
+  GCharPtr cache(g_canonicalize_filename(folders.cache.c_str(), nullptr));
+  folders_ = {data.get(), cache.get()};
+}
+
 TCppWebBrowser::TCppWebBrowser(WebsiteData data)
-    : Gtk::Box(Gtk::ORIENTATION_VERTICAL), data_(data) {}
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL), data_(data) {
+  if (data_ == WebsiteData::Persistent)
+    throw std::invalid_argument("a persistent web view needs its data and cache folders");
+}
 
 WebKitWebView* TCppWebBrowser::View() {
   // The web engine starts with the first view (network process, sandbox check), so a view is
   // made only when it is first needed: the window can be on screen before the engine is up.
   if (view_) return view_;
-  view_ = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(Context(data_)));
+  view_ = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(Context(data_, folders_)));
   Gtk::Widget* widget = Gtk::manage(Glib::wrap(GTK_WIDGET(view_)));
   pack_start(*widget, Gtk::PACK_EXPAND_WIDGET);
   widget->show();

@@ -7,6 +7,7 @@
 #include <webkit2/webkit2.h>
 
 #include "browser/AddressPolicy.h"
+#include "browser/WebsiteFolders.h"
 
 #include <cstdint>
 #include <deque>
@@ -16,16 +17,22 @@
 #include <utility>
 
 // The embedded web browser: a WebKitWebView packed to fill the box, with the few operations and
-// notifications the program uses. Views that keep their site data share one web context (cookies
-// and site data on disk); views that keep none share another, in memory only. Both run web
-// processes in the sandbox where it can run, and load only the addresses AddressPolicy allows.
+// notifications the program uses. Views that keep their site data on disk, in the folders the
+// program gives them, share one web context per pair of folders; views that keep none share
+// another, in memory only. All run web processes in the sandbox where it can run, and load only
+// the addresses AddressPolicy allows.
 class TCppWebBrowser : public Gtk::Box {
  public:
   // Persistent: the main browser, whose logins at catalogue sites survive a restart. Ephemeral:
   // the promotional panels, which must never see those cookies and storage.
   enum class WebsiteData { Persistent, Ephemeral };
+  using WebsiteFolders = tarvik::WebsiteFolders;
 
-  explicit TCppWebBrowser(WebsiteData data = WebsiteData::Persistent);
+  // A persistent view whose cookies, storage and cache lie in `folders`.
+  explicit TCppWebBrowser(WebsiteFolders folders);
+  // An ephemeral view. Persistent views need their folders: Persistent here throws
+  // std::invalid_argument.
+  explicit TCppWebBrowser(WebsiteData data);
   ~TCppWebBrowser() override;
   TCppWebBrowser(const TCppWebBrowser&) = delete;
   TCppWebBrowser& operator=(const TCppWebBrowser&) = delete;
@@ -74,7 +81,7 @@ class TCppWebBrowser : public Gtk::Box {
  private:
   struct SharedContexts;
   static SharedContexts& Shared();
-  static WebKitWebContext* Context(WebsiteData data);
+  static WebKitWebContext* Context(WebsiteData data, const WebsiteFolders& folders);
   static void ConfigureContext(WebKitWebContext* context);
 
   static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
@@ -101,6 +108,7 @@ class TCppWebBrowser : public Gtk::Box {
   bool TakeProgramLoad(const std::string& uri);
 
   WebsiteData data_;
+  WebsiteFolders folders_;         // of a persistent view
   WebKitWebView* view_ = nullptr;  // owned by the box, as its child
   Glib::ustring accessibleName_;
   std::deque<std::string> programLoads_;  // addresses Navigate() asked for, until decided

@@ -71,6 +71,7 @@ tarvik_headless() {
   mkdir -m 1777 "$scratch/tmp"
   (cd "$dir" &&
     XDG_DATA_HOME=$scratch/data XDG_CACHE_HOME=$scratch/cache XDG_CONFIG_HOME=$scratch/config \
+    XDG_STATE_HOME=$scratch/state \
     XDG_RUNTIME_DIR=$runtime TMPDIR=$scratch/tmp NO_AT_BRIDGE=1 \
       xvfb-run -a -s "-screen 0 1280x1024x24" dbus-run-session -- sh -c \
       'echo -n test | gnome-keyring-daemon --unlock --components=secrets >/dev/null && exec "$@"' \

@@ -15,9 +15,17 @@
 #include "browser/Promotion.h"
 #include "browser/TCppWebBrowser.h"
 #include "tests/support/HttpServer.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/Ui.h"
 
 namespace tarvik::test {
+
+// Where a test's persistent browser keeps its site data: folders of the test program's own, kept
+// while the process lives, as the web context that writes there does.
+inline TCppWebBrowser::WebsiteFolders TestWebsiteFolders() {
+  static const TempDir dir;
+  return {dir.File("web-data"), dir.File("web-cache")};
+}
 
 // Whether `view` has finished loading `uri` (as WebKit reports it) or gave up on it.
 inline bool Settled(TCppWebBrowser& browser, const std::string& uri) {
@@ -120,7 +128,7 @@ class BrowserPage {
   Gtk::ComboBoxText CBURL{true};
   Gtk::Button TBBack{"<"};
   Gtk::Button TBForward{">"};
-  TCppWebBrowser CppWebBrowser1;
+  TCppWebBrowser CppWebBrowser1{TestWebsiteFolders()};
   TCppWebBrowser CppWebBrowser2{TCppWebBrowser::WebsiteData::Ephemeral};
   TCppWebBrowser CppWebBrowser3{TCppWebBrowser::WebsiteData::Ephemeral};
   Gtk::Statusbar StatusBar1;

@@ -73,7 +73,7 @@ class DownloadSaverTest : public ::testing::Test {
   static constexpr const char* kBody = "report bytes\n";
   HttpServer server_;
   Gtk::Window window_;
-  TCppWebBrowser browser_;
+  TCppWebBrowser browser_{TestWebsiteFolders()};
   TempDir dir_;
   bool finished_ = false;
   bool failed_ = false;

@@ -51,7 +51,7 @@ class OwnPagesTest : public ::testing::Test {
   int navigations_ = 0;
   Gtk::Window window_;
   Gtk::Fixed fixed_;
-  TCppWebBrowser browser_;
+  TCppWebBrowser browser_{TestWebsiteFolders()};
 };
 
 TEST_F(OwnPagesTest, StartPageIsBuiltOnEveryRequestWithItsStyle) {

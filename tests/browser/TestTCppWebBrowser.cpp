@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm/window.h>
 
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "browser/TCppWebBrowser.h"
 #include "tests/browser/BrowserFixture.h"
 #include "tests/support/HttpServer.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/Ui.h"
 
 namespace tarvik::test {
@@ -39,7 +41,7 @@ class TCppWebBrowserTest : public ::testing::Test {
 
   HttpServer server_;
   Gtk::Window window_;
-  TCppWebBrowser browser_;
+  TCppWebBrowser browser_{TestWebsiteFolders()};
   std::vector<std::string> navigations_;
   std::vector<std::pair<int, int>> progress_;
 };
@@ -151,11 +153,55 @@ TEST_F(TCppWebBrowserTest, CookiesAreKeptOnDisk) {
   page.headers.emplace_back("Set-Cookie", "login=yes; Max-Age=3600; Path=/");
   server_.Route("/login", page);
   Load(server_.Url("/login"));
-  gchar* file = g_build_filename(g_get_user_data_dir(), "tarvik", "cookies.sqlite", nullptr);
-  const std::string cookies = file;
-  g_free(file);
+  // In the data folder the view was given.
+  const std::string cookies = TestWebsiteFolders().data + "/cookies.sqlite";
   EXPECT_TRUE(PumpUntil([&] { return g_file_test(cookies.c_str(), G_FILE_TEST_EXISTS); }))
       << cookies;
+}
+
+TEST_F(TCppWebBrowserTest, ViewsGivenOtherFoldersShareNoCookies) {
+  for (const char* name : {"first", "second"}) {
+    HttpServer::Response login;
+    login.body = "<html><body>logged in</body></html>";
+    login.headers.emplace_back("Set-Cookie", std::string("login=") + name + "; Max-Age=3600");
+    server_.Route(std::string("/login-") + name, login);
+  }
+  server_.Page("/check", "<html><head><title>Check</title></head><body>check</body></html>");
+  const auto visit = [](TCppWebBrowser& view, const std::string& url) {
+    view.Navigate(url);
+    return PumpUntil([&] { return Settled(view, url); });
+  };
+  Load(server_.Url("/login-first"));
+
+  TempDir other;
+  Gtk::Window secondWindow;
+  TCppWebBrowser second(TCppWebBrowser::WebsiteFolders{other.File("data"), other.File("cache")});
+  secondWindow.add(second);
+  ShowAndWait(secondWindow);
+  ASSERT_TRUE(visit(second, server_.Url("/check?second")));
+  EXPECT_EQ(server_.CookieSentWith("/check?second"), "");
+  ASSERT_TRUE(visit(second, server_.Url("/login-second")));
+  Load(server_.Url("/check?first"));
+  EXPECT_EQ(server_.CookieSentWith("/check?first"), "login=first");
+
+  // The first view's folders, written another way, are the same place.
+  const auto folders = TestWebsiteFolders();
+  Gtk::Window sameWindow;
+  TCppWebBrowser same(
+      TCppWebBrowser::WebsiteFolders{folders.data + "/.", folders.cache + "/../web-cache/"});
+  sameWindow.add(same);
+  ShowAndWait(sameWindow);
+  ASSERT_TRUE(visit(same, server_.Url("/check?same")));
+  EXPECT_EQ(server_.CookieSentWith("/check?same"), "login=first");
+  EXPECT_EQ(webkit_web_view_get_context(same.View()), webkit_web_view_get_context(browser_.View()));
+}
+
+TEST(TCppWebBrowser, APersistentViewNeedsItsFolders) {
+  EXPECT_THROW(TCppWebBrowser(TCppWebBrowser::WebsiteData::Persistent), std::invalid_argument);
+  EXPECT_THROW(TCppWebBrowser(TCppWebBrowser::WebsiteFolders{"", "/tmp/cache"}),
+               std::invalid_argument);
+  EXPECT_THROW(TCppWebBrowser(TCppWebBrowser::WebsiteFolders{"/tmp/data", ""}),
+               std::invalid_argument);
 }
 
 TEST_F(TCppWebBrowserTest, APanelSeesNoCookiesOrStorageOfTheMainBrowser) {

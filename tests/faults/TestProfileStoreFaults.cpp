@@ -186,8 +186,10 @@ TEST_F(ProfileFaultTest, PasswordNeverReachesAFile) {
   dir.Write("probe.txt", "x" + core + "x");
   EXPECT_EQ(FilesHolding(dir.Path(), needles).size(), 1u);
   std::filesystem::remove(dir.File("probe.txt"));
-  for (const std::string& root :
-       {dir.Path(), std::string(dataHome), std::string(cacheHome), std::string(configHome)}) {
+  std::vector<std::string> roots = {dir.Path(), dataHome, cacheHome, configHome};
+  // Where the browser keeps its site data.
+  if (const char* stateHome = std::getenv("XDG_STATE_HOME")) roots.push_back(stateHome);
+  for (const std::string& root : roots) {
     EXPECT_EQ(FilesHolding(root, needles), std::vector<std::string>()) << "under " << root;
   }
   passwords.Clear();

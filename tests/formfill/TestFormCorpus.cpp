@@ -18,7 +18,8 @@ TEST(FormCorpus, EveryFormGetsExactlyItsExpectedMapping) {
   ASSERT_GE(forms.size(), 25u);
   Gtk::Window window;
   window.set_default_size(900, 1400);
-  TCppWebBrowser browser;
+  // Filling needs no site data kept.
+  TCppWebBrowser browser(TCppWebBrowser::WebsiteData::Ephemeral);
   window.add(browser);
   tarvik::FormFillBridge bridge(browser, [] { return CorpusProfile(); });
   window.show_all();

@@ -217,6 +217,13 @@ std::vector<std::string> HttpServer::Requests() const {
   return requests_;
 }
 
+std::optional<std::string> HttpServer::CookieSentWith(const std::string& target) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (std::size_t i = requests_.size(); i-- > 0;)
+    if (requests_[i] == target) return cookies_[i];
+  return std::nullopt;
+}
+
 HttpServer::Response HttpServer::Find(const std::string& target) const {
   std::lock_guard<std::mutex> lock(mutex_);
   auto found = routes_.find(target);
@@ -271,9 +278,15 @@ void HttpServer::Serve(int client) {
       lines >> method >> target >> version;
       std::getline(lines, line);
       std::size_t bodyLength = 0;
+      std::string cookie;
       while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         const std::string lower = TextRules::AsciiLower(line);
         if (lower.rfind("content-length:", 0) == 0) bodyLength = std::stoul(line.substr(15));
+        if (lower.rfind("cookie:", 0) == 0) {
+          const std::size_t value = line.find_first_not_of(' ', 7);
+          cookie = value == std::string::npos ? "" : line.substr(value);
+        }
         if (lower.rfind("connection:", 0) == 0 && lower.find("close") != std::string::npos)
           open = false;
       }
@@ -288,6 +301,7 @@ void HttpServer::Serve(int client) {
       {
         std::lock_guard<std::mutex> lock(mutex_);
         requests_.push_back(target);
+        cookies_.push_back(cookie);
       }
 
       const Response response = Find(target);

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -42,6 +43,9 @@ class HttpServer {
   std::string Url(const std::string& target) const;
   // The request targets received so far, in order.
   std::vector<std::string> Requests() const;
+  // The Cookie header the last request for `target` came with ("" for none); nothing when there
+  // was no such request.
+  std::optional<std::string> CookieSentWith(const std::string& target) const;
 
   // A loopback port that nothing listens on: connecting is refused.
   static int ClosedPort();
@@ -61,6 +65,7 @@ class HttpServer {
   mutable std::mutex mutex_;
   std::map<std::string, Response> routes_;
   std::vector<std::string> requests_;
+  std::vector<std::string> cookies_;
   std::vector<std::thread> clients_;
   std::vector<int> clientFds_;
   std::thread acceptor_;
