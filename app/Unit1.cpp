@@ -704,8 +704,9 @@ void TForm1::BuildFillControls() {
     }
     return texts;
   });
-  formFill_->onFilled = [this](int count) { Guard([&] { FormFilled(count); }); };
-  formFill_->onPageLoaded = [this](const std::string& uri) { Guard([&] { FillPageLoaded(uri); }); };
+  formFill_->signal_filled().connect([this](int count) { Guard([&] { FormFilled(count); }); });
+  CppWebBrowser1->OnPageLoaded().connect(
+      [this](const Glib::ustring& uri) { Guard([&] { FillPageLoaded(uri); }); });
   BitBtn20.signal_clicked().connect([this] { Guard([this] { BitBtn20Click(); }); });
   checkBox1Toggled_ =
       CheckBox1.signal_toggled().connect([this] { Guard([this] { CheckBox1Toggled(); }); });
