@@ -6,16 +6,17 @@
 
 namespace tarvik {
 
-// One call under way. Freed by WebKit's callback, which always comes, if only as a cancellation
-// once the call is given up; until then `owner` says whether anybody still waits for it.
-struct PageScript::Pending {
-  PageScript* owner = nullptr;
-  Done done;
-  GObjectPtr<GCancellable> cancellable{g_cancellable_new()};
-  sigc::connection timer;
-};
-
 namespace {
+
+// Which object waits for each call under way, by the call's number. WebKit is handed only the
+// number: a page that never answers may keep it for good, and a call given up (timed out, or
+// its object gone) is no longer found here when an answer does come.
+std::map<guintptr, PageScript*>& Waiting() {
+  static std::map<guintptr, PageScript*> waiting;
+  return waiting;
+}
+
+guintptr lastCall = 0;
 
 // The value leaves the world as JSON written there, by that world's own JSON: the page cannot
 // have replaced it, and no value WebKit would refuse to carry across ever reaches it.
@@ -43,14 +44,11 @@ PageScript::PageScript(TCppWebBrowser& browser, std::string world, std::string h
 
 PageScript::~PageScript() {
   viewMade_.disconnect();
-  // Given up before anything is cancelled, so that no callback finds a waiter.
-  std::set<Pending*> pending;
-  pending.swap(pending_);
-  for (Pending* call : pending) {
-    call->owner = nullptr;
-    call->timer.disconnect();
+  for (auto& [id, call] : pending_) {
+    Waiting().erase(id);
+    call.timer.disconnect();
+    g_cancellable_cancel(call.cancellable.get());
   }
-  for (Pending* call : pending) g_cancellable_cancel(call->cancellable.get());
   if (!manager_) return;
   g_signal_handlers_disconnect_by_data(manager_.get(), this);
   webkit_user_content_manager_unregister_script_message_handler_in_world(
@@ -77,42 +75,49 @@ void PageScript::Attach(WebKitWebView* view) {
 
 void PageScript::Call(const std::string& body, GVariant* args, int timeoutMs, Done done) {
   if (!view_) Attach(browser_.View());
-  auto* call = new Pending;
-  call->owner = this;
-  call->done = std::move(done);
-  pending_.insert(call);
-  call->timer = Glib::signal_timeout().connect(
-      [this, call] {
-        TimedOut(call);
+  const guintptr id = ++lastCall;
+  Waiting()[id] = this;
+  Pending& call = pending_[id];
+  call.done = std::move(done);
+  call.cancellable.reset(g_cancellable_new());
+  call.timer = Glib::signal_timeout().connect(
+      [this, id] {
+        TimedOut(id);
         return false;
       },
       timeoutMs > 0 ? timeoutMs : 1);
   webkit_web_view_call_async_javascript_function(view_.get(), Wrapped(body).c_str(), -1, args,
-                                                 world_.c_str(), nullptr, call->cancellable.get(),
-                                                 &PageScript::OnCalled, call);
+                                                 world_.c_str(), nullptr, call.cancellable.get(),
+                                                 &PageScript::OnCalled, GSIZE_TO_POINTER(id));
 }
 
-void PageScript::TimedOut(Pending* call) {
-  pending_.erase(call);
-  call->owner = nullptr;
-  Done done = std::move(call->done);
-  g_cancellable_cancel(call->cancellable.get());
+void PageScript::TimedOut(guintptr id) {
+  const auto found = pending_.find(id);
+  if (found == pending_.end()) return;
+  Waiting().erase(id);
+  Pending call = std::move(found->second);
+  pending_.erase(found);
+  g_cancellable_cancel(call.cancellable.get());
   Answer answer;
   answer.outcome = Answer::Outcome::TimedOut;
   // Last: `done` may end this object.
-  done(answer);
+  call.done(answer);
 }
 
 void PageScript::OnCalled(GObject* view, GAsyncResult* result, gpointer data) {
-  std::unique_ptr<Pending> call(static_cast<Pending*>(data));
   GError* raw = nullptr;
   GObjectPtr<JSCValue> value(
       webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &raw));
   GErrorPtr error(raw);
-  PageScript* owner = call->owner;
-  if (!owner) return;
-  owner->pending_.erase(call.get());
-  call->timer.disconnect();
+  const guintptr id = GPOINTER_TO_SIZE(data);
+  const auto waiting = Waiting().find(id);
+  if (waiting == Waiting().end()) return;
+  PageScript* owner = waiting->second;
+  Waiting().erase(waiting);
+  const auto found = owner->pending_.find(id);
+  Pending call = std::move(found->second);
+  owner->pending_.erase(found);
+  call.timer.disconnect();
 
   Answer answer;
   if (error) {
@@ -130,9 +135,7 @@ void PageScript::OnCalled(GObject* view, GAsyncResult* result, gpointer data) {
       answer.error = "the answer is no JSON";
     }
   }
-  Done done = std::move(call->done);
-  call.reset();
-  done(answer);
+  call.done(answer);
 }
 
 void PageScript::OnMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,

@@ -6,8 +6,8 @@
 #include <webkit2/webkit2.h>
 
 #include <functional>
+#include <map>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "browser/TCppWebBrowser.h"
@@ -57,19 +57,25 @@ class PageScript {
   // is dropped then). Never told once this object is gone.
   void Call(const std::string& body, GVariant* args, int timeoutMs, Done done);
 
-  // Each message the script posts, as JSON, and parsed (valid for the emission only).
+  // Each message the script posts, as JSON (written after WebKit carried it across, so an
+  // object's properties may come in another order), and parsed (valid for the emission only).
   sigc::signal<void(const std::string& json, JSCValue* value)>& signal_message() {
     return message_;
   }
 
  private:
-  struct Pending;
+  // One call under way, until it is answered, times out or this object goes.
+  struct Pending {
+    Done done;
+    GObjectPtr<GCancellable> cancellable;
+    sigc::connection timer;
+  };
   using ScriptPtr = std::unique_ptr<WebKitUserScript, GlibFree<webkit_user_script_unref>>;
 
   void Attach(WebKitWebView* view);
-  void TimedOut(Pending* call);
+  void TimedOut(guintptr id);
   static void OnMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
-  static void OnCalled(GObject* view, GAsyncResult* result, gpointer call);
+  static void OnCalled(GObject* view, GAsyncResult* result, gpointer id);
 
   TCppWebBrowser& browser_;
   const std::string world_;
@@ -79,7 +85,7 @@ class PageScript {
   GObjectPtr<WebKitWebView> view_;
   GObjectPtr<WebKitUserContentManager> manager_;
   ScriptPtr script_;
-  std::set<Pending*> pending_;  // calls not answered yet; each is freed by its own callback
+  std::map<guintptr, Pending> pending_;
   sigc::connection viewMade_;
   sigc::signal<void(const std::string&, JSCValue*)> message_;
 };
