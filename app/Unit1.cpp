@@ -134,9 +134,8 @@ TForm1::TForm1(const std::string& dataDir) : dataDir_(dataDir), store_(dataDir) 
   baseView_ = std::make_unique<tarvik::CatalogueView>(base, catalogue_);
   catalogue_.signal_count_text_changed().connect(sigc::mem_fun(*this, &TForm1::ShowCountText));
   ShowCountText();
-  store_.onNotice = [this](const std::string& message) {
-    tarvik::FailureDisplay::Inform(this, message);
-  };
+  store_.signal_notice().connect(
+      [this](const std::string& message) { tarvik::FailureDisplay::Inform(this, message); });
 
   passwords_ = std::make_unique<tarvik::PasswordStore>(dataDir_);
   profile_ = std::make_unique<tarvik::ProfileStore>(dataDir_, *passwords_);
@@ -145,9 +144,8 @@ TForm1::TForm1(const std::string& dataDir) : dataDir_(dataDir), store_(dataDir) 
       CBURL, TBBack, TBForward, *CppWebBrowser1, StatusBar1, *promotion_);
   walk_ = std::make_unique<tarvik::SubmissionWalk>(catalogue_, Edit2, CBURL,
                                                    [this] { WalkNavigateAll(); });
-  walk_->onNotice = [this](const std::string& message) {
-    tarvik::FailureDisplay::Inform(this, message);
-  };
+  walk_->signal_notice().connect(
+      [this](const std::string& message) { tarvik::FailureDisplay::Inform(this, message); });
   completion_ = std::make_unique<tarvik::AddressCompletion>(CBURL, navigation_->History());
   BuildOwnPages();
 
@@ -542,10 +540,10 @@ void TForm1::CopyToClipboard(ProfileField field) {
 void TForm1::Timer1Timer() { promotion_->Timer1Timer(); }
 
 void TForm1::ConnectPasswordField() {
-  profile_->onPassword = [this](const Glib::ustring& text) {
+  profile_->signal_password().connect([this](const Glib::ustring& text) {
     tarvik::LengthLimit::SetTextUnlimited(PPassword, text);
-  };
-  profile_->onPasswordState = [this] { ShowPasswordState(); };
+  });
+  profile_->signal_password_state().connect([this] { ShowPasswordState(); });
   // Going to the field asks the keyring again; the field stays focusable for that, so it is
   // made read-only rather than insensitive.
   PPassword.property_is_focus().signal_changed().connect([this] {
@@ -790,12 +788,12 @@ void TForm1::ConnectCatalogueTools() {
   EFind.signal_changed().connect([this] { Guard([this] { EFindChange(); }); });
   // Counts change by the hundred in an import: the labels follow once the main loop is idle.
   // The idle slots are bound to the window, so they go with it.
-  index_->onRemainingChanged = [this] {
+  index_->signal_remaining_changed().connect([this] {
     if (remainingQueued_) return;
     remainingQueued_ = true;
     Glib::signal_idle().connect_once(sigc::mem_fun(*this, &TForm1::ShowRemaining),
                                      Glib::PRIORITY_HIGH_IDLE);
-  };
+  });
   ShowRemaining();
   // The load has made the grid by the time the main loop runs; the keys follow when it is idle.
   Glib::signal_idle().connect_once(sigc::mem_fun(*this, &TForm1::PrepareIndex), Glib::PRIORITY_LOW);

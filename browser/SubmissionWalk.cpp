@@ -21,7 +21,7 @@ std::optional<int> SubmissionWalk::FindPending(const Catalogue& base, int from) 
 void SubmissionWalk::NoneLeft() {
   // The counter, WalkRow and the address box stay: a later press searches on from WalkRow and
   // reaches sites added meanwhile.
-  if (onNotice) onNotice(kNoneLeft);
+  notice_.emit(kNoneLeft);
 }
 
 void SubmissionWalk::ShowRow(int row) {

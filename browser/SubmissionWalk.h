@@ -2,6 +2,7 @@
 
 #include <gtkmm/comboboxtext.h>
 #include <gtkmm/entry.h>
+#include <sigc++/signal.h>
 
 #include <functional>
 #include <optional>
@@ -30,7 +31,7 @@ class SubmissionWalk {
   static std::optional<int> FindPending(const Catalogue& base, int from);
 
   // Told when no pending site is left up to the last record row.
-  std::function<void(const std::string&)> onNotice;
+  sigc::signal<void(const std::string&)>& signal_notice() { return notice_; }
   static const char* const kNoneLeft;
 
   int WalkRow = 0;
@@ -46,6 +47,7 @@ class SubmissionWalk {
   Gtk::ComboBoxText& CBURL_;
   std::function<void()> navigateAll_;
   TForm2* dialog_ = nullptr;
+  sigc::signal<void(const std::string&)> notice_;
 };
 
 }  // namespace tarvik

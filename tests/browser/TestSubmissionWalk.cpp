@@ -28,7 +28,7 @@ class SubmissionWalkTest : public ::testing::Test {
     window_.add(box_);
     ShowAndWait(window_);
     walk_.SetDialog(form_);
-    walk_.onNotice = [this](const std::string& text) { notices_.push_back(text); };
+    walk_.signal_notice().connect([this](const std::string& text) { notices_.push_back(text); });
     OnEachShow(form_, [this] {
       ++asked_;
       seen_ = {form_.Edit1.get_text(), form_.ComboBox1.get_entry_text(), form_.Edit2.get_text()};
