@@ -86,9 +86,12 @@ void PageScript::Call(const std::string& body, GVariant* args, int timeoutMs, Do
         return false;
       },
       timeoutMs > 0 ? timeoutMs : 1);
-  webkit_web_view_call_async_javascript_function(view_.get(), Wrapped(body).c_str(), -1, args,
+  // WebKit keeps a reference of its own: a floating one is taken here, and given back after.
+  GVariant* held = args ? g_variant_ref_sink(args) : nullptr;
+  webkit_web_view_call_async_javascript_function(view_.get(), Wrapped(body).c_str(), -1, held,
                                                  world_.c_str(), nullptr, call.cancellable.get(),
                                                  &PageScript::OnCalled, GSIZE_TO_POINTER(id));
+  if (held) g_variant_unref(held);
 }
 
 void PageScript::TimedOut(guintptr id) {
