@@ -26,12 +26,11 @@ FillControls::FillControls(Gtk::Window& owner, BrowserPage& page, TCppWebBrowser
     }
     return all;
   });
-  bridge_->onFilled = [this](int count) {
-    HandlerGuard::Run(showFailure_, [&] { Filled(count); });
-  };
-  bridge_->onPageLoaded = [this](const std::string& uri) {
+  bridge_->signal_filled().connect(
+      [this](int count) { HandlerGuard::Run(showFailure_, [&] { Filled(count); }); });
+  pageLoaded_ = browser.OnPageLoaded().connect([this](const Glib::ustring& uri) {
     HandlerGuard::Run(showFailure_, [&] { PageLoaded(uri); });
-  };
+  });
   clicked_ = page_.BitBtn20.signal_clicked().connect(
       [this] { HandlerGuard::Run(showFailure_, [this] { BitBtn20Click(); }); });
   toggled_ = page_.CheckBox1.signal_toggled().connect(
@@ -39,9 +38,10 @@ FillControls::FillControls(Gtk::Window& owner, BrowserPage& page, TCppWebBrowser
 }
 
 FillControls::~FillControls() {
-  // The buttons belong to the window and outlive this.
+  // The buttons and the browser belong to the window and outlive this.
   toggled_.disconnect();
   clicked_.disconnect();
+  pageLoaded_.disconnect();
 }
 
 void FillControls::BitBtn20Click() { bridge_->Fill(true); }

@@ -42,7 +42,7 @@ class FillControls {
   HandlerGuard::Show showFailure_;
   std::unique_ptr<FormFillBridge> bridge_;
   std::string walkSite_;  // the site the walk opened last
-  sigc::connection toggled_, clicked_;
+  sigc::connection toggled_, clicked_, pageLoaded_;
 };
 
 }  // namespace tarvik

@@ -12,9 +12,8 @@ Project::Project(std::string dataDir)
       index_(catalogue_),
       passwords_(dataDir_),
       profile_(dataDir_, passwords_) {
-  profile_.onPassword = [this](const Glib::ustring& text) {
-    texts_.Load(ProfileField::PPassword, text);
-  };
+  profile_.signal_password().connect(
+      [this](const Glib::ustring& text) { texts_.Load(ProfileField::PPassword, text); });
 }
 
 void Project::LoadCatalogue() {

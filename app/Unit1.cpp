@@ -158,15 +158,15 @@ void TForm1::ConnectCatalogue() {
   tarvik::Project& p = *project_;
   p.Base().signal_count_text_changed().connect(sigc::mem_fun(*this, &TForm1::ShowCountText));
   ShowCountText();
-  p.Store().onNotice = [this](const std::string& message) {
-    tarvik::FailureDisplay::Inform(this, message);
-  };
+  p.Store().signal_notice().connect(
+      [this](const std::string& message) { tarvik::FailureDisplay::Inform(this, message); });
   // The password field follows the keyring: going to it asks again after a failed lookup, so it
   // stays focusable and is made read-only rather than insensitive.
-  p.Profile().onPasswordState = [this] {
+  const auto showPasswordState = [this] {
     ShowPasswordState(project_->Profile().Password(), project_->Profile().PasswordProblem());
   };
-  p.Profile().onPasswordState();
+  p.Profile().signal_password_state().connect(showPasswordState);
+  showPasswordState();
   PPassword.property_is_focus().signal_changed().connect([this] {
     if (PPassword.is_focus()) Guard([this] { project_->Profile().RetryPasswordLookup(); });
   });
@@ -176,12 +176,12 @@ void TForm1::ConnectCatalogue() {
   EFind.signal_changed().connect([this] { Guard([this] { FindFrom(true, true); }); });
   // Counts change by the hundred in an import: the labels follow once the main loop is idle.
   // The idle slots are bound to the window, so they go with it.
-  p.Index().onRemainingChanged = [this] {
+  p.Index().signal_remaining_changed().connect([this] {
     if (remainingQueued_) return;
     remainingQueued_ = true;
     Glib::signal_idle().connect_once(sigc::mem_fun(*this, &TForm1::ShowRemaining),
                                      Glib::PRIORITY_HIGH_IDLE);
-  };
+  });
   ShowRemaining();
   // The load has made the grid by the time the main loop runs; the keys follow when it is idle.
   Glib::signal_idle().connect_once([this] { project_->Index().Prepare(); }, Glib::PRIORITY_LOW);

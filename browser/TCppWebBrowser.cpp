@@ -273,6 +273,11 @@ Glib::ustring TCppWebBrowser::LocationName() const {
   return title ? Glib::ustring(title) : Glib::ustring();
 }
 
+Glib::ustring TCppWebBrowser::LocationURL() const {
+  const gchar* uri = view_ ? webkit_web_view_get_uri(view_) : nullptr;
+  return uri ? Glib::ustring(uri) : Glib::ustring();
+}
+
 gboolean TCppWebBrowser::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision,
                                         WebKitPolicyDecisionType type, gpointer self) {
   if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
@@ -314,7 +319,11 @@ void TCppWebBrowser::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpoint
       browser->committed_ = true;
       break;
     case WEBKIT_LOAD_FINISHED:
-      if (!browser->loadFailed_) browser->MeasureFinishedLoad();
+      if (!browser->loadFailed_) {
+        browser->MeasureFinishedLoad();
+        const gchar* uri = webkit_web_view_get_uri(browser->view_);
+        browser->pageLoaded_.emit(uri ? uri : "");
+      }
       break;
     default:
       break;

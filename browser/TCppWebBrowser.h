@@ -43,10 +43,17 @@ class TCppWebBrowser : public Gtk::Box {
 
   // The title of the document shown, empty when it has none.
   Glib::ustring LocationName() const;
+  // The address of the document shown, empty before the first load.
+  Glib::ustring LocationURL() const;
 
   // Every navigation of the view before it starts: loads, link clicks, form posts, script
   // location changes, every frame's document and each redirect step. Never cancelled.
   sigc::signal<void(const Glib::ustring&)>& OnBeforeNavigate2() { return beforeNavigate2_; }
+
+  // The main frame's document has loaded, with its address: after the page's own load event,
+  // so its scripts have run and every script the program injects is there. Once per load of the
+  // main frame, never for its frames; not for a load that failed (WebKit's error page).
+  sigc::signal<void(const Glib::ustring&)>& OnPageLoaded() { return pageLoaded_; }
 
   // Download progress of the main document, (progress, progressMax) in bytes.
   sigc::signal<void(int, int)>& OnProgressChange() { return progressChange_; }
@@ -63,6 +70,7 @@ class TCppWebBrowser : public Gtk::Box {
 
   // The web view, made on first use (Navigate makes it too).
   WebKitWebView* View();
+  bool HasView() const { return view_ != nullptr; }
   // Told once, when the view has been made and before it loads anything.
   sigc::signal<void(WebKitWebView*)>& OnViewMade() { return viewMade_; }
 
@@ -115,6 +123,7 @@ class TCppWebBrowser : public Gtk::Box {
   sigc::signal<void(const Glib::ustring&)> refused_;
   sigc::signal<void(const Glib::ustring&)> notice_;
   sigc::signal<void(const Glib::ustring&)> beforeNavigate2_;
+  sigc::signal<void(const Glib::ustring&)> pageLoaded_;
   sigc::signal<void(int, int)> progressChange_;
   sigc::signal<void(WebKitWebView*)> viewMade_;
   Glib::RefPtr<Gio::Cancellable> measuring_;

@@ -115,9 +115,7 @@ void CatalogueIndex::RebuildKeys() const {
   keysStale_ = false;
 }
 
-void CatalogueIndex::Changed() {
-  if (onRemainingChanged) onRemainingChanged();
-}
+void CatalogueIndex::Changed() { remainingChanged_.emit(); }
 
 void CatalogueIndex::OnCellChanged(int column, int row) {
   if (row >= 1) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include <sigc++/connection.h>
+#include <sigc++/signal.h>
 
 #include "catalogue/Catalogue.h"
 
@@ -41,8 +41,8 @@ class CatalogueIndex {
   // "Осталось: P из N".
   std::string RemainingText() const;
 
-  // Called after every change of Pending() or Records().
-  std::function<void()> onRemainingChanged;
+  // Emitted after every change of Pending() or Records().
+  sigc::signal<void()>& signal_remaining_changed() { return remainingChanged_; }
 
  private:
   void OnCellChanged(int column, int row);
@@ -69,6 +69,7 @@ class CatalogueIndex {
   sigc::connection cellChanged_;
   sigc::connection rowCountChanged_;
   sigc::connection columnReplaced_;
+  sigc::signal<void()> remainingChanged_;
 };
 
 }  // namespace tarvik

@@ -331,9 +331,9 @@ void CatalogueStore::BackUpOldFiles() {
   UniqueFd::SyncDirectory(folderPath);
   UniqueFd::SyncDirectory(dataDir_);
   backupNeeded_ = false;
-  if (onNotice)
-    onNotice("Прежние файлы каталога не удалось прочитать полностью; их копия сохранена в папке «" +
-             folder + "»");
+  notice_.emit(
+      "Прежние файлы каталога не удалось прочитать полностью; их копия сохранена в папке «" +
+      folder + "»");
 }
 
 void CatalogueStore::SaveCatalogue(const Catalogue& catalogue) {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <functional>
+#include <sigc++/signal.h>
+
 #include <string>
 
 #include "catalogue/Catalogue.h"
@@ -44,7 +45,7 @@ class CatalogueStore {
 
   // Told once per run, with a short message naming the folder, when the first save after a
   // failed or skipped load has copied the old files aside. Must not change the catalogue.
-  std::function<void(const std::string& utf8Message)> onNotice;
+  sigc::signal<void(const std::string& utf8Message)>& signal_notice() { return notice_; }
 
   const std::string& DataDir() const { return dataDir_; }
 
@@ -56,6 +57,7 @@ class CatalogueStore {
   void FinishInterruptedSave();
 
   std::string dataDir_;
+  sigc::signal<void(const std::string&)> notice_;
   bool loadAttempted_ = false;
   // The files on disk may hold more than the grid does: keep a copy before the first save.
   bool backupNeeded_ = false;

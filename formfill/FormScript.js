@@ -1,9 +1,8 @@
-// Runs in a script world of Tarvik's own: the page's scripts see neither these functions nor the
-// message handler. It reports the page's form controls and writes the values it is given; the
-// values come only at fill time, only for the controls the program chose.
+// Runs in a script world of Tarvik's own: the page's scripts see none of these functions. It
+// reports the page's form controls and writes the values it is given; the values come only at
+// fill time, only for the controls the program chose.
 (function () {
   'use strict';
-  const post = (message) => window.webkit.messageHandlers.tarvikForms.postMessage(message);
   const MARK = '#fff6bf';  // as browsers mark what they filled
   const written = new WeakMap();  // control -> the value the last fill put there
   const marked = new WeakMap();   // control -> its own inline background, to give back
@@ -156,6 +155,7 @@
     el.style.setProperty('background-color', MARK, 'important');
   }
 
+  // The page's controls, described; `request` is the one a later fill() must name.
   function report(request) {
     scan = request;
     controls = [];
@@ -168,7 +168,7 @@
         }
       }
     }
-    post({kind: 'controls', request: request, href: document.location.href, controls: list});
+    return list;
   }
 
   // fills: {index: {value, secret}}. Returns how many boxes got a new value.
@@ -197,7 +197,4 @@
   }
 
   window.tarvikForms = {report: report, fill: fill};
-  const loaded = () => post({kind: 'loaded', href: document.location.href});
-  if (document.readyState === 'complete') loaded();
-  else window.addEventListener('load', loaded);
 })();

@@ -78,7 +78,7 @@ void ProfileStore::PasswordAnswered(const PasswordLookup& answer) {
     text = filePassword_;
     if (answer.outcome == Outcome::kFailed) problem = answer.reason;
   }
-  if (text && onPassword) onPassword(*text);
+  if (text) password_.emit(*text);
   if (problem.empty()) {
     SetPasswordState(PasswordState::kReady);
   } else {
@@ -89,7 +89,7 @@ void ProfileStore::PasswordAnswered(const PasswordLookup& answer) {
 void ProfileStore::SetPasswordState(PasswordState state, std::string problem) {
   passwordState_ = state;
   passwordProblem_ = std::move(problem);
-  if (onPasswordState) onPasswordState();
+  passwordStateChanged_.emit();
 }
 
 void ProfileStore::RetryPasswordLookup() {

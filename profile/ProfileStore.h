@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glibmm/ustring.h>
+#include <sigc++/signal.h>
 
 #include <functional>
 #include <memory>
@@ -49,9 +50,9 @@ class ProfileStore {
   const std::string& PasswordProblem() const { return passwordProblem_; }
 
   // The password field's text, once the keyring has answered.
-  std::function<void(const Glib::ustring& text)> onPassword;
+  sigc::signal<void(const Glib::ustring& text)>& signal_password() { return password_; }
   // After every change of Password().
-  std::function<void()> onPasswordState;
+  sigc::signal<void()>& signal_password_state() { return passwordStateChanged_; }
 
  private:
   void LookUpPassword();
@@ -70,6 +71,8 @@ class ProfileStore {
   bool filePasswordRead_ = false;
   unsigned lookup_ = 0;  // answers of older lookups are dropped
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  sigc::signal<void(const Glib::ustring&)> password_;
+  sigc::signal<void()> passwordStateChanged_;
 };
 
 }  // namespace tarvik

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <gtkmm/window.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -26,6 +27,10 @@ class TCppWebBrowserTest : public ::testing::Test {
         [this](const Glib::ustring& url) { navigations_.push_back(url); });
     browser_.OnProgressChange().connect(
         [this](int progress, int progressMax) { progress_.emplace_back(progress, progressMax); });
+    browser_.OnPageLoaded().connect([this](const Glib::ustring& url) {
+      const auto requests = server_.Requests();
+      loads_.emplace_back(url, std::count(requests.begin(), requests.end(), "/onload") > 0);
+    });
   }
 
   void Load(const std::string& url) {
@@ -44,6 +49,8 @@ class TCppWebBrowserTest : public ::testing::Test {
   TCppWebBrowser browser_{TestWebsiteFolders()};
   std::vector<std::string> navigations_;
   std::vector<std::pair<int, int>> progress_;
+  // Each page loaded: its address, and whether a load handler's request had come by then.
+  std::vector<std::pair<std::string, bool>> loads_;
 };
 
 TEST_F(TCppWebBrowserTest, ReportsEveryNavigationBeforeItStarts) {
@@ -242,6 +249,51 @@ TEST_F(TCppWebBrowserTest, SandboxOnWhereBubblewrapRuns) {
   if (!present) GTEST_SKIP() << "bubblewrap is not installed";
   // Pages have loaded in the other tests with this setting, so the sandboxed web process works.
   EXPECT_TRUE(TCppWebBrowser::SandboxEnabled());
+}
+
+TEST_F(TCppWebBrowserTest, PageLoadedOncePerMainFrameLoadAfterItsLoadEventNeverForAFrame) {
+  // The load handler asks for one more address and waits for it; the load event itself waits
+  // for a slow image and for the frame, so a signal at DOMContentLoaded would come before it.
+  HttpServer::Response slow;
+  slow.contentType = "image/png";
+  slow.delayMs = 400;
+  server_.Route("/slow.png", slow);
+  server_.Page("/framed",
+               "<html><body><img src='/slow.png'><iframe src='/inner'></iframe><script>"
+               "window.addEventListener('load', () => {"
+               "  const r = new XMLHttpRequest(); r.open('GET', '/onload', false); r.send();"
+               "});</script></body></html>");
+  server_.Page("/onload", "");
+  server_.Page("/inner", "<html><body><a id='on' href='/inner2'>on</a></body></html>");
+  server_.Page("/inner2", "<html><body>inner 2</body></html>");
+  server_.Page("/plain", "<html><body>plain</body></html>");
+
+  Load(server_.Url("/framed"));
+  ASSERT_TRUE(PumpUntil([&] { return !loads_.empty(); }));
+  const std::vector<std::pair<std::string, bool>> framed{{server_.Url("/framed"), true}};
+  EXPECT_EQ(loads_, framed);
+
+  // The frame moves on by itself: the page is still the one loaded.
+  Evaluate(browser_,
+           "document.querySelector('iframe').contentDocument.getElementById('on').click()");
+  ASSERT_TRUE(PumpUntil([&] {
+    return Evaluate(browser_,
+                    "String(document.querySelector('iframe').contentDocument.body &&"
+                    " document.querySelector('iframe').contentDocument.body.textContent)") ==
+           "inner 2";
+  }));
+  EXPECT_EQ(loads_, framed);
+
+  // A load that fails is no page loaded; the next page is.
+  const std::string refused = "http://127.0.0.1:" + std::to_string(HttpServer::ClosedPort()) + "/";
+  browser_.Navigate(refused);
+  ASSERT_TRUE(PumpUntil([&] { return Settled(browser_, refused); }));
+  Load(server_.Url("/plain"));
+  ASSERT_TRUE(PumpUntil([&] { return loads_.size() >= 2; }));
+  PumpPending();
+  ASSERT_EQ(loads_.size(), 2u);
+  EXPECT_EQ(loads_[0], framed[0]);
+  EXPECT_EQ(loads_[1].first, server_.Url("/plain"));
 }
 
 }  // namespace

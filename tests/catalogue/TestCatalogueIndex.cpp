@@ -15,7 +15,7 @@ namespace {
 class CatalogueIndexTest : public ::testing::Test {
  protected:
   CatalogueIndexTest() {
-    index.onRemainingChanged = [this] { ++changes; };
+    index.signal_remaining_changed().connect([this] { ++changes; });
   }
   void Add(const std::string& url) { CatalogueEntry::Add(grid, url, "каталог", ""); }
 

@@ -522,7 +522,8 @@ class CatalogueBackupTest : public CatalogueStoreTest {
     run = std::make_unique<CatalogueStore>(dir.Path());
     runGrid = std::make_unique<Catalogue>();
     run->SetupGrid(*runGrid);
-    run->onNotice = [this](const std::string& message) { notices.push_back(message); };
+    run->signal_notice().connect(
+        [this](const std::string& message) { notices.push_back(message); });
   }
 
   std::unique_ptr<CatalogueStore> run;

@@ -174,7 +174,8 @@ TEST_F(ProfileFaultTest, PasswordNeverReachesAFile) {
   });
   EXPECT_FALSE(dir.Exists("project/password.rtf"));
   std::map<ProfileField, Glib::ustring> loaded;
-  store.onPassword = [&](const Glib::ustring& text) { loaded[ProfileField::PPassword] = text; };
+  store.signal_password().connect(
+      [&](const Glib::ustring& text) { loaded[ProfileField::PPassword] = text; });
   store.LoadProfile([&](ProfileField field, const Glib::ustring& text) { loaded[field] = text; });
   while (store.Password() == ProfileStore::PasswordState::kPending)
     g_main_context_iteration(nullptr, TRUE);

@@ -1,6 +1,7 @@
 #include "tests/formfill/FormCorpus.h"
 
 #include <glib.h>
+#include <sigc++/connection.h>
 
 #include <algorithm>
 #include <fstream>
@@ -15,6 +16,18 @@
 namespace tarvik::test {
 
 namespace {
+
+// A connection ended when it goes out of scope.
+class Connected {
+ public:
+  explicit Connected(sigc::connection connection) : connection_(connection) {}
+  ~Connected() { connection_.disconnect(); }
+  Connected(const Connected&) = delete;
+  Connected& operator=(const Connected&) = delete;
+
+ private:
+  sigc::connection connection_;
+};
 
 bool Pump(const std::function<bool()>& done, int limitMs = 20000) {
   const gint64 end = g_get_monotonic_time() + gint64(limitMs) * 1000;
@@ -142,8 +155,10 @@ FormOutcome RunCorpusForm(TCppWebBrowser& browser, FormFillBridge& bridge, const
   outcome.file = form.file;
   bool loaded = false;
   int filled = -1;
-  bridge.onPageLoaded = [&](const std::string&) { loaded = true; };
-  bridge.onFilled = [&](int count) { filled = count; };
+  // The listeners see this run's locals only.
+  const Connected onLoaded(
+      browser.OnPageLoaded().connect([&](const Glib::ustring&) { loaded = true; }));
+  const Connected onFilled(bridge.signal_filled().connect([&](int count) { filled = count; }));
   const std::string uri = "http://forms.test/" + form.file;
   webkit_web_view_load_html(browser.View(), form.html.c_str(), uri.c_str());
   if (!Pump([&] { return loaded; })) {
@@ -155,8 +170,6 @@ FormOutcome RunCorpusForm(TCppWebBrowser& browser, FormFillBridge& bridge, const
   if (!Pump([&] { return filled >= 0; })) outcome.problems.push_back("the fill did not end");
   outcome.reported = filled;
   const auto after = ReadBack(browser.View());
-  bridge.onPageLoaded = nullptr;
-  bridge.onFilled = nullptr;
 
   for (const auto& [name, value] : before) {
     const bool listed = std::any_of(form.controls.begin(), form.controls.end(),

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sigc++/connection.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -73,10 +74,11 @@ class ProfileStoreTest : public ::testing::Test {
       EXPECT_EQ(fields.count(f), 0u) << "set twice";
       fields[f] = text;
     };
-    store_.onPassword = [&](const Glib::ustring& text) { set(ProfileField::PPassword, text); };
+    sigc::connection password = store_.signal_password().connect(
+        [&](const Glib::ustring& text) { set(ProfileField::PPassword, text); });
     store_.LoadProfile(set);
     WaitForThePassword();
-    store_.onPassword = nullptr;
+    password.disconnect();
     return fields;
   }
 
@@ -89,14 +91,15 @@ class ProfileStoreTest : public ::testing::Test {
   // What the load gives, and the failure it ended with ("" when none).
   std::string LoadExpectingFailure(Fields& fields) {
     std::string failure;
-    store_.onPassword = [&](const Glib::ustring& text) { fields[ProfileField::PPassword] = text; };
+    sigc::connection password = store_.signal_password().connect(
+        [&](const Glib::ustring& text) { fields[ProfileField::PPassword] = text; });
     try {
       store_.LoadProfile([&](ProfileField f, const Glib::ustring& text) { fields[f] = text; });
     } catch (const std::runtime_error& e) {
       failure = e.what();
     }
     WaitForThePassword();
-    store_.onPassword = nullptr;
+    password.disconnect();
     return failure;
   }
 
@@ -425,7 +428,8 @@ class ProfileStoreWithoutKeyring : public ::testing::Test {
 TEST_F(ProfileStoreWithoutKeyring, LoadGoesOnWithThePasswordFile) {
   std::ofstream(dir_ + "/project/password.rtf") << "from file";
   Fields loaded;
-  store_.onPassword = [&](const Glib::ustring& text) { loaded[ProfileField::PPassword] = text; };
+  sigc::connection password = store_.signal_password().connect(
+      [&](const Glib::ustring& text) { loaded[ProfileField::PPassword] = text; });
   store_.LoadProfile([&](ProfileField f, const Glib::ustring& text) { loaded[f] = text; });
   while (store_.Password() == ProfileStore::PasswordState::kPending)
     g_main_context_iteration(nullptr, TRUE);
@@ -433,6 +437,7 @@ TEST_F(ProfileStoreWithoutKeyring, LoadGoesOnWithThePasswordFile) {
   EXPECT_EQ(store_.Password(), ProfileStore::PasswordState::kUnavailable);
   EXPECT_EQ(loaded[ProfileField::PPassword], "from file");
   EXPECT_EQ(loaded[ProfileField::PPage], SampleFields()[ProfileField::PPage]);
+  password.disconnect();
 }
 
 TEST_F(ProfileStoreWithoutKeyring, SaveStopsAtThePassword) {
@@ -479,7 +484,7 @@ class ProfileStoreWithFakeKeyring : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!test::InChildTest()) GTEST_SKIP() << "run by KeyringThatAnswersLateOrFails..., a child";
-    store_.onPassword = [this](const Glib::ustring& text) { shown_ = text; };
+    store_.signal_password().connect([this](const Glib::ustring& text) { shown_ = text; });
     for (auto [field, text] : SampleFields()) changed_[field] = text + " new";
   }
 
