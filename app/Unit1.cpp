@@ -173,7 +173,8 @@ void TForm1::ConnectCatalogue() {
 
   BitBtn19.signal_clicked().connect([this] { Guard([this] { BitBtn19Click(); }); });
   // As the user types, the current record stays while it still matches.
-  EFind.signal_changed().connect([this] { Guard([this] { FindFrom(true, true); }); });
+  EFind.signal_changed().connect(
+      [this] { Guard([this] { FindInCatalogue(Base(), true, true); }); });
   // Counts change by the hundred in an import: the labels follow once the main loop is idle.
   // The idle slots are bound to the window, so they go with it.
   p.Index().signal_remaining_changed().connect([this] {
@@ -355,11 +356,7 @@ void TForm1::BitBtn19Click() {
   listDialog_->ListText.grab_focus();
 }
 
-bool TForm1::FindNext(bool forward) { return FindFrom(forward, false); }
-
-bool TForm1::FindFrom(bool forward, bool includeCurrent) {
-  return FindInCatalogue(Base(), forward, includeCurrent);
-}
+bool TForm1::FindNext(bool forward) { return FindInCatalogue(Base(), forward, false); }
 
 void TForm1::ShowRemaining() {
   remainingQueued_ = false;

@@ -93,7 +93,6 @@ class TForm1 : public Gtk::Window,
   void ShowCountText();
   // Add's question when the site is in the catalogue already; true when Add may go on.
   bool ConfirmNewSite();
-  bool FindFrom(bool forward, bool includeCurrent);
   void CopyToClipboard(tarvik::ProfileField field);
   std::string StartPageHtml() const;
   // Runs a handler's work; a failure is shown, and the result says whether there was none.

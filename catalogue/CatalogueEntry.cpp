@@ -3,6 +3,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "catalogue/Records.h"
 #include "text/AnsiCodec.h"
 
 namespace tarvik {
@@ -52,7 +53,7 @@ void CatalogueEntry::Add(Catalogue& catalogue, const std::string& urlUtf8,
   std::string type = ToCell(typeUtf8, "Тип");
   std::string notes = ToCell(notesUtf8, "Заметки");
 
-  const int t = catalogue.RowCount() - 1;
+  const int t = Records(catalogue).TrailingRow();
   if (t < 0) throw std::logic_error("The catalogue grid has no trailing row");
   // The load refuses a bigger count: a catalogue grown past it could not be opened again.
   if (t > Catalogue::kMaxRecords) {
@@ -63,7 +64,7 @@ void CatalogueEntry::Add(Catalogue& catalogue, const std::string& urlUtf8,
   catalogue.SetCell(Catalogue::kUrl, t, std::move(url));
   catalogue.SetCell(Catalogue::kType, t, std::move(type));
   catalogue.SetCell(Catalogue::kNotes, t, std::move(notes));
-  catalogue.SetCell(Catalogue::kDate, t, Catalogue::kPending);
+  Records::SetPending(catalogue, t);
 
   catalogue.SetCountText(
       CountTextWith(catalogue.CountText(), catalogue.Cell(Catalogue::kIndex, t)));
@@ -74,7 +75,7 @@ void CatalogueEntry::Add(Catalogue& catalogue, const std::string& urlUtf8,
 void CatalogueEntry::AddPending(Catalogue& catalogue, const std::vector<std::string>& urlCells,
                                 const std::string& typeCell) {
   if (urlCells.empty()) return;
-  const int t = catalogue.RowCount() - 1;
+  const int t = Records(catalogue).TrailingRow();
   if (t < 0) throw std::logic_error("The catalogue grid has no trailing row");
   const int added = static_cast<int>(urlCells.size());
   if (urlCells.size() > static_cast<std::size_t>(Catalogue::kMaxRecords) ||
@@ -95,7 +96,7 @@ void CatalogueEntry::AddPending(Catalogue& catalogue, const std::vector<std::str
   fill(Catalogue::kUrl, [&](int i) { return urlCells[i]; });
   fill(Catalogue::kType, [&](int) { return typeCell; });
   fill(Catalogue::kNotes, [](int) { return std::string(); });
-  fill(Catalogue::kDate, [](int) { return Catalogue::kPending; });
+  fill(Catalogue::kDate, [](int) { return Records::MarkerOf(RecordState::kPending); });
   catalogue.SetCountText(CountTextWith(catalogue.CountText(), std::to_string(t + added - 1)));
 }
 

@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
+#include "catalogue/Records.h"
 #include "text/AnsiCodec.h"
 
 namespace tarvik {
@@ -71,7 +72,7 @@ bool CatalogueSearch::Matches(const Catalogue& catalogue, int row) const {
 
 std::optional<int> CatalogueSearch::Next(const Catalogue& catalogue, int from, bool forward,
                                          bool includeFrom) const {
-  const int records = catalogue.RowCount() - 2;
+  const int records = Records(catalogue).Count();
   if (!searchable_ || records < 1) return std::nullopt;
   if (from < 1 || from > records) {
     from = forward ? records : 1;  // the first step then wraps round to the first (last) record

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "catalogue/Records.h"
 #include "text/AnsiCodec.h"
 #include "text/TextRules.h"
 #include "text/UniqueFd.h"
@@ -29,9 +30,6 @@ const char* const CatalogueStore::kFileNames[kFileCount] = {
 namespace {
 
 constexpr int kCountFile = Catalogue::kColumnCount;
-
-const char* const kHeaders[Catalogue::kColumnCount] = {
-    "№", "Адрес (URL)", "Тип", "Заметки", "Дата регистрации", "Ссылку поставили?"};
 
 [[noreturn]] void Fail(const std::string& message) { throw std::runtime_error(message); }
 
@@ -239,7 +237,7 @@ bool CatalogueStore::AnyColumnFileExists() const {
 
 void CatalogueStore::SetupGrid(Catalogue& catalogue) {
   for (int c = 0; c < Catalogue::kColumnCount; ++c)
-    catalogue.SetCell(c, 0, AnsiCodec::FromUtf8(kHeaders[c]));
+    catalogue.SetCell(c, 0, AnsiCodec::FromUtf8(Records::kTitles[c]));
 }
 
 void CatalogueStore::LoadCatalogue(Catalogue& catalogue) {

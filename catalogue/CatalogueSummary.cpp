@@ -1,20 +1,22 @@
 #include "catalogue/CatalogueSummary.h"
 
+#include "catalogue/Records.h"
+
 namespace tarvik {
 
 CatalogueSummary CatalogueSummary::Of(const Catalogue& catalogue, long today,
                                       RegistrationDate::Order order) {
   CatalogueSummary s;
-  s.records = catalogue.RowCount() - 2;
-  if (s.records < 0) s.records = 0;
+  s.records = Records(catalogue).Count();
   const auto& dates = catalogue.ColumnCells(Catalogue::kDate);
   for (int row = 1; row <= s.records; ++row) {
     const std::string& cell = dates[row];
-    if (cell == Catalogue::kPending) {
+    const RecordState state = Records::StateOf(cell);
+    if (state == RecordState::kPending) {
       ++s.pending;
       continue;
     }
-    if (cell == Catalogue::kDeclined) {
+    if (state == RecordState::kDeclined) {
       ++s.declined;
       continue;
     }
