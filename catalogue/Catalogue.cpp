@@ -45,6 +45,19 @@ void Catalogue::ReplaceColumn(int column, std::vector<std::string> cells) {
   columnReplaced_.emit(column);
 }
 
+void Catalogue::ReplaceGrid(std::array<std::vector<std::string>, kColumnCount> columns) {
+  const size_t rows = columns[0].size();
+  for (const auto& cells : columns) {
+    if (cells.size() != rows || rows > static_cast<size_t>(kMaxRecords) + 2)
+      throw std::out_of_range("Grid index out of range");
+  }
+  const int old = rowCount_;
+  columns_ = std::move(columns);
+  rowCount_ = static_cast<int>(rows);
+  if (old != rowCount_) rowCountChanged_.emit(old, rowCount_);
+  for (int c = 0; c < kColumnCount; ++c) columnReplaced_.emit(c);
+}
+
 void Catalogue::EditColumn(int column,
                            const std::function<void(std::vector<std::string>& cells)>& edit) {
   if (column < 0 || column >= kColumnCount) throw std::out_of_range("Grid index out of range");

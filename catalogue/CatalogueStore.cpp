@@ -6,6 +6,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -82,33 +83,28 @@ std::string NormaliseLineEnds(std::string_view text) {
   return out;
 }
 
-// Splits `text` into the column's cells: every cell is emptied, then lines end at CR LF, lone
-// CR or lone LF; an empty line is stored as one space; lines beyond the last row are dropped.
-// memchr keeps this at memory speed for large files.
-void SplitColumn(std::string_view text, std::vector<std::string>& cells) {
-  for (auto& cell : cells) cell.clear();
-  const size_t rows = cells.size();
-  const char* const begin = text.data();
-  const char* const end = begin + text.size();
-  auto find = [end](const char* from, char c) {
-    const void* hit = std::memchr(from, c, static_cast<size_t>(end - from));
-    return hit ? static_cast<const char*>(hit) : end;
-  };
-  const char* nextCr = find(begin, '\r');
-  const char* nextLf = find(begin, '\n');
-  const char* p = begin;
-  for (size_t k = 0; p < end && k < rows; ++k) {
-    if (nextCr < p) nextCr = find(p, '\r');
-    if (nextLf < p) nextLf = find(p, '\n');
-    const char* lineEnd = nextCr < nextLf ? nextCr : nextLf;
-    if (lineEnd == p) {
-      cells[k] = Catalogue::kPending;  // an empty line reads as one space
+// A column file's bytes as the column's `rows` cells: the text ends at its first NUL; lines end
+// at CR LF, lone CR or lone LF; an empty line is stored as one space; lines beyond the last row
+// are dropped, rows beyond the last line are empty. `text` must be followed by a NUL (WholeFile's
+// view is). The cells are made in one pass over the bytes, each with its bytes at once: at a
+// million records neither the file nor the column fits in the cache, so every further pass over
+// either would come from memory again. Room to grow as Catalogue::SetRowCount leaves it.
+std::vector<std::string> SplitColumn(const char* text, size_t rows) {
+  std::vector<std::string> cells;
+  cells.reserve(rows + rows / 4);
+  for (const char* p = text; *p != '\0' && cells.size() < rows;) {
+    const size_t length = std::strcspn(p, "\r\n");  // stops at a NUL too
+    if (length == 0) {
+      cells.push_back(Catalogue::kPending);  // an empty line reads as one space
     } else {
-      cells[k].assign(p, lineEnd);
+      cells.emplace_back(p, length);
     }
-    if (lineEnd == end) break;
-    p = lineEnd + ((*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n') ? 2 : 1);
+    p += length;
+    if (*p == '\0') break;
+    p += *p == '\r' && p[1] == '\n' ? 2 : 1;
   }
+  cells.resize(rows);
+  return cells;
 }
 
 enum class Parsed { kOk, kNotInteger };
@@ -289,13 +285,23 @@ void CatalogueStore::LoadCatalogue(Catalogue& catalogue) {
     Fail("'" + AnsiCodec::ToUtf8(firstLine) + "' is not a valid record count (0 to " +
          std::to_string(kMaxRecords) + ")");
 
-  catalogue.SetRowCount(static_cast<int>(records) + 2);
-  for (int c = 0; c < Catalogue::kColumnCount; ++c) {
-    if (!ReadFile(bytes, PathOf(kFileNames[c])))
-      Fail(std::string("Cannot open file ") + kFileNames[c]);
-    const std::string_view text = UpToNul(bytes.View());
-    catalogue.EditColumn(c, [text](std::vector<std::string>& cells) { SplitColumn(text, cells); });
+  // The columns are made aside and go into the grid together. When a file fails, the grid gets
+  // the row count and the columns read before it, as if each had gone in as soon as it was read.
+  const size_t rows = static_cast<size_t>(records) + 2;
+  std::array<std::vector<std::string>, Catalogue::kColumnCount> columns;
+  int c = 0;
+  try {
+    for (; c < Catalogue::kColumnCount; ++c) {
+      if (!ReadFile(bytes, PathOf(kFileNames[c])))
+        Fail(std::string("Cannot open file ") + kFileNames[c]);
+      columns[c] = SplitColumn(bytes.View().data(), rows);
+    }
+  } catch (...) {
+    catalogue.SetRowCount(static_cast<int>(rows));
+    for (int done = 0; done < c; ++done) catalogue.ReplaceColumn(done, std::move(columns[done]));
+    throw;
   }
+  catalogue.ReplaceGrid(std::move(columns));
   backupNeeded_ = false;
 }
 

@@ -73,6 +73,7 @@ WholeFile::Read WholeFile::ReadFrom(const std::string& path, std::size_t maxSize
       return Read::kTooBig;
     }
   }
+  data_[size_] = '\0';  // room is left: a read only ends when one returns nothing
   return Read::kOk;
 }
 

@@ -25,6 +25,8 @@ class WholeFile {
   // directory or a missing file is kCannotOpen at once (errno tells why; ENODEV for what is not a
   // regular file). The buffer is kept from one read to the next.
   Read ReadFrom(const std::string& path, std::size_t maxSize);
+  // After a kOk read a NUL byte follows the view, as after a std::string's characters, so that a
+  // scan for line ends can stop at the end without a separate bound.
   std::string_view View() const { return {data_.get(), size_}; }
 
   // Where a write to `path` lands: the final target of a symbolic link (which need not exist),
