@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "text/HugePages.h"
+
 namespace tarvik {
 
 const std::string Catalogue::kPending = " ";
@@ -18,7 +20,10 @@ void Catalogue::SetRowCount(int rows) {
     // Room to grow: a list imported after a load adds its rows without moving every cell. Room
     // not yet used is address space only, never touched.
     const size_t size = static_cast<size_t>(rows);
-    if (size > column.capacity()) column.reserve(size + size / 4);
+    if (size > column.capacity()) {
+      column.reserve(size + size / 4);
+      AdviseHugePages(column.data(), column.capacity() * sizeof(std::string));
+    }
     column.resize(size);
   }
   rowCount_ = rows;

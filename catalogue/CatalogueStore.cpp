@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "text/AnsiCodec.h"
+#include "text/HugePages.h"
 #include "text/UniqueFd.h"
 #include "text/WholeFile.h"
 
@@ -92,6 +93,7 @@ std::string NormaliseLineEnds(std::string_view text) {
 std::vector<std::string> SplitColumn(const char* text, size_t rows) {
   std::vector<std::string> cells;
   cells.reserve(rows + rows / 4);
+  AdviseHugePages(cells.data(), cells.capacity() * sizeof(std::string));
   for (const char* p = text; *p != '\0' && cells.size() < rows;) {
     const size_t length = std::strcspn(p, "\r\n");  // stops at a NUL too
     if (length == 0) {

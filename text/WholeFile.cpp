@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "text/HugePages.h"
 #include "text/UniqueFd.h"
 
 namespace tarvik {
@@ -40,6 +41,7 @@ std::string WholeFile::NameOf(const std::string& path) {
 void WholeFile::Reserve(std::size_t capacity) {
   if (capacity <= capacity_) return;
   std::unique_ptr<char[]> bigger(new char[capacity]);
+  AdviseHugePages(bigger.get(), capacity);
   if (size_) std::memcpy(bigger.get(), data_.get(), size_);
   data_ = std::move(bigger);
   capacity_ = capacity;
