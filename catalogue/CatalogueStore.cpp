@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
@@ -60,6 +61,23 @@ bool ReadFile(WholeFile& file, const std::string& path) {
   Fail("Stream read error");
 }
 
+// As ReadFile, a piece at a time (see ColumnSplitter).
+bool ReadFileInParts(WholeFile& file, const std::string& path,
+                     const std::function<void(std::string_view part)>& part) {
+  constexpr std::size_t kPartSize = 256 << 10;  // well inside a core's cache
+  switch (file.ReadInParts(path, kMaxFileSize, kPartSize, part)) {
+    case WholeFile::Read::kOk:
+      return true;
+    case WholeFile::Read::kCannotOpen:
+      return false;
+    case WholeFile::Read::kTooBig:
+      Fail("Файл " + WholeFile::NameOf(path) + " слишком велик для каталога (больше 2 ГБ)");
+    case WholeFile::Read::kReadError:
+      break;
+  }
+  Fail("Stream read error");
+}
+
 std::string_view UpToNul(std::string_view text) {
   const void* nul = std::memchr(text.data(), '\0', text.size());
   if (nul) text = text.substr(0, static_cast<const char*>(nul) - text.data());
@@ -84,30 +102,84 @@ std::string NormaliseLineEnds(std::string_view text) {
   return out;
 }
 
-// A column file's bytes as the column's `rows` cells: the text ends at its first NUL; lines end
-// at CR LF, lone CR or lone LF; an empty line is stored as one space; lines beyond the last row
-// are dropped, rows beyond the last line are empty. `text` must be followed by a NUL (WholeFile's
-// view is). The cells are made in one pass over the bytes, each with its bytes at once: at a
-// million records neither the file nor the column fits in the cache, so every further pass over
-// either would come from memory again. Room to grow as Catalogue::SetRowCount leaves it.
-std::vector<std::string> SplitColumn(const char* text, size_t rows) {
-  std::vector<std::string> cells;
-  cells.reserve(rows + rows / 4);
-  AdviseHugePages(cells.data(), cells.capacity() * sizeof(std::string));
-  for (const char* p = text; *p != '\0' && cells.size() < rows;) {
-    const size_t length = std::strcspn(p, "\r\n");  // stops at a NUL too
-    if (length == 0) {
-      cells.push_back(Catalogue::kPending);  // an empty line reads as one space
-    } else {
-      cells.emplace_back(p, length);
-    }
-    p += length;
-    if (*p == '\0') break;
-    p += *p == '\r' && p[1] == '\n' ? 2 : 1;
+// A column file's bytes as the column's `rows` cells, given a piece at a time: the text ends at
+// its first NUL; lines end at CR LF, lone CR or lone LF; an empty line is stored as one space;
+// lines beyond the last row are dropped, rows beyond the last line are empty. Each cell is made
+// with its bytes at once while they are in the cache: at a million records neither the file nor
+// the column fits in it, so every further pass over either would come from memory again. The
+// column gets room to grow as Catalogue::SetRowCount leaves it.
+class ColumnSplitter {
+ public:
+  explicit ColumnSplitter(size_t rows) : rows_(rows) {
+    cells_.reserve(rows + rows / 4);
+    AdviseHugePages(cells_.data(), cells_.capacity() * sizeof(std::string));
   }
-  cells.resize(rows);
-  return cells;
-}
+
+  // `part` must be followed by a NUL (WholeFile's pieces are).
+  void Add(std::string_view part) {
+    const char* p = part.data();
+    const char* const end = p + part.size();
+    if (done_) return;
+    if (afterCr_ && p < end && *p == '\n') ++p;  // the LF of a CR LF split between two pieces
+    afterCr_ = false;
+    while (p < end) {
+      const char* const lineEnd = p + std::strcspn(p, "\r\n");  // stops at a NUL too
+      if (lineEnd == end) {
+        carry_.append(p, lineEnd);  // the line goes on in the next piece
+        return;
+      }
+      if (*lineEnd == '\0') {
+        carry_.append(p, lineEnd);
+        Finish();
+        return;
+      }
+      if (carry_.empty()) {
+        if (lineEnd == p) {
+          cells_.push_back(Catalogue::kPending);  // an empty line reads as one space
+        } else {
+          cells_.emplace_back(p, lineEnd);
+        }
+      } else {
+        carry_.append(p, lineEnd);
+        cells_.push_back(carry_);
+        carry_.clear();
+      }
+      if (cells_.size() == rows_) {
+        done_ = true;
+        return;
+      }
+      p = lineEnd + 1;
+      if (*lineEnd == '\r') {
+        if (p == end) {
+          afterCr_ = true;
+        } else if (*p == '\n') {
+          ++p;
+        }
+      }
+    }
+  }
+
+  // The cells, once the whole file has been given.
+  std::vector<std::string> Cells() {
+    Finish();
+    cells_.resize(rows_);
+    return std::move(cells_);
+  }
+
+ private:
+  // The text ends: a last line without its line end counts too.
+  void Finish() {
+    if (!done_ && !carry_.empty() && cells_.size() < rows_) cells_.push_back(carry_);
+    carry_.clear();
+    done_ = true;
+  }
+
+  const size_t rows_;
+  std::vector<std::string> cells_;
+  std::string carry_;     // the start of a line that goes on in the next piece
+  bool afterCr_ = false;  // the last piece ended with the CR that ended a line
+  bool done_ = false;     // a NUL or the last row reached: the rest is not read into cells
+};
 
 enum class Parsed { kOk, kNotInteger };
 
@@ -294,9 +366,11 @@ void CatalogueStore::LoadCatalogue(Catalogue& catalogue) {
   int c = 0;
   try {
     for (; c < Catalogue::kColumnCount; ++c) {
-      if (!ReadFile(bytes, PathOf(kFileNames[c])))
+      ColumnSplitter splitter(rows);
+      if (!ReadFileInParts(bytes, PathOf(kFileNames[c]),
+                           [&](std::string_view part) { splitter.Add(part); }))
         Fail(std::string("Cannot open file ") + kFileNames[c]);
-      columns[c] = SplitColumn(bytes.View().data(), rows);
+      columns[c] = splitter.Cells();
     }
   } catch (...) {
     catalogue.SetRowCount(static_cast<int>(rows));
