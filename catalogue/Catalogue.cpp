@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "text/HugePages.h"
+
 namespace tarvik {
 
 const std::string Catalogue::kPending = " ";
@@ -18,7 +20,10 @@ void Catalogue::SetRowCount(int rows) {
     // Room to grow: a list imported after a load adds its rows without moving every cell. Room
     // not yet used is address space only, never touched.
     const size_t size = static_cast<size_t>(rows);
-    if (size > column.capacity()) column.reserve(size + size / 4);
+    if (size > column.capacity()) {
+      column.reserve(size + size / 4);
+      AdviseHugePages(column.data(), column.capacity() * sizeof(std::string));
+    }
     column.resize(size);
   }
   rowCount_ = rows;
@@ -43,6 +48,19 @@ void Catalogue::ReplaceColumn(int column, std::vector<std::string> cells) {
     throw std::out_of_range("Grid index out of range");
   columns_[column] = std::move(cells);
   columnReplaced_.emit(column);
+}
+
+void Catalogue::ReplaceGrid(std::array<std::vector<std::string>, kColumnCount> columns) {
+  const size_t rows = columns[0].size();
+  for (const auto& cells : columns) {
+    if (cells.size() != rows || rows > static_cast<size_t>(kMaxRecords) + 2)
+      throw std::out_of_range("Grid index out of range");
+  }
+  const int old = rowCount_;
+  columns_ = std::move(columns);
+  rowCount_ = static_cast<int>(rows);
+  if (old != rowCount_) rowCountChanged_.emit(old, rowCount_);
+  for (int c = 0; c < kColumnCount; ++c) columnReplaced_.emit(c);
 }
 
 void Catalogue::EditColumn(int column,

@@ -35,7 +35,11 @@ class Catalogue {
 
   // A whole column at once, for the load: `cells` must have RowCount() entries.
   void ReplaceColumn(int column, std::vector<std::string> cells);
-  // A whole column edited in place (a load of 100,000 rows need not build a second copy); the
+  // The whole grid at once, for the load: every column must have as many cells, which become the
+  // row count. Signals as SetRowCount and then ReplaceColumn of each column in turn would, but no
+  // column is first filled with empty cells: at a million rows that pass alone is 190 MB.
+  void ReplaceGrid(std::array<std::vector<std::string>, kColumnCount> columns);
+  // A whole column edited in place (an edit of 100,000 rows need not build a second copy); the
   // column keeps RowCount() cells whatever `edit` does.
   void EditColumn(int column, const std::function<void(std::vector<std::string>& cells)>& edit);
   const std::vector<std::string>& ColumnCells(int column) const { return columns_[column]; }

@@ -6,10 +6,12 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
@@ -18,6 +20,7 @@
 
 #include "catalogue/Records.h"
 #include "text/AnsiCodec.h"
+#include "text/HugePages.h"
 #include "text/TextRules.h"
 #include "text/UniqueFd.h"
 #include "text/WholeFile.h"
@@ -57,6 +60,23 @@ bool ReadFile(WholeFile& file, const std::string& path) {
   Fail("Stream read error");
 }
 
+// As ReadFile, a piece at a time (see ColumnSplitter).
+bool ReadFileInParts(WholeFile& file, const std::string& path,
+                     const std::function<void(std::string_view part)>& part) {
+  constexpr std::size_t kPartSize = 256 << 10;  // well inside a core's cache
+  switch (file.ReadInParts(path, kMaxFileSize, kPartSize, part)) {
+    case WholeFile::Read::kOk:
+      return true;
+    case WholeFile::Read::kCannotOpen:
+      return false;
+    case WholeFile::Read::kTooBig:
+      Fail("Файл " + WholeFile::NameOf(path) + " слишком велик для каталога (больше 2 ГБ)");
+    case WholeFile::Read::kReadError:
+      break;
+  }
+  Fail("Stream read error");
+}
+
 std::string_view UpToNul(std::string_view text) {
   const void* nul = std::memchr(text.data(), '\0', text.size());
   if (nul) text = text.substr(0, static_cast<const char*>(nul) - text.data());
@@ -81,34 +101,84 @@ std::string NormaliseLineEnds(std::string_view text) {
   return out;
 }
 
-// Splits `text` into the column's cells: every cell is emptied, then lines end at CR LF, lone
-// CR or lone LF; an empty line is stored as one space; lines beyond the last row are dropped.
-// memchr keeps this at memory speed for large files.
-void SplitColumn(std::string_view text, std::vector<std::string>& cells) {
-  for (auto& cell : cells) cell.clear();
-  const size_t rows = cells.size();
-  const char* const begin = text.data();
-  const char* const end = begin + text.size();
-  auto find = [end](const char* from, char c) {
-    const void* hit = std::memchr(from, c, static_cast<size_t>(end - from));
-    return hit ? static_cast<const char*>(hit) : end;
-  };
-  const char* nextCr = find(begin, '\r');
-  const char* nextLf = find(begin, '\n');
-  const char* p = begin;
-  for (size_t k = 0; p < end && k < rows; ++k) {
-    if (nextCr < p) nextCr = find(p, '\r');
-    if (nextLf < p) nextLf = find(p, '\n');
-    const char* lineEnd = nextCr < nextLf ? nextCr : nextLf;
-    if (lineEnd == p) {
-      cells[k] = Catalogue::kPending;  // an empty line reads as one space
-    } else {
-      cells[k].assign(p, lineEnd);
-    }
-    if (lineEnd == end) break;
-    p = lineEnd + ((*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n') ? 2 : 1);
+// A column file's bytes as the column's `rows` cells, given a piece at a time: the text ends at
+// its first NUL; lines end at CR LF, lone CR or lone LF; an empty line is stored as one space;
+// lines beyond the last row are dropped, rows beyond the last line are empty. Each cell is made
+// with its bytes at once while they are in the cache: at a million records neither the file nor
+// the column fits in it, so every further pass over either would come from memory again. The
+// column gets room to grow as Catalogue::SetRowCount leaves it.
+class ColumnSplitter {
+ public:
+  explicit ColumnSplitter(size_t rows) : rows_(rows) {
+    cells_.reserve(rows + rows / 4);
+    AdviseHugePages(cells_.data(), cells_.capacity() * sizeof(std::string));
   }
-}
+
+  // `part` must be followed by a NUL (WholeFile's pieces are).
+  void Add(std::string_view part) {
+    const char* p = part.data();
+    const char* const end = p + part.size();
+    if (done_) return;
+    if (afterCr_ && p < end && *p == '\n') ++p;  // the LF of a CR LF split between two pieces
+    afterCr_ = false;
+    while (p < end) {
+      const char* const lineEnd = p + std::strcspn(p, "\r\n");  // stops at a NUL too
+      if (lineEnd == end) {
+        carry_.append(p, lineEnd);  // the line goes on in the next piece
+        return;
+      }
+      if (*lineEnd == '\0') {
+        carry_.append(p, lineEnd);
+        Finish();
+        return;
+      }
+      if (carry_.empty()) {
+        if (lineEnd == p) {
+          cells_.push_back(Catalogue::kPending);  // an empty line reads as one space
+        } else {
+          cells_.emplace_back(p, lineEnd);
+        }
+      } else {
+        carry_.append(p, lineEnd);
+        cells_.push_back(carry_);
+        carry_.clear();
+      }
+      if (cells_.size() == rows_) {
+        done_ = true;
+        return;
+      }
+      p = lineEnd + 1;
+      if (*lineEnd == '\r') {
+        if (p == end) {
+          afterCr_ = true;
+        } else if (*p == '\n') {
+          ++p;
+        }
+      }
+    }
+  }
+
+  // The cells, once the whole file has been given.
+  std::vector<std::string> Cells() {
+    Finish();
+    cells_.resize(rows_);
+    return std::move(cells_);
+  }
+
+ private:
+  // The text ends: a last line without its line end counts too.
+  void Finish() {
+    if (!done_ && !carry_.empty() && cells_.size() < rows_) cells_.push_back(carry_);
+    carry_.clear();
+    done_ = true;
+  }
+
+  const size_t rows_;
+  std::vector<std::string> cells_;
+  std::string carry_;     // the start of a line that goes on in the next piece
+  bool afterCr_ = false;  // the last piece ended with the CR that ended a line
+  bool done_ = false;     // a NUL or the last row reached: the rest is not read into cells
+};
 
 std::string FileText(const std::vector<std::string>& cells) {
   size_t size = 0;
@@ -266,13 +336,25 @@ void CatalogueStore::LoadCatalogue(Catalogue& catalogue) {
     Fail("'" + AnsiCodec::ToUtf8(firstLine) + "' is not a valid record count (0 to " +
          std::to_string(kMaxRecords) + ")");
 
-  catalogue.SetRowCount(static_cast<int>(records) + 2);
-  for (int c = 0; c < Catalogue::kColumnCount; ++c) {
-    if (!ReadFile(bytes, PathOf(kFileNames[c])))
-      Fail(std::string("Cannot open file ") + kFileNames[c]);
-    const std::string_view text = UpToNul(bytes.View());
-    catalogue.EditColumn(c, [text](std::vector<std::string>& cells) { SplitColumn(text, cells); });
+  // The columns are made aside and go into the grid together. When a file fails, the grid gets
+  // the row count and the columns read before it, as if each had gone in as soon as it was read.
+  const size_t rows = static_cast<size_t>(records) + 2;
+  std::array<std::vector<std::string>, Catalogue::kColumnCount> columns;
+  int c = 0;
+  try {
+    for (; c < Catalogue::kColumnCount; ++c) {
+      ColumnSplitter splitter(rows);
+      if (!ReadFileInParts(bytes, PathOf(kFileNames[c]),
+                           [&](std::string_view part) { splitter.Add(part); }))
+        Fail(std::string("Cannot open file ") + kFileNames[c]);
+      columns[c] = splitter.Cells();
+    }
+  } catch (...) {
+    catalogue.SetRowCount(static_cast<int>(rows));
+    for (int done = 0; done < c; ++done) catalogue.ReplaceColumn(done, std::move(columns[done]));
+    throw;
   }
+  catalogue.ReplaceGrid(std::move(columns));
   backupNeeded_ = false;
 }
 

@@ -45,10 +45,10 @@ void WholeFile::Reserve(std::size_t capacity) {
   capacity_ = capacity;
 }
 
-WholeFile::Read WholeFile::ReadFrom(const std::string& path, std::size_t maxSize) {
-  size_ = 0;
+WholeFile::Read WholeFile::Open(const std::string& path, std::size_t maxSize, UniqueFd& fd,
+                                std::size_t& size) {
   // Non-blocking, so that a FIFO of that name cannot hang the caller in open().
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  fd.Reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (fd.get() < 0) return Read::kCannotOpen;
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) return Read::kCannotOpen;
@@ -57,7 +57,17 @@ WholeFile::Read WholeFile::ReadFrom(const std::string& path, std::size_t maxSize
     return Read::kCannotOpen;
   }
   if (static_cast<std::size_t>(st.st_size) > maxSize) return Read::kTooBig;
-  Reserve(static_cast<std::size_t>(st.st_size) + 1);
+  size = static_cast<std::size_t>(st.st_size);
+  return Read::kOk;
+}
+
+WholeFile::Read WholeFile::ReadFrom(const std::string& path, std::size_t maxSize) {
+  size_ = 0;
+  UniqueFd fd;
+  std::size_t fileSize = 0;
+  const Read opened = Open(path, maxSize, fd, fileSize);
+  if (opened != Read::kOk) return opened;
+  Reserve(fileSize + 1);
   for (;;) {
     if (size_ == capacity_) Reserve(capacity_ * 2);  // the file grew meanwhile
     const ssize_t n = ::read(fd.get(), data_.get() + size_, capacity_ - size_);
@@ -74,6 +84,30 @@ WholeFile::Read WholeFile::ReadFrom(const std::string& path, std::size_t maxSize
     }
   }
   return Read::kOk;
+}
+
+WholeFile::Read WholeFile::ReadInParts(const std::string& path, std::size_t maxSize,
+                                       std::size_t partSize,
+                                       const std::function<void(std::string_view part)>& part) {
+  size_ = 0;
+  UniqueFd fd;
+  std::size_t fileSize = 0;
+  const Read opened = Open(path, maxSize, fd, fileSize);
+  if (opened != Read::kOk) return opened;
+  Reserve(partSize + 1);
+  std::size_t total = 0;
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), data_.get(), partSize);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Read::kReadError;
+    }
+    if (n == 0) return Read::kOk;
+    total += static_cast<std::size_t>(n);
+    if (total > maxSize) return Read::kTooBig;  // the file grew meanwhile
+    data_[n] = '\0';
+    part(std::string_view(data_.get(), static_cast<std::size_t>(n)));
+  }
 }
 
 std::string WholeFile::WriteTarget(const std::string& path) {

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +27,13 @@ class WholeFile {
   // regular file). The buffer is kept from one read to the next.
   Read ReadFrom(const std::string& path, std::size_t maxSize);
   std::string_view View() const { return {data_.get(), size_}; }
+
+  // As ReadFrom, but the file goes to `part` a piece of at most `partSize` bytes at a time, each
+  // followed by a NUL, through one buffer of that size: a file of tens of megabytes then passes
+  // through the processor's cache instead of into memory and back. `part` may have been given
+  // the file's first pieces before a failure. View() is empty afterwards.
+  Read ReadInParts(const std::string& path, std::size_t maxSize, std::size_t partSize,
+                   const std::function<void(std::string_view part)>& part);
 
   // Where a write to `path` lands: the final target of a symbolic link (which need not exist),
   // otherwise `path` itself. Empty when the links go round in a loop.
@@ -53,6 +61,8 @@ class WholeFile {
 
  private:
   void Reserve(std::size_t capacity);
+  // Opens `path` for ReadFrom and ReadInParts: a regular file of at most `maxSize` bytes.
+  static Read Open(const std::string& path, std::size_t maxSize, UniqueFd& fd, std::size_t& size);
 
   // Not zero-filled first: catalogue columns are tens of megabytes.
   std::unique_ptr<char[]> data_;

@@ -103,7 +103,7 @@ TEST(MainWindowKeys, CtrlFAndCtrlShiftLWorkInARussianLayout) {
   ASSERT_FALSE(form.findBar.get_visible());
   SendKeyAt(form.EURL, GDK_KEY_Cyrillic_a, GDK_KEY_f, GDK_CONTROL_MASK);
   EXPECT_TRUE(form.findBar.get_visible());
-  EXPECT_TRUE(form.EFind.has_focus());
+  EXPECT_TRUE(form.EFind.is_focus());
 
   int fills = 0;
   form.BitBtn20.signal_clicked().connect([&] { ++fills; });

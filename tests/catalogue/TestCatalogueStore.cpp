@@ -353,6 +353,29 @@ TEST_F(CatalogueStoreTest, LargeCatalogueLoadsCompletely) {
   EXPECT_TRUE(dir.Read("otvet.rtf") == saved);
 }
 
+// The load reads each file a piece at a time: wherever its pieces end, a line longer than many
+// of them comes whole, and so does every line whose CR is the last byte of a 4 KB block, whether
+// an LF follows it as the first byte of the next block or the next line does.
+TEST_F(CatalogueStoreTest, LinesAcrossTheLoadsReadsComeWhole) {
+  std::vector<std::string> lines = {"h", std::string(4092, 'a')};
+  std::string column = "h\r\n" + lines[1] + "\r\n";
+  for (int i = 0; i < 300; ++i) {
+    const bool lf = i % 2 == 0;
+    lines.push_back(std::string(lf ? 4094 : 4095, static_cast<char>('b' + i % 20)));
+    column += lines.back() + (lf ? "\r\n" : "\r");
+  }
+  lines.push_back(std::string(3 << 20, 'z'));
+  column += lines.back() + "\r\n";
+  dir.Write("count.rtf", std::to_string(lines.size() - 1) + "\r\n");
+  WriteAllColumns(column);
+  store.LoadCatalogue(grid);
+  lines.push_back("");  // the trailing row
+  for (int c = 0; c < Catalogue::kColumnCount; ++c) {
+    SCOPED_TRACE(c);
+    EXPECT_TRUE(grid.ColumnCells(c) == lines);
+  }
+}
+
 // A save killed after all seven temporary files were written and named in the journal, in the
 // middle of its renames: the next load completes it instead of mixing two saves.
 TEST_F(CatalogueStoreTest, InterruptedRenamesAreCompletedByTheNextLoad) {

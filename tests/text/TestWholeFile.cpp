@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "tests/support/TempDir.h"
 
@@ -39,6 +41,24 @@ TEST_F(WholeFileTest, ReadsRegularFilesUpToTheCap) {
   EXPECT_EQ(file.View(), "");
 }
 
+// Pieces in the order of the file, none larger than asked, each followed by a NUL; the cap holds
+// as for a whole read.
+TEST_F(WholeFileTest, ReadsInPiecesThroughOneBuffer) {
+  dir.Write("ten", "0123456789");
+  std::vector<std::string> pieces;
+  auto keep = [&](std::string_view piece) {
+    EXPECT_EQ(piece.data()[piece.size()], '\0');
+    pieces.emplace_back(piece);
+  };
+  EXPECT_EQ(file.ReadInParts(dir.File("ten"), 10, 4, keep), WholeFile::Read::kOk);
+  EXPECT_EQ(pieces, (std::vector<std::string>{"0123", "4567", "89"}));
+  pieces.clear();
+  EXPECT_EQ(file.ReadInParts(dir.File("ten"), 9, 4, keep), WholeFile::Read::kTooBig);
+  dir.Write("empty", "");
+  EXPECT_EQ(file.ReadInParts(dir.File("empty"), 9, 4, keep), WholeFile::Read::kOk);
+  EXPECT_TRUE(pieces.empty());
+}
+
 // Neither a FIFO without a writer nor a device may keep the caller waiting or fill its memory.
 TEST_F(WholeFileTest, RefusesWhatIsNoRegularFileAtOnce) {
   ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
@@ -47,6 +67,8 @@ TEST_F(WholeFileTest, RefusesWhatIsNoRegularFileAtOnce) {
   for (const char* name : {"fifo", "folder", "zero"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(file.ReadFrom(dir.File(name), 1 << 20), WholeFile::Read::kCannotOpen);
+    EXPECT_EQ(file.ReadInParts(dir.File(name), 1 << 20, 4096, [](std::string_view) { FAIL(); }),
+              WholeFile::Read::kCannotOpen);
   }
   EXPECT_EQ(file.ReadFrom(dir.File("missing"), 1 << 20), WholeFile::Read::kCannotOpen);
   EXPECT_EQ(errno, ENOENT);
