@@ -14,6 +14,12 @@ namespace {
 // more is a reset.
 constexpr int kSignalledRowChange = 64;
 
+// Where GTK's direct calls find the model of their GtkTreeModel.
+GQuark ModelQuark() {
+  static const GQuark quark = g_quark_from_static_string("tarvik-catalogue-model");
+  return quark;
+}
+
 int NewStamp() {
   static int next = 0x5a17 + (std::rand() & 0xffff);
   return ++next;
@@ -37,9 +43,22 @@ CatalogueModel::CatalogueModel(Catalogue& catalogue)
       sigc::mem_fun(*this, &CatalogueModel::OnRowCountChanged));
   columnReplaced_ = catalogue_.signal_column_replaced().connect(
       sigc::mem_fun(*this, &CatalogueModel::OnColumnReplaced));
+
+  // A view that takes the model steps through every row once and references each: a million
+  // calls at a load of a million records. gtkmm's route to a C++ method costs a dynamic_cast per
+  // call, as long as the rest of the load together, so GTK is served directly here: the next row
+  // as iter_next_vfunc gives it, and no per-row references, which gtkmm's default also ignores.
+  // The interface belongs to this model's own type, shared by its instances only.
+  g_object_set_qdata(G_OBJECT(gobj()), ModelQuark(), this);
+  auto* iface = static_cast<GtkTreeModelIface*>(
+      g_type_interface_peek(G_OBJECT_GET_CLASS(gobj()), GTK_TYPE_TREE_MODEL));
+  iface->iter_next = &CatalogueModel::IterNext;
+  iface->ref_node = nullptr;
+  iface->unref_node = nullptr;
 }
 
 CatalogueModel::~CatalogueModel() {
+  g_object_set_qdata(G_OBJECT(gobj()), ModelQuark(), nullptr);
   cellChanged_.disconnect();
   rowCountChanged_.disconnect();
   columnReplaced_.disconnect();
@@ -78,6 +97,19 @@ Gtk::TreeModelFlags CatalogueModel::get_flags_vfunc() const {
 int CatalogueModel::get_n_columns_vfunc() const { return Catalogue::kColumnCount; }
 
 GType CatalogueModel::get_column_type_vfunc(int) const { return G_TYPE_STRING; }
+
+gboolean CatalogueModel::IterNext(GtkTreeModel* model, GtkTreeIter* iter) {
+  const auto* self =
+      static_cast<const CatalogueModel*>(g_object_get_qdata(G_OBJECT(model), ModelQuark()));
+  if (!self) return FALSE;  // the model is going: as gtkmm answers without its C++ object
+  const int index = self->IndexOf(iter);
+  if (index < 0 || index + 1 >= self->shown_) return FALSE;  // `iter` stays as it was
+  iter->stamp = self->stamp_;
+  iter->user_data = GINT_TO_POINTER(index + 1);
+  iter->user_data2 = nullptr;
+  iter->user_data3 = nullptr;
+  return TRUE;
+}
 
 bool CatalogueModel::iter_next_vfunc(const iterator& iter, iterator& iterNext) const {
   const int index = IndexOf(iter.gobj());

@@ -57,6 +57,8 @@ class CatalogueModel : public Gtk::TreeModel, public Glib::Object {
   void get_value_vfunc(const iterator& iter, int column, Glib::ValueBase& value) const override;
 
  private:
+  // GTK's iter_next, answered without gtkmm's wrappers (see the constructor).
+  static gboolean IterNext(GtkTreeModel* model, GtkTreeIter* iter);
   bool MakeIter(int index, iterator& iter) const;
   int IndexOf(const GtkTreeIter* iter) const;
   void OnCellChanged(int column, int row);

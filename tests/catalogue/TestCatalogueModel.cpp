@@ -150,6 +150,33 @@ TEST_F(CatalogueModelTest, LoadOf100000RecordsRefreshesRowsTitlesAndCells) {
   test::PumpPending();
 }
 
+// GTK's own stepping, as a view takes the model: every row from the first record to the trailing
+// row, then no further; an iter from before a load's reset steps nowhere.
+TEST_F(CatalogueModelTest, GtkStepsThroughEveryRowAndNoFurther) {
+  for (const char* url : {"http://1.ru", "http://2.ru", "http://3.ru"})
+    CatalogueEntry::Add(grid, url, "каталог", "");
+  GtkTreeModel* model = GTK_TREE_MODEL(view->Model()->gobj());
+  GtkTreeIter iter;
+  ASSERT_TRUE(gtk_tree_model_get_iter_first(model, &iter));
+  const GtkTreeIter first = iter;
+  std::vector<std::string> urls;
+  do {
+    gchar* url = nullptr;
+    gtk_tree_model_get(model, &iter, Catalogue::kUrl, &url, -1);
+    urls.push_back(url ? url : "(none)");
+    g_free(url);
+  } while (gtk_tree_model_iter_next(model, &iter));
+  EXPECT_EQ(urls, (std::vector<std::string>{"http://1.ru", "http://2.ru", "http://3.ru", ""}));
+
+  WriteFiles(100, "H");
+  store.LoadCatalogue(grid);
+  GtkTreeIter stale = first;
+  EXPECT_FALSE(gtk_tree_model_iter_next(model, &stale));
+  ASSERT_TRUE(gtk_tree_model_get_iter_first(model, &iter));
+  EXPECT_TRUE(gtk_tree_model_iter_next(model, &iter));
+  EXPECT_EQ(ValueAt(view->Model(), 1, Catalogue::kUrl), "1:2");
+}
+
 TEST_F(CatalogueModelTest, CellsAreDecodedWhenDrawn) {
   CatalogueEntry::Add(grid, "http://пример.рф", "поисковик", "€ и №");
   grid.SetCell(Catalogue::kAnswer, 1, "\x98");
