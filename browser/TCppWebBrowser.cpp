@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -189,6 +190,7 @@ WebKitWebView* TCppWebBrowser::View() {
   g_signal_connect(view_, "notify::estimated-load-progress",
                    G_CALLBACK(&TCppWebBrowser::OnEstimatedProgress), this);
   g_signal_connect(view_, "notify::title", G_CALLBACK(&TCppWebBrowser::OnTitle), this);
+  g_signal_connect(view_, "notify::uri", G_CALLBACK(&TCppWebBrowser::OnUri), this);
   g_signal_connect(view_, "create", G_CALLBACK(&TCppWebBrowser::OnCreate), this);
   viewMade_.emit(view_);
   return view_;
@@ -235,6 +237,8 @@ bool TCppWebBrowser::Navigate(const Glib::ustring& url) {
   // The new load's first estimate may come before it starts, while the main resource is still
   // the last page's: nothing is measured until the new document is committed.
   committed_ = false;
+  // WebKit shows the asked-for address before it decides on it.
+  Remember({url.raw(), false, false});
   webkit_web_view_load_uri(view, url.c_str());
   return true;
 }
@@ -298,8 +302,42 @@ gboolean TCppWebBrowser::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* de
   }
   webkit_policy_decision_use(decision);
   browser->navigationDecided_ = true;
-  browser->beforeNavigate2_.emit(url);
+  const auto how = webkit_navigation_action_get_navigation_type(action);
+  browser->Remember({url.raw(),
+                     how == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED ||
+                         how == WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED,
+                     webkit_navigation_action_is_redirect(action) != FALSE});
   return TRUE;
+}
+
+void TCppWebBrowser::Remember(Decision decision) {
+  // Frames decide too, and a page may have many: a few dozen cover what is still to come.
+  decisions_.push_back(std::move(decision));
+  if (decisions_.size() > 32) decisions_.pop_front();
+}
+
+void TCppWebBrowser::OnUri(GObject*, GParamSpec*, gpointer self) {
+  static_cast<TCppWebBrowser*>(self)->MainFrameMoved();
+}
+
+// The view's address is the main frame's alone, so its changes tell which of the decisions was
+// the main frame's; the newest decision for the address counts.
+void TCppWebBrowser::MainFrameMoved() {
+  const gchar* shown = webkit_web_view_get_uri(view_);
+  const std::string uri = shown ? shown : "";
+  if (uri.empty() || uri == mainUri_) return;
+  mainUri_ = uri;
+  for (auto it = decisions_.rbegin(); it != decisions_.rend(); ++it) {
+    if (g_ascii_strcasecmp(it->uri.c_str(), uri.c_str()) != 0) continue;
+    // A redirect keeps what the load it follows was; anything else starts afresh.
+    if (!it->redirect) mainFormSent_ = it->formSent;
+    decisions_.erase(decisions_.begin(), it.base());
+    break;
+  }
+  // Without a decision of its own (a server's redirect, history.pushState) the address belongs to
+  // the load under way.
+  beforeNavigate2_.emit(uri);
+  mainAddress_.emit(uri, mainFormSent_ ? Reached::kFormSent : Reached::kFollowed);
 }
 
 void TCppWebBrowser::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
