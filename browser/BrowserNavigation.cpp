@@ -40,7 +40,7 @@ std::string BrowserNavigation::Keepable(const std::string& address) {
 
 bool BrowserNavigation::UserIsTyping() const {
   const Gtk::Entry* entry = CBURL_.get_entry();
-  return typed_ && entry && entry->has_focus();
+  return typed_ && entry && entry->is_focus();
 }
 
 bool BrowserNavigation::CBURLKeyDown(GdkEventKey* event) {

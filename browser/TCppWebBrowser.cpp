@@ -239,6 +239,7 @@ bool TCppWebBrowser::Navigate(const Glib::ustring& url) {
   committed_ = false;
   // WebKit shows the asked-for address before it decides on it.
   Remember({url.raw(), false, false});
+  awaitingStart_ = true;
   webkit_web_view_load_uri(view, url.c_str());
   return true;
 }
@@ -297,6 +298,7 @@ gboolean TCppWebBrowser::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* de
   // it does not start before control is back in the main loop.
   if (!tarvik::AddressPolicy::IsLoadableAddress(url.raw(), browser->SourceOf(action, url.raw()))) {
     webkit_policy_decision_ignore(decision);
+    browser->awaitingStart_ = false;
     browser->refused_.emit(url);
     return TRUE;
   }
@@ -317,25 +319,46 @@ void TCppWebBrowser::Remember(Decision decision) {
 }
 
 void TCppWebBrowser::OnUri(GObject*, GParamSpec*, gpointer self) {
-  static_cast<TCppWebBrowser*>(self)->MainFrameMoved();
+  // While a load the program asked for has not started, the view shows the asked-for address and
+  // then, for a moment, the old one again: the start tells.
+  auto* browser = static_cast<TCppWebBrowser*>(self);
+  if (browser->awaitingStart_) return;
+  browser->MainFrameMoved(webkit_web_view_is_loading(browser->view_) ? Step::kInLoad
+                                                                     : Step::kWithinDocument);
 }
 
-// The view's address is the main frame's alone, so its changes tell which of the decisions was
-// the main frame's; the newest decision for the address counts.
-void TCppWebBrowser::MainFrameMoved() {
+void TCppWebBrowser::MainLoadStarted() {
+  // The main frame's decision is the last one before its load starts (a frame may decide later,
+  // never in between: WebKit starts the load at once). The view may still show the old address
+  // here, and for a form sent with POST it never shows the address the form went to.
+  startFormSent_ = false;
+  for (auto it = decisions_.rbegin(); it != decisions_.rend(); ++it) {
+    if (it->redirect) continue;
+    startFormSent_ = it->formSent;
+    break;
+  }
+  mainFormSent_ = startFormSent_;
+  MainFrameMoved(Step::kInLoad);
+}
+
+// The view's address is the main frame's alone: each new one is reported, with how the main
+// frame got there.
+void TCppWebBrowser::MainFrameMoved(Step step) {
   const gchar* shown = webkit_web_view_get_uri(view_);
   const std::string uri = shown ? shown : "";
   if (uri.empty() || uri == mainUri_) return;
   mainUri_ = uri;
-  for (auto it = decisions_.rbegin(); it != decisions_.rend(); ++it) {
-    if (g_ascii_strcasecmp(it->uri.c_str(), uri.c_str()) != 0) continue;
-    // A redirect keeps what the load it follows was; anything else starts afresh.
-    if (!it->redirect) mainFormSent_ = it->formSent;
-    decisions_.erase(decisions_.begin(), it.base());
-    break;
+  auto it = decisions_.rbegin();
+  while (it != decisions_.rend() && g_ascii_strcasecmp(it->uri.c_str(), uri.c_str()) != 0) ++it;
+  if (it != decisions_.rend() && !it->redirect) {
+    mainFormSent_ = it->formSent;
+  } else if (step == Step::kInLoad) {
+    // A redirect (WebKit may report it before deciding on it) is what its load was.
+    mainFormSent_ = startFormSent_;
   }
-  // Without a decision of its own (a server's redirect, history.pushState) the address belongs to
-  // the load under way.
+  // A move within the document without a decision of its own (history.pushState) stays what the
+  // page was.
+  if (it != decisions_.rend()) decisions_.erase(decisions_.begin(), it.base());
   beforeNavigate2_.emit(uri);
   mainAddress_.emit(uri, mainFormSent_ ? Reached::kFormSent : Reached::kFollowed);
 }
@@ -344,6 +367,8 @@ void TCppWebBrowser::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpoint
   auto* browser = static_cast<TCppWebBrowser*>(self);
   switch (event) {
     case WEBKIT_LOAD_STARTED:
+      browser->awaitingStart_ = false;
+      browser->MainLoadStarted();
       // WebKit's error page after a failure starts a load of its own, for the failed address,
       // without asking for a navigation decision: it stays a failed load.
       browser->loadFailed_ = browser->loadFailed_ && !browser->navigationDecided_;
@@ -353,8 +378,12 @@ void TCppWebBrowser::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpoint
       if (browser->measuring_) browser->measuring_->cancel();
       browser->measuring_.reset();
       break;
+    case WEBKIT_LOAD_REDIRECTED:
+      browser->MainFrameMoved(Step::kInLoad);
+      break;
     case WEBKIT_LOAD_COMMITTED:
       browser->committed_ = true;
+      browser->MainFrameMoved(Step::kInLoad);
       break;
     case WEBKIT_LOAD_FINISHED:
       if (!browser->loadFailed_) {
@@ -374,6 +403,7 @@ gboolean TCppWebBrowser::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, G
   auto* browser = static_cast<TCppWebBrowser*>(self);
   browser->loadFailed_ = true;
   browser->navigationDecided_ = false;
+  browser->awaitingStart_ = false;
   return FALSE;
 }
 

@@ -131,7 +131,9 @@ class TCppWebBrowser : public Gtk::Box {
     bool redirect = false;
   };
   void Remember(Decision decision);
-  void MainFrameMoved();
+  enum class Step { kInLoad, kWithinDocument };
+  void MainLoadStarted();
+  void MainFrameMoved(Step step);
 
   WebsiteData data_;
   WebsiteFolders folders_;         // of a persistent view
@@ -147,8 +149,10 @@ class TCppWebBrowser : public Gtk::Box {
   sigc::signal<void(WebKitWebView*)> viewMade_;
   Glib::RefPtr<Gio::Cancellable> measuring_;
   std::deque<Decision> decisions_;
-  std::string mainUri_;        // the main frame's address last reported
-  bool mainFormSent_ = false;  // how the main frame's current load came
+  std::string mainUri_;         // the main frame's address last reported
+  bool mainFormSent_ = false;   // how the main frame came to the address last reported
+  bool startFormSent_ = false;  // how the main frame's current load came
+  bool awaitingStart_ = false;  // a Navigate() whose load has not started yet
   bool loadFailed_ = false;
   bool navigationDecided_ = false;  // since the last load started or failed
   bool committed_ = false;          // the current load has its response

@@ -85,17 +85,56 @@ TEST_F(TCppWebBrowserTest, ReportsEveryNavigationBeforeItStarts) {
   ASSERT_TRUE(PumpUntil([&] { return Saw(server_.Url("/target")); }));
   EXPECT_EQ(navigations_.front(), server_.Url("/moved"));
 
-  // A frame's document and a link inside the frame.
+  // A frame's document and a link inside the frame are the page's own business: never reported.
   navigations_.clear();
   Load(server_.Url("/frames"));
-  ASSERT_TRUE(PumpUntil([&] { return Saw(server_.Url("/inner")); }));
-  EXPECT_EQ(navigations_.front(), server_.Url("/frames"));
   webkit_web_view_evaluate_javascript(
       browser_.View(),
       "document.querySelector('iframe').contentDocument.getElementById('deep')"
       ".click()",
       -1, nullptr, nullptr, nullptr, nullptr, nullptr);
-  EXPECT_TRUE(PumpUntil([&] { return Saw(server_.Url("/deep")); }));
+  ASSERT_TRUE(PumpUntil([&] {
+    const auto asked = server_.Requests();
+    return std::count(asked.begin(), asked.end(), "/deep") > 0;
+  }));
+  EXPECT_EQ(Evaluate(browser_, "document.readyState"), "complete");
+  EXPECT_EQ(navigations_, std::vector<std::string>{server_.Url("/frames")});
+}
+
+// How the main frame came to its page: a form sent, or sent again, and the redirect after it are
+// told apart from links and typed addresses; a frame's form is no move of the page.
+TEST_F(TCppWebBrowserTest, TellsAFormsResultPageFromOneFollowed) {
+  std::vector<std::pair<std::string, TCppWebBrowser::Reached>> reached;
+  browser_.OnMainFrameAddress().connect([&](const Glib::ustring& url, TCppWebBrowser::Reached how) {
+    reached.emplace_back(url, how);
+  });
+  server_.Page("/form",
+               "<html><body><form id='f' method='post' action='/post'>"
+               "<input name='x' value='1'></form><a id='l' href='/after'>l</a></body>"
+               "</html>");
+  server_.Redirect("/post", "/thanks", 303);
+  server_.Page("/thanks", "<html><body><a id='l' href='/after'>l</a></body></html>");
+  server_.Page("/after",
+               "<html><body><iframe srcdoc=\"<form id=g method=post action='/post'>"
+               "</form>\"></iframe></body></html>");
+  using R = TCppWebBrowser::Reached;
+  Load(server_.Url("/form"));
+  Evaluate(browser_, "document.getElementById('f').submit()");
+  ASSERT_TRUE(PumpUntil([&] { return Settled(browser_, server_.Url("/thanks")); }));
+  Evaluate(browser_, "document.getElementById('l').click()");
+  ASSERT_TRUE(PumpUntil([&] { return Settled(browser_, server_.Url("/after")); }));
+  Evaluate(browser_,
+           "document.querySelector('iframe').contentDocument.getElementById('g').submit()");
+  ASSERT_TRUE(PumpUntil([&] {
+    const auto asked = server_.Requests();
+    return std::count(asked.begin(), asked.end(), "/thanks") > 1;
+  }));
+  EXPECT_EQ(Evaluate(browser_, "document.readyState"), "complete");
+  // WebKit never shows the address a form was posted to, only where its redirect led.
+  const std::vector<std::pair<std::string, R>> expected{{server_.Url("/form"), R::kFollowed},
+                                                        {server_.Url("/thanks"), R::kFormSent},
+                                                        {server_.Url("/after"), R::kFollowed}};
+  EXPECT_EQ(reached, expected);
 }
 
 TEST_F(TCppWebBrowserTest, ALinkForANewWindowOpensInTheSameView) {
