@@ -66,6 +66,18 @@ constexpr const char* kMeasureScript =
     "})()";
 constexpr const char* kMeasureWorld = "tarvik-measure";
 
+// The first button inside `widget`, depth first.
+GtkWidget* FirstButton(GtkWidget* widget) {
+  if (GTK_IS_BUTTON(widget)) return widget;
+  if (!GTK_IS_CONTAINER(widget)) return nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  GtkWidget* found = nullptr;
+  for (GList* child = children; child && !found; child = child->next)
+    found = FirstButton(GTK_WIDGET(child->data));
+  g_list_free(children);
+  return found;
+}
+
 }  // namespace
 
 struct TCppWebBrowser::SharedContexts {
@@ -191,6 +203,7 @@ WebKitWebView* TCppWebBrowser::View() {
                    G_CALLBACK(&TCppWebBrowser::OnEstimatedProgress), this);
   g_signal_connect(view_, "notify::title", G_CALLBACK(&TCppWebBrowser::OnTitle), this);
   g_signal_connect(view_, "notify::uri", G_CALLBACK(&TCppWebBrowser::OnUri), this);
+  g_signal_connect(view_, "script-dialog", G_CALLBACK(&TCppWebBrowser::OnScriptDialog), this);
   g_signal_connect(view_, "create", G_CALLBACK(&TCppWebBrowser::OnCreate), this);
   viewMade_.emit(view_);
   return view_;
@@ -240,6 +253,10 @@ bool TCppWebBrowser::Navigate(const Glib::ustring& url) {
   // WebKit shows the asked-for address before it decides on it.
   Remember({url.raw(), false, false});
   awaitingStart_ = true;
+  // A page waiting for the answer to its box would hold the load back; the page being left gets
+  // no more boxes.
+  dialogsSuppressed_ = true;
+  CloseShownDialogs();
   webkit_web_view_load_uri(view, url.c_str());
   return true;
 }
@@ -318,6 +335,46 @@ void TCppWebBrowser::Remember(Decision decision) {
   if (decisions_.size() > 32) decisions_.pop_front();
 }
 
+gboolean TCppWebBrowser::OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self) {
+  // A page that opens box after box would keep the user from everything else: from the third
+  // within a few seconds on, the page gets no more boxes until another page is loaded. A
+  // suppressed confirm() answers "Cancel", a prompt() nothing.
+  constexpr gint64 kWindow = 5 * G_USEC_PER_SEC;
+  constexpr std::size_t kShownAtMost = 2;
+  if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM)
+    return FALSE;
+  auto* browser = static_cast<TCppWebBrowser*>(self);
+  if (browser->dialogsSuppressed_) return TRUE;
+  const gint64 now = g_get_monotonic_time();
+  auto& times = browser->dialogTimes_;
+  while (!times.empty() && now - times.front() > kWindow) times.pop_front();
+  if (times.size() < kShownAtMost) {
+    times.push_back(now);
+    return FALSE;
+  }
+  browser->dialogsSuppressed_ = true;
+  if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_CONFIRM)
+    webkit_script_dialog_confirm_set_confirmed(dialog, FALSE);
+  browser->notice_.emit(tarvik::BrowserNotice::DialogsSuppressed());
+  return TRUE;
+}
+
+// WebKit shows a page's box inside the view, as a child of it, with its buttons: the first one
+// (Cancel where there are two, else OK) answers it the way leaving the page would.
+void TCppWebBrowser::CloseShownDialogs() {
+  std::vector<GtkWidget*> boxes;
+  gtk_container_forall(
+      GTK_CONTAINER(view_),
+      +[](GtkWidget* child, gpointer found) {
+        if (g_str_has_suffix(G_OBJECT_TYPE_NAME(child), "ScriptDialogImpl"))
+          static_cast<std::vector<GtkWidget*>*>(found)->push_back(child);
+      },
+      &boxes);
+  for (GtkWidget* box : boxes) {
+    if (GtkWidget* button = FirstButton(box)) gtk_button_clicked(GTK_BUTTON(button));
+  }
+}
+
 void TCppWebBrowser::OnUri(GObject*, GParamSpec*, gpointer self) {
   // While a load the program asked for has not started, the view shows the asked-for address and
   // then, for a moment, the old one again: the start tells.
@@ -383,6 +440,9 @@ void TCppWebBrowser::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpoint
       break;
     case WEBKIT_LOAD_COMMITTED:
       browser->committed_ = true;
+      // A new page may show its boxes again.
+      browser->dialogsSuppressed_ = false;
+      browser->dialogTimes_.clear();
       browser->MainFrameMoved(Step::kInLoad);
       break;
     case WEBKIT_LOAD_FINISHED:

@@ -110,6 +110,7 @@ class TCppWebBrowser : public Gtk::Box {
                                      gpointer self);
   static void OnTitle(GObject*, GParamSpec*, gpointer self);
   static void OnUri(GObject*, GParamSpec*, gpointer self);
+  static gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self);
   static void OnEstimatedProgress(GObject*, GParamSpec*, gpointer self);
   static void OnMeasured(GObject* view, GAsyncResult* result, gpointer self);
 
@@ -131,6 +132,7 @@ class TCppWebBrowser : public Gtk::Box {
     bool redirect = false;
   };
   void Remember(Decision decision);
+  void CloseShownDialogs();
   enum class Step { kInLoad, kWithinDocument };
   void MainLoadStarted();
   void MainFrameMoved(Step step);
@@ -149,10 +151,12 @@ class TCppWebBrowser : public Gtk::Box {
   sigc::signal<void(WebKitWebView*)> viewMade_;
   Glib::RefPtr<Gio::Cancellable> measuring_;
   std::deque<Decision> decisions_;
-  std::string mainUri_;         // the main frame's address last reported
-  bool mainFormSent_ = false;   // how the main frame came to the address last reported
-  bool startFormSent_ = false;  // how the main frame's current load came
-  bool awaitingStart_ = false;  // a Navigate() whose load has not started yet
+  std::deque<gint64> dialogTimes_;  // of the page shown: when its last script dialogs came
+  bool dialogsSuppressed_ = false;  // for the page shown
+  std::string mainUri_;             // the main frame's address last reported
+  bool mainFormSent_ = false;       // how the main frame came to the address last reported
+  bool startFormSent_ = false;      // how the main frame's current load came
+  bool awaitingStart_ = false;      // a Navigate() whose load has not started yet
   bool loadFailed_ = false;
   bool navigationDecided_ = false;  // since the last load started or failed
   bool committed_ = false;          // the current load has its response

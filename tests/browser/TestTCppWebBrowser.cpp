@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "browser/BrowserNotice.h"
 #include "browser/TCppWebBrowser.h"
 #include "tests/browser/BrowserFixture.h"
 #include "tests/support/HttpServer.h"
@@ -333,6 +334,48 @@ TEST_F(TCppWebBrowserTest, PageLoadedOncePerMainFrameLoadAfterItsLoadEventNeverF
   ASSERT_EQ(loads_.size(), 2u);
   EXPECT_EQ(loads_[0], framed[0]);
   EXPECT_EQ(loads_[1].first, server_.Url("/plain"));
+}
+
+// The boxes the page gets are closed here as the user would close them.
+TEST_F(TCppWebBrowserTest, APageOpeningBoxAfterBoxGetsTwoThenNoneAndTheUserCanStillLeave) {
+  std::vector<std::string> notices;
+  browser_.OnNotice().connect([&](const Glib::ustring& text) { notices.push_back(text); });
+  int shown = 0;
+  const gulong answering =
+      g_signal_connect(browser_.View(), "script-dialog",
+                       G_CALLBACK(+[](WebKitWebView*, WebKitScriptDialog*, gpointer count) {
+                         ++*static_cast<int*>(count);
+                         return TRUE;
+                       }),
+                       &shown);
+  server_.Page("/boxes",
+               "<html><body><script>for (let i = 0; i < 1000; i++) alert(i);"
+               "const c = confirm('c'), p = prompt('p');"
+               "document.title = 'done ' + c + ',' + p;</script></body></html>");
+  server_.Page("/target", "<html><head><title>Target</title></head><body>t</body></html>");
+  Load(server_.Url("/boxes"));
+  ASSERT_TRUE(PumpUntil([&] { return browser_.LocationName() == "done false,null"; }));
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(std::count(notices.begin(), notices.end(), BrowserNotice::DialogsSuppressed()), 1);
+  // Another page may show its boxes again.
+  Load(server_.Url("/target"));
+  Load(server_.Url("/boxes"));
+  ASSERT_TRUE(PumpUntil([&] { return browser_.LocationName() == "done false,null"; }));
+  EXPECT_EQ(shown, 4);
+
+  // Nobody closes the box the page shows now: an address the user asks for loads all the same.
+  g_signal_handler_disconnect(browser_.View(), answering);
+  server_.Page("/trap",
+               "<html><body><script>for (let i = 0; i < 1000; i++) alert(i);</script>"
+               "</body></html>");
+  browser_.Navigate(server_.Url("/trap"));
+  ASSERT_TRUE(PumpUntil([&] {
+    const auto asked = server_.Requests();
+    return std::count(asked.begin(), asked.end(), "/trap") > 0;
+  }));
+  PumpUntil([] { return false; }, 300);
+  Load(server_.Url("/target"));
+  EXPECT_TRUE(PumpUntil([&] { return browser_.LocationName() == "Target"; }));
 }
 
 }  // namespace
