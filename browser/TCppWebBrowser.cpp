@@ -204,6 +204,8 @@ WebKitWebView* TCppWebBrowser::View() {
   g_signal_connect(view_, "notify::title", G_CALLBACK(&TCppWebBrowser::OnTitle), this);
   g_signal_connect(view_, "notify::uri", G_CALLBACK(&TCppWebBrowser::OnUri), this);
   g_signal_connect(view_, "script-dialog", G_CALLBACK(&TCppWebBrowser::OnScriptDialog), this);
+  g_signal_connect(webkit_web_view_get_context(view_), "download-started",
+                   G_CALLBACK(&TCppWebBrowser::OnDownloadStarted), this);
   g_signal_connect(view_, "create", G_CALLBACK(&TCppWebBrowser::OnCreate), this);
   viewMade_.emit(view_);
   return view_;
@@ -226,7 +228,10 @@ GtkWidget* TCppWebBrowser::OnCreate(WebKitWebView* view, WebKitNavigationAction*
 TCppWebBrowser::~TCppWebBrowser() {
   // The view outlives this object by a moment (the box destroys its children afterwards), and a
   // measurement may still be under way.
-  if (view_) g_signal_handlers_disconnect_by_data(view_, this);
+  if (view_) {
+    g_signal_handlers_disconnect_by_data(view_, this);
+    g_signal_handlers_disconnect_by_data(webkit_web_view_get_context(view_), this);
+  }
   if (measuring_) measuring_->cancel();
 }
 
@@ -313,13 +318,18 @@ gboolean TCppWebBrowser::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* de
   auto* browser = static_cast<TCppWebBrowser*>(self);
   // Decided before the handlers run, so that nothing they do can leave the navigation hanging;
   // it does not start before control is back in the main loop.
-  if (!tarvik::AddressPolicy::IsLoadableAddress(url.raw(), browser->SourceOf(action, url.raw()))) {
+  const NavigationSource source = browser->SourceOf(action, url.raw());
+  if (!tarvik::AddressPolicy::IsLoadableAddress(url.raw(), source)) {
     webkit_policy_decision_ignore(decision);
     browser->awaitingStart_ = false;
     browser->refused_.emit(url);
     return TRUE;
   }
   webkit_policy_decision_use(decision);
+  // An address the user typed (the program's load) is as good as a click.
+  browser->gestures_.emplace_back(url.raw(), source == NavigationSource::Program ||
+                                                 webkit_navigation_action_is_user_gesture(action));
+  if (browser->gestures_.size() > 32) browser->gestures_.pop_front();
   browser->navigationDecided_ = true;
   const auto how = webkit_navigation_action_get_navigation_type(action);
   browser->Remember({url.raw(),
@@ -373,6 +383,23 @@ void TCppWebBrowser::CloseShownDialogs() {
   for (GtkWidget* box : boxes) {
     if (GtkWidget* button = FirstButton(box)) gtk_button_clicked(GTK_BUTTON(button));
   }
+}
+
+void TCppWebBrowser::OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer self) {
+  auto* browser = static_cast<TCppWebBrowser*>(self);
+  if (webkit_download_get_web_view(download) != browser->view_) return;
+  const gchar* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
+  const std::string address = uri ? uri : "";
+  // A page that starts downloads by itself would open save dialog after save dialog: a download
+  // starts only from a navigation the user's click on the page led to.
+  for (auto it = browser->gestures_.rbegin(); it != browser->gestures_.rend(); ++it) {
+    if (it->first == address) {
+      if (it->second) return;
+      break;
+    }
+  }
+  webkit_download_cancel(download);
+  browser->notice_.emit(tarvik::BrowserNotice::DownloadRefused(address));
 }
 
 void TCppWebBrowser::OnUri(GObject*, GParamSpec*, gpointer self) {

@@ -110,6 +110,7 @@ class TCppWebBrowser : public Gtk::Box {
                                      gpointer self);
   static void OnTitle(GObject*, GParamSpec*, gpointer self);
   static void OnUri(GObject*, GParamSpec*, gpointer self);
+  static void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer self);
   static gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self);
   static void OnEstimatedProgress(GObject*, GParamSpec*, gpointer self);
   static void OnMeasured(GObject* view, GAsyncResult* result, gpointer self);
@@ -151,6 +152,9 @@ class TCppWebBrowser : public Gtk::Box {
   sigc::signal<void(WebKitWebView*)> viewMade_;
   Glib::RefPtr<Gio::Cancellable> measuring_;
   std::deque<Decision> decisions_;
+  // Addresses decided on lately, and whether a click (or key) of the user's on the page led there:
+  // only those may start a download.
+  std::deque<std::pair<std::string, bool>> gestures_;
   std::deque<gint64> dialogTimes_;  // of the page shown: when its last script dialogs came
   bool dialogsSuppressed_ = false;  // for the page shown
   std::string mainUri_;             // the main frame's address last reported
