@@ -20,8 +20,15 @@ BrowserNavigation::BrowserNavigation(Gtk::ComboBoxText& CBURL, Gtk::Button& TBBa
       statusContext_(StatusBar1.get_context_id("progress")) {
   TBBack_.set_sensitive(false);
   TBForward_.set_sensitive(false);
-  if (Gtk::Entry* entry = CBURL_.get_entry())
-    entry->signal_changed().connect([this] { typed_ = typed_ || !updating_; });
+  // Only keys count as typing: the program puts texts into the box too (the walk, Back).
+  if (Gtk::Entry* entry = CBURL_.get_entry()) {
+    entry->signal_key_press_event().connect(
+        [this](GdkEventKey*) {
+          typed_ = true;
+          return false;
+        },
+        false);
+  }
 }
 
 void BrowserNavigation::NavigateAll() {

@@ -79,7 +79,7 @@ class BrowserNavigation {
   std::function<std::string()> password_;
   std::string reached_;
   bool updating_ = false;
-  bool typed_ = false;  // the box's text was changed by the user since the program last set it
+  bool typed_ = false;  // a key was pressed in the box since the last navigation the box asked for
   guint statusContext_ = 0;
 };
 

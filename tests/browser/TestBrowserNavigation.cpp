@@ -257,7 +257,9 @@ TEST_F(BrowserNavigationTest, APageMovingOnByItselfNeverReplacesWhatTheUserIsTyp
   ASSERT_TRUE(PumpUntil([&] { return Settled(page_.CppWebBrowser1, U("/later")); }));
   Gtk::Entry& entry = *page_.CBURL.get_entry();
   entry.grab_focus();
-  entry.set_text("http://typed.example/half");
+  entry.set_text("http://typed.example/hal");
+  entry.set_position(-1);
+  SendKey(entry, GDK_KEY_f);
   entry.set_position(12);
   ASSERT_TRUE(PumpUntil([&] { return Settled(page_.CppWebBrowser1, U("/B")); }));
   // The list and the buttons follow; typing has left no item selected, as it always does.
