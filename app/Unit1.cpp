@@ -5,7 +5,6 @@
 #include <gtkmm/main.h>
 
 #include "app/AddressListDialog.h"
-#include "app/DataDirectory.h"
 #include "app/DuplicateQuestion.h"
 #include "app/FailureDisplay.h"
 #include "app/FillControls.h"
@@ -17,11 +16,9 @@
 #include "browser/OwnPages.h"
 #include "browser/Promotion.h"
 #include "browser/PublisherSite.h"
-#include "browser/StartPage.h"
 #include "browser/SubmissionWalk.h"
 #include "browser/Unit2.h"
 #include "catalogue/CatalogueEntry.h"
-#include "catalogue/CatalogueSummary.h"
 #include "catalogue/CatalogueView.h"
 #include "profile/QuickCopy.h"
 #include "text/AnsiCodec.h"
@@ -84,7 +81,10 @@ void TForm1::MakeParts() {
     navigation_->NavigateAll();
   });
   completion_ = std::make_unique<tarvik::AddressCompletion>(CBURL, navigation_->History());
-  tarvik::OwnPages::SetStartPage([this] { return StartPageHtml(); });
+  recording_ = std::make_unique<tarvik::WalkRecording>(
+      p, *walk_, *navigation_, *CppWebBrowser1,
+      [this](const std::string& message) { ShowFailure(message); });
+  tarvik::OwnPages::SetStartPage([this] { return recording_->StartPageHtml(); });
 }
 
 void TForm1::SetForm2(TForm2& form2) {
@@ -316,7 +316,7 @@ bool TForm1::ConfirmNewSite() {
 
 void TForm1::BitBtn2Click() { project_->SaveProfile(); }
 
-void TForm1::BitBtn3Click() { walk_->Next(CBURL.get_entry_text()); }
+void TForm1::BitBtn3Click() { walk_->Next(recording_->Reached()); }
 
 void TForm1::ComboBox1Change() {
   const int item = ComboBox1.get_active_row_number();
@@ -368,15 +368,6 @@ void TForm1::ShowRemaining() {
 void TForm1::ShowCountText() {
   // The memo holds the count file's whole text, as read.
   Memo1.get_buffer()->set_text(tarvik::AnsiCodec::ToUtf8(Base().CountText()));
-}
-
-std::string TForm1::StartPageHtml() const {
-  tarvik::StartPage::Facts facts;
-  facts.summary = tarvik::CatalogueSummary::Of(project_->Base(), tarvik::RegistrationDate::Today(),
-                                               tarvik::RegistrationDate::LocaleOrder());
-  facts.dataDir = tarvik::DataDirectory::Shown(project_->DataDir());
-  facts.projectExists = project_->HasProfileFolder();
-  return tarvik::StartPage::Html(facts);
 }
 
 void TForm1::NameControls() {

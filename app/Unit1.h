@@ -10,6 +10,7 @@
 #include "app/CataloguePage.h"
 #include "app/ProfilePage.h"
 #include "app/Project.h"
+#include "app/WalkRecording.h"
 #include "app/WindowKeys.h"
 #include "browser/TCppWebBrowser.h"
 #include "profile/ProfileField.h"
@@ -94,7 +95,6 @@ class TForm1 : public Gtk::Window,
   // Add's question when the site is in the catalogue already; true when Add may go on.
   bool ConfirmNewSite();
   void CopyToClipboard(tarvik::ProfileField field);
-  std::string StartPageHtml() const;
   // Runs a handler's work; a failure is shown, and the result says whether there was none.
   template <typename Work>
   bool Guard(Work&& work);
@@ -107,6 +107,7 @@ class TForm1 : public Gtk::Window,
   std::unique_ptr<tarvik::BrowserNavigation> navigation_;
   std::unique_ptr<tarvik::SubmissionWalk> walk_;
   std::unique_ptr<tarvik::AddressCompletion> completion_;
+  std::unique_ptr<tarvik::WalkRecording> recording_;
   std::unique_ptr<tarvik::FillControls> fill_;
   tarvik::WindowKeys keys_;
   sigc::connection comboBox1Changed_;

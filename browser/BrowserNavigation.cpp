@@ -4,6 +4,7 @@
 
 #include "browser/AddressPolicy.h"
 #include "browser/ProgressText.h"
+#include "browser/SecretAddress.h"
 
 namespace tarvik {
 
@@ -19,11 +20,34 @@ BrowserNavigation::BrowserNavigation(Gtk::ComboBoxText& CBURL, Gtk::Button& TBBa
       statusContext_(StatusBar1.get_context_id("progress")) {
   TBBack_.set_sensitive(false);
   TBForward_.set_sensitive(false);
+  // Only keys count as typing: the program puts texts into the box too (the walk, Back).
+  if (Gtk::Entry* entry = CBURL_.get_entry()) {
+    entry->signal_key_press_event().connect(
+        [this](GdkEventKey*) {
+          typed_ = true;
+          return false;
+        },
+        false);
+  }
 }
 
 void BrowserNavigation::NavigateAll() {
-  CppWebBrowser1_.Navigate(CBURL_.get_entry_text());
+  const Glib::ustring address = CBURL_.get_entry_text();
+  typed_ = false;
+  if (CppWebBrowser1_.Navigate(address)) reached_ = Keepable(address.raw());
   promotion_.PromotionStep();
+}
+
+std::string BrowserNavigation::Keepable(const std::string& address) {
+  if (!password_) return address;
+  const std::string kept = SecretAddress::Keepable(address, password_());
+  if (kept != address) ShowStatus(SecretAddress::CutText(kept));
+  return kept;
+}
+
+bool BrowserNavigation::UserIsTyping() const {
+  const Gtk::Entry* entry = CBURL_.get_entry();
+  return typed_ && entry && entry->is_focus();
 }
 
 bool BrowserNavigation::CBURLKeyDown(GdkEventKey* event) {
@@ -46,15 +70,31 @@ void BrowserNavigation::TBForwardClick() { MoveTo(CBURL_.get_active_row_number()
 
 void BrowserNavigation::CppWebBrowser1BeforeNavigate2(const Glib::ustring& url) {
   if (updating_) return;
+  const std::string kept = Keepable(url.raw());
   updating_ = true;
+  const bool typing = UserIsTyping();
+  Gtk::Entry* entry = CBURL_.get_entry();
+  const Glib::ustring typed = entry ? entry->get_text() : Glib::ustring();
+  const int cursor = entry ? entry->get_position() : 0;
   const int before = history_.Count();
-  const int selected = history_.Record(url.raw());
-  if (history_.Count() != before) CBURL_.prepend(url);
+  const int selected = history_.Record(kept);
+  if (history_.Count() != before) CBURL_.prepend(kept);
   // Selecting an item puts its stored text into the box, whatever case the browser reported.
   CBURL_.set_active(selected);
+  if (typing && entry) {
+    entry->set_text(typed);
+    entry->set_position(cursor);
+  }
   TBForward_.set_sensitive(history_.ForwardEnabled());
   TBBack_.set_sensitive(history_.BackEnabled());
   updating_ = false;
+}
+
+void BrowserNavigation::CppWebBrowser1MainFrameAddress(const Glib::ustring& url,
+                                                       TCppWebBrowser::Reached how) {
+  if (how != TCppWebBrowser::Reached::kFollowed) return;
+  // Told right after the history update, which has said already if the address was cut.
+  reached_ = password_ ? SecretAddress::Keepable(url.raw(), password_()) : url.raw();
 }
 
 void BrowserNavigation::CppWebBrowser1ProgressChange(int progress, int progressMax) {

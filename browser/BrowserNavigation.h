@@ -2,9 +2,12 @@
 
 #include <gdk/gdk.h>
 #include <glibmm/ustring.h>
+
 #include <gtkmm/button.h>
 #include <gtkmm/comboboxtext.h>
 #include <gtkmm/statusbar.h>
+#include <functional>
+#include <string>
 
 #include "browser/NavigationHistory.h"
 #include "browser/Promotion.h"
@@ -31,8 +34,23 @@ class BrowserNavigation {
   void TBBackClick();
   void TBForwardClick();
 
-  // The history update, for every navigation of the main browser.
+  // The history update, for every new address of the main browser's page (never its frames).
+  // While the user is typing into the box, the list and the buttons follow but the text stays.
   void CppWebBrowser1BeforeNavigate2(const Glib::ustring& url);
+
+  // How the page came to its address: only one reached by a link, by typing or by the walk is
+  // the site's page to keep; a form's result page and the redirects after it are not.
+  void CppWebBrowser1MainFrameAddress(const Glib::ustring& url, TCppWebBrowser::Reached how);
+
+  // The last page reached by following a link, typing or the walk (UTF-8), never carrying the
+  // password; empty before the first.
+  const std::string& Reached() const { return reached_; }
+
+  // Where the project's password comes from: an address that carries it is kept without its
+  // query and fragment, and the status bar says so.
+  void SetPassword(std::function<std::string()> password) { password_ = std::move(password); }
+  // `address` as it may be kept.
+  std::string Keepable(const std::string& address);
 
   // The status bar's download text.
   void CppWebBrowser1ProgressChange(int progress, int progressMax);
@@ -49,6 +67,7 @@ class BrowserNavigation {
  private:
   void MoveTo(int index);
   void ShowStatus(const Glib::ustring& text);
+  bool UserIsTyping() const;
 
   Gtk::ComboBoxText& CBURL_;
   Gtk::Button& TBBack_;
@@ -57,7 +76,10 @@ class BrowserNavigation {
   Gtk::Statusbar& StatusBar1_;
   Promotion& promotion_;
   NavigationHistory history_;
+  std::function<std::string()> password_;
+  std::string reached_;
   bool updating_ = false;
+  bool typed_ = false;  // a key was pressed in the box since the last navigation the box asked for
   guint statusContext_ = 0;
 };
 

@@ -37,4 +37,12 @@ std::string BrowserNotice::WebProcessEnded(Ending ending) {
          ". Откройте адрес снова: Enter в адресной строке, «Назад», «Вперёд» или следующий сайт.";
 }
 
+std::string BrowserNotice::DialogsSuppressed() {
+  return "Страница открывает окна сообщений одно за другим: остальные её окна не показываются.";
+}
+
+std::string BrowserNotice::DownloadRefused(const std::string& uri) {
+  return "Страница сама начала скачивание без щелчка по ней; файл не сохранён: " + uri;
+}
+
 }  // namespace tarvik

@@ -16,6 +16,12 @@ class BrowserNotice {
   enum class Ending { Crashed, OutOfMemory, Stopped };
   static std::string WebProcessEnded(Ending ending);
 
+  // A page opened script boxes one after another: the rest of them are not shown.
+  static std::string DialogsSuppressed();
+
+  // A download a page started by itself, without a click of the user's, was not saved.
+  static std::string DownloadRefused(const std::string& uri);
+
   // Said once when web pages run without the web-process sandbox.
   static const char* const kNoSandbox;
 };

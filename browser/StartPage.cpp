@@ -1,6 +1,7 @@
 #include "browser/StartPage.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "text/AnsiCodec.h"
 
@@ -20,6 +21,22 @@ std::string Registrations(int n) {
   if (ones == 1) return std::to_string(n) + " регистрация";
   if (ones >= 2 && ones <= 4) return std::to_string(n) + " регистрации";
   return std::to_string(n) + " регистраций";
+}
+
+// "дд.мм" of a day counted from 1970-01-01.
+std::string DayAndMonth(long days) {
+  // Howard Hinnant's civil-from-days.
+  days += 719468;
+  const long era = (days >= 0 ? days : days - 146096) / 146097;
+  const long doe = days - era * 146097;
+  const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long mp = (5 * doy + 2) / 153;
+  const long day = doy - (153 * mp + 2) / 5 + 1;
+  const long month = mp < 10 ? mp + 3 : mp - 9;
+  char text[48];
+  std::snprintf(text, sizeof text, "%02ld.%02ld", day, month);
+  return text;
 }
 
 }  // namespace
@@ -52,21 +69,25 @@ std::string StartPage::Escape(const std::string& utf8) {
 }
 
 std::string StartPage::WeeklyChart(const CatalogueSummary& summary) {
-  constexpr int kBar = 20, kGap = 6, kHeight = 80, kLabel = 16;
+  constexpr int kBar = 20, kGap = 14, kHeight = 80, kLabel = 16, kWeekLabel = 14;
   const int weeks = CatalogueSummary::kWeeks;
   const int most = std::max(1, *std::max_element(summary.perWeek.begin(), summary.perWeek.end()));
   const int width = weeks * (kBar + kGap);
 
+  // Week i starts this many days before today's week ends.
+  const auto weekStart = [&](int i) { return summary.today - 7L * (weeks - 1 - i) - 6; };
   std::string spoken = "Регистрации по неделям, от давней к последней: ";
   for (int i = 0; i < weeks; ++i) {
     if (i) spoken += ", ";
     spoken += std::to_string(summary.perWeek[i]);
   }
-  std::string svg = "<svg class=\"chart\" role=\"img\" aria-label=\"" + spoken +
-                    "\" viewBox=\"0 0 " + std::to_string(width) + " " +
-                    std::to_string(kHeight + kLabel) + "\" width=\"" + std::to_string(width) +
-                    "\" height=\"" + std::to_string(kHeight + kLabel) +
-                    "\" xmlns=\"http://www.w3.org/2000/svg\">\n";
+  std::string svg =
+      "<svg class=\"chart\" role=\"img\" aria-label=\"" + spoken + "\" viewBox=\"0 0 " +
+      std::to_string(width) + " " + std::to_string(kHeight + kLabel + kWeekLabel) + "\" width=\"" +
+      std::to_string(width) + "\" height=\"" + std::to_string(kHeight + kLabel + kWeekLabel) +
+      "\" xmlns=\"http://www.w3.org/2000/svg\">\n";
+  svg += "<desc>Недели начинаются " + DayAndMonth(weekStart(0)) + ", …, " +
+         DayAndMonth(weekStart(weeks - 1)) + "</desc>\n";
   for (int i = 0; i < weeks; ++i) {
     const int n = summary.perWeek[i];
     const int h = n == 0 ? 1 : std::max(3, n * kHeight / most);
@@ -79,6 +100,9 @@ std::string StartPage::WeeklyChart(const CatalogueSummary& summary) {
              std::to_string(kHeight + kLabel - 3) + "\" text-anchor=\"middle\">" +
              std::to_string(n) + "</text>\n";
     }
+    svg += "<text class=\"week\" x=\"" + std::to_string(x + kBar / 2) + "\" y=\"" +
+           std::to_string(kHeight + kLabel + kWeekLabel - 3) +
+           "\" text-anchor=\"middle\" font-size=\"9\">" + DayAndMonth(weekStart(i)) + "</text>\n";
   }
   svg += "</svg>\n";
   return svg;
@@ -94,9 +118,17 @@ std::string StartPage::Html(const Facts& facts) {
   html += "<section class=\"figures\" aria-label=\"Каталог\">\n";
   html += Figure("всего записей", s.records);
   html += Figure("ждут регистрации", s.pending);
-  html += Figure("обработано", s.dealtWith);
+  if (s.answersKept) {
+    html += Figure("зарегистрировано", s.registered);
+    html += Figure("отказов («Не буду»)", s.refused);
+    html += Figure("отложено («Нет»)", s.postponed);
+  } else {
+    html += Figure("обработано", s.dealtWith);
+  }
   html += Figure("отложено в этом запуске", s.declined);
   html += "</section>\n";
+
+  for (const auto& note : facts.notes) html += "<p class=\"note\">" + Escape(note) + "</p>\n";
 
   html += "<p class=\"last\">Последняя регистрация: ";
   html += s.lastDay ? "<strong>" + Escape(AnsiCodec::ToUtf8(s.lastDayCell)) + "</strong>"

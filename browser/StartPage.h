@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "catalogue/CatalogueSummary.h"
 
@@ -15,6 +16,7 @@ class StartPage {
     CatalogueSummary summary;
     std::string dataDir;  // UTF-8, as the user would type it
     bool projectExists = false;
+    std::vector<std::string> notes;  // UTF-8: what went wrong reading the answers, shown as is
   };
 
   static std::string Html(const Facts& facts);

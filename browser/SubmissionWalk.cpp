@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "browser/SecretAddress.h"
 #include "catalogue/CatalogueEntry.h"
 #include "catalogue/Records.h"
 #include "catalogue/RegistrationDate.h"
@@ -15,10 +16,16 @@ const char* const SubmissionWalk::kNoneLeft = "Необработанных са
 SubmissionWalk::SubmissionWalk(Catalogue& base, std::function<void(const std::string&)> navigate)
     : base_(base), navigate_(std::move(navigate)) {}
 
+std::string SubmissionWalk::NoneLeftText(int registered, int refused, int postponed) {
+  return std::string(kNoneLeft) + " За этот проход: зарегистрировано " +
+         std::to_string(registered) + ", отказов («Не буду») " + std::to_string(refused) +
+         ", отложено («Нет») " + std::to_string(postponed) + ".";
+}
+
 void SubmissionWalk::NoneLeft() {
   // The counter, the row and the address stay: a later press searches on from the row and
   // reaches sites added meanwhile.
-  notice_.emit(kNoneLeft);
+  notice_.emit(NoneLeftText(registered_, refused_, postponed_));
 }
 
 void SubmissionWalk::MoveTo(int row) {
@@ -46,10 +53,18 @@ void SubmissionWalk::Answer(int number, const WalkReply& reply) {
   // Only a record takes an answer: never the header row or the trailing row.
   if (!Records(base_).Has(number)) throw std::runtime_error("Grid index out of range");
   if (reply.answer == WalkAnswer::kNo) {
+    const std::string kept = AnsiCodec::ToUtf8(base_.Cell(Catalogue::kUrl, number));
     Records::SetDeclined(base_, number);
+    ++postponed_;
+    answered_.emit(number, kept, reply.answer);
     return;
   }
-  std::string url = CatalogueEntry::ToCell(reply.address, "Адрес");
+  std::string address = reply.address;
+  if (password_) {
+    address = SecretAddress::Keepable(reply.address, password_());
+    if (address != reply.address) status_.emit(SecretAddress::CutText(address));
+  }
+  std::string url = CatalogueEntry::ToCell(address, "Адрес");
   std::string type = CatalogueEntry::ToCell(reply.type, "Тип");
   std::string notes = CatalogueEntry::ToCell(reply.notes, "Заметки");
   std::string date = RegistrationDate::TodayCell();
@@ -57,6 +72,8 @@ void SubmissionWalk::Answer(int number, const WalkReply& reply) {
   base_.SetCell(Catalogue::kType, number, std::move(type));
   base_.SetCell(Catalogue::kNotes, number, std::move(notes));
   base_.SetCell(Catalogue::kDate, number, std::move(date));
+  ++(reply.answer == WalkAnswer::kYes ? registered_ : refused_);
+  answered_.emit(number, address, reply.answer);
 }
 
 void SubmissionWalk::Next(const std::string& reached) {

@@ -39,6 +39,10 @@ class SubmissionWalk {
   // The dialog that asks about the current site. Without one, presses only move on.
   void SetAsker(Asker ask) { ask_ = std::move(ask); }
 
+  // Where the project's password comes from: an answered address that carries it is written
+  // without its query and fragment, and signal_status says so.
+  void SetPassword(std::function<std::string()> password) { password_ = std::move(password); }
+
   // One press of the Next button. `reached` is the address the browser shows now, which the
   // question offers as the one to keep.
   void Next(const std::string& reached);
@@ -57,9 +61,21 @@ class SubmissionWalk {
 
   // Told after the counter changed; the address goes to the browser through `navigate`.
   sigc::signal<void()>& signal_changed() { return changed_; }
-  // Told when no pending site is left up to the last record.
+  // Told when no pending site is left up to the last record, with this run's answers.
   sigc::signal<void(const std::string&)>& signal_notice() { return notice_; }
   static const char* const kNoneLeft;
+  static std::string NoneLeftText(int registered, int refused, int postponed);
+
+  // Told after an answer was written into the grid: the record, the address written (UTF-8) and
+  // the answer, never kNone.
+  sigc::signal<void(int, const std::string&, WalkAnswer)>& signal_answered() { return answered_; }
+  // A word for the status bar.
+  sigc::signal<void(const std::string&)>& signal_status() { return status_; }
+
+  // This run's answers so far.
+  int Registered() const { return registered_; }
+  int Refused() const { return refused_; }
+  int Postponed() const { return postponed_; }
 
  private:
   bool AskAboutCurrentRow(const std::string& reached);
@@ -69,12 +85,18 @@ class SubmissionWalk {
   Catalogue& base_;
   std::function<void(const std::string&)> navigate_;
   Asker ask_;
+  std::function<std::string()> password_;
+  int registered_ = 0;
+  int refused_ = 0;
+  int postponed_ = 0;
   int row_ = 0;
   bool started_ = false;
   int counter_ = 0;
   std::string address_;
   sigc::signal<void()> changed_;
   sigc::signal<void(const std::string&)> notice_;
+  sigc::signal<void(const std::string&)> status_;
+  sigc::signal<void(int, const std::string&, WalkAnswer)> answered_;
 };
 
 }  // namespace tarvik

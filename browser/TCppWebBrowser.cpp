@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -64,6 +65,18 @@ constexpr const char* kMeasureScript =
     "  return bytes;"
     "})()";
 constexpr const char* kMeasureWorld = "tarvik-measure";
+
+// The first button inside `widget`, depth first.
+GtkWidget* FirstButton(GtkWidget* widget) {
+  if (GTK_IS_BUTTON(widget)) return widget;
+  if (!GTK_IS_CONTAINER(widget)) return nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  GtkWidget* found = nullptr;
+  for (GList* child = children; child && !found; child = child->next)
+    found = FirstButton(GTK_WIDGET(child->data));
+  g_list_free(children);
+  return found;
+}
 
 }  // namespace
 
@@ -189,6 +202,10 @@ WebKitWebView* TCppWebBrowser::View() {
   g_signal_connect(view_, "notify::estimated-load-progress",
                    G_CALLBACK(&TCppWebBrowser::OnEstimatedProgress), this);
   g_signal_connect(view_, "notify::title", G_CALLBACK(&TCppWebBrowser::OnTitle), this);
+  g_signal_connect(view_, "notify::uri", G_CALLBACK(&TCppWebBrowser::OnUri), this);
+  g_signal_connect(view_, "script-dialog", G_CALLBACK(&TCppWebBrowser::OnScriptDialog), this);
+  g_signal_connect(webkit_web_view_get_context(view_), "download-started",
+                   G_CALLBACK(&TCppWebBrowser::OnDownloadStarted), this);
   g_signal_connect(view_, "create", G_CALLBACK(&TCppWebBrowser::OnCreate), this);
   viewMade_.emit(view_);
   return view_;
@@ -211,7 +228,10 @@ GtkWidget* TCppWebBrowser::OnCreate(WebKitWebView* view, WebKitNavigationAction*
 TCppWebBrowser::~TCppWebBrowser() {
   // The view outlives this object by a moment (the box destroys its children afterwards), and a
   // measurement may still be under way.
-  if (view_) g_signal_handlers_disconnect_by_data(view_, this);
+  if (view_) {
+    g_signal_handlers_disconnect_by_data(view_, this);
+    g_signal_handlers_disconnect_by_data(webkit_web_view_get_context(view_), this);
+  }
   if (measuring_) measuring_->cancel();
 }
 
@@ -235,6 +255,13 @@ bool TCppWebBrowser::Navigate(const Glib::ustring& url) {
   // The new load's first estimate may come before it starts, while the main resource is still
   // the last page's: nothing is measured until the new document is committed.
   committed_ = false;
+  // WebKit shows the asked-for address before it decides on it.
+  Remember({url.raw(), false, false});
+  awaitingStart_ = true;
+  // A page waiting for the answer to its box would hold the load back; the page being left gets
+  // no more boxes.
+  dialogsSuppressed_ = true;
+  CloseShownDialogs();
   webkit_web_view_load_uri(view, url.c_str());
   return true;
 }
@@ -291,21 +318,141 @@ gboolean TCppWebBrowser::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* de
   auto* browser = static_cast<TCppWebBrowser*>(self);
   // Decided before the handlers run, so that nothing they do can leave the navigation hanging;
   // it does not start before control is back in the main loop.
-  if (!tarvik::AddressPolicy::IsLoadableAddress(url.raw(), browser->SourceOf(action, url.raw()))) {
+  const NavigationSource source = browser->SourceOf(action, url.raw());
+  if (!tarvik::AddressPolicy::IsLoadableAddress(url.raw(), source)) {
     webkit_policy_decision_ignore(decision);
+    browser->awaitingStart_ = false;
     browser->refused_.emit(url);
     return TRUE;
   }
   webkit_policy_decision_use(decision);
+  // An address the user typed (the program's load) is as good as a click.
+  browser->gestures_.emplace_back(url.raw(), source == NavigationSource::Program ||
+                                                 webkit_navigation_action_is_user_gesture(action));
+  if (browser->gestures_.size() > 32) browser->gestures_.pop_front();
   browser->navigationDecided_ = true;
-  browser->beforeNavigate2_.emit(url);
+  const auto how = webkit_navigation_action_get_navigation_type(action);
+  browser->Remember({url.raw(),
+                     how == WEBKIT_NAVIGATION_TYPE_FORM_SUBMITTED ||
+                         how == WEBKIT_NAVIGATION_TYPE_FORM_RESUBMITTED,
+                     webkit_navigation_action_is_redirect(action) != FALSE});
   return TRUE;
+}
+
+void TCppWebBrowser::Remember(Decision decision) {
+  // Frames decide too, and a page may have many: a few dozen cover what is still to come.
+  decisions_.push_back(std::move(decision));
+  if (decisions_.size() > 32) decisions_.pop_front();
+}
+
+gboolean TCppWebBrowser::OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self) {
+  // A page that opens box after box would keep the user from everything else: from the third
+  // within a few seconds on, the page gets no more boxes until another page is loaded. A
+  // suppressed confirm() answers "Cancel", a prompt() nothing.
+  constexpr gint64 kWindow = 5 * G_USEC_PER_SEC;
+  constexpr std::size_t kShownAtMost = 2;
+  if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM)
+    return FALSE;
+  auto* browser = static_cast<TCppWebBrowser*>(self);
+  if (browser->dialogsSuppressed_) return TRUE;
+  const gint64 now = g_get_monotonic_time();
+  auto& times = browser->dialogTimes_;
+  while (!times.empty() && now - times.front() > kWindow) times.pop_front();
+  if (times.size() < kShownAtMost) {
+    times.push_back(now);
+    return FALSE;
+  }
+  browser->dialogsSuppressed_ = true;
+  if (webkit_script_dialog_get_dialog_type(dialog) == WEBKIT_SCRIPT_DIALOG_CONFIRM)
+    webkit_script_dialog_confirm_set_confirmed(dialog, FALSE);
+  browser->notice_.emit(tarvik::BrowserNotice::DialogsSuppressed());
+  return TRUE;
+}
+
+// WebKit shows a page's box inside the view, as a child of it, with its buttons: the first one
+// (Cancel where there are two, else OK) answers it the way leaving the page would.
+void TCppWebBrowser::CloseShownDialogs() {
+  std::vector<GtkWidget*> boxes;
+  gtk_container_forall(
+      GTK_CONTAINER(view_),
+      +[](GtkWidget* child, gpointer found) {
+        if (g_str_has_suffix(G_OBJECT_TYPE_NAME(child), "ScriptDialogImpl"))
+          static_cast<std::vector<GtkWidget*>*>(found)->push_back(child);
+      },
+      &boxes);
+  for (GtkWidget* box : boxes) {
+    if (GtkWidget* button = FirstButton(box)) gtk_button_clicked(GTK_BUTTON(button));
+  }
+}
+
+void TCppWebBrowser::OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer self) {
+  auto* browser = static_cast<TCppWebBrowser*>(self);
+  if (webkit_download_get_web_view(download) != browser->view_) return;
+  const gchar* uri = webkit_uri_request_get_uri(webkit_download_get_request(download));
+  const std::string address = uri ? uri : "";
+  // A page that starts downloads by itself would open save dialog after save dialog: a download
+  // starts only from a navigation the user's click on the page led to.
+  for (auto it = browser->gestures_.rbegin(); it != browser->gestures_.rend(); ++it) {
+    if (it->first == address) {
+      if (it->second) return;
+      break;
+    }
+  }
+  webkit_download_cancel(download);
+  browser->notice_.emit(tarvik::BrowserNotice::DownloadRefused(address));
+}
+
+void TCppWebBrowser::OnUri(GObject*, GParamSpec*, gpointer self) {
+  // While a load the program asked for has not started, the view shows the asked-for address and
+  // then, for a moment, the old one again: the start tells.
+  auto* browser = static_cast<TCppWebBrowser*>(self);
+  if (browser->awaitingStart_) return;
+  browser->MainFrameMoved(webkit_web_view_is_loading(browser->view_) ? Step::kInLoad
+                                                                     : Step::kWithinDocument);
+}
+
+void TCppWebBrowser::MainLoadStarted() {
+  // The main frame's decision is the last one before its load starts (a frame may decide later,
+  // never in between: WebKit starts the load at once). The view may still show the old address
+  // here, and for a form sent with POST it never shows the address the form went to.
+  startFormSent_ = false;
+  for (auto it = decisions_.rbegin(); it != decisions_.rend(); ++it) {
+    if (it->redirect) continue;
+    startFormSent_ = it->formSent;
+    break;
+  }
+  mainFormSent_ = startFormSent_;
+  MainFrameMoved(Step::kInLoad);
+}
+
+// The view's address is the main frame's alone: each new one is reported, with how the main
+// frame got there.
+void TCppWebBrowser::MainFrameMoved(Step step) {
+  const gchar* shown = webkit_web_view_get_uri(view_);
+  const std::string uri = shown ? shown : "";
+  if (uri.empty() || uri == mainUri_) return;
+  mainUri_ = uri;
+  auto it = decisions_.rbegin();
+  while (it != decisions_.rend() && g_ascii_strcasecmp(it->uri.c_str(), uri.c_str()) != 0) ++it;
+  if (it != decisions_.rend() && !it->redirect) {
+    mainFormSent_ = it->formSent;
+  } else if (step == Step::kInLoad) {
+    // A redirect (WebKit may report it before deciding on it) is what its load was.
+    mainFormSent_ = startFormSent_;
+  }
+  // A move within the document without a decision of its own (history.pushState) stays what the
+  // page was.
+  if (it != decisions_.rend()) decisions_.erase(decisions_.begin(), it.base());
+  beforeNavigate2_.emit(uri);
+  mainAddress_.emit(uri, mainFormSent_ ? Reached::kFormSent : Reached::kFollowed);
 }
 
 void TCppWebBrowser::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
   auto* browser = static_cast<TCppWebBrowser*>(self);
   switch (event) {
     case WEBKIT_LOAD_STARTED:
+      browser->awaitingStart_ = false;
+      browser->MainLoadStarted();
       // WebKit's error page after a failure starts a load of its own, for the failed address,
       // without asking for a navigation decision: it stays a failed load.
       browser->loadFailed_ = browser->loadFailed_ && !browser->navigationDecided_;
@@ -315,8 +462,15 @@ void TCppWebBrowser::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpoint
       if (browser->measuring_) browser->measuring_->cancel();
       browser->measuring_.reset();
       break;
+    case WEBKIT_LOAD_REDIRECTED:
+      browser->MainFrameMoved(Step::kInLoad);
+      break;
     case WEBKIT_LOAD_COMMITTED:
       browser->committed_ = true;
+      // A new page may show its boxes again.
+      browser->dialogsSuppressed_ = false;
+      browser->dialogTimes_.clear();
+      browser->MainFrameMoved(Step::kInLoad);
       break;
     case WEBKIT_LOAD_FINISHED:
       if (!browser->loadFailed_) {
@@ -336,6 +490,7 @@ gboolean TCppWebBrowser::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, G
   auto* browser = static_cast<TCppWebBrowser*>(self);
   browser->loadFailed_ = true;
   browser->navigationDecided_ = false;
+  browser->awaitingStart_ = false;
   return FALSE;
 }
 

@@ -46,9 +46,16 @@ class TCppWebBrowser : public Gtk::Box {
   // The address of the document shown, empty before the first load.
   Glib::ustring LocationURL() const;
 
-  // Every navigation of the view before it starts: loads, link clicks, form posts, script
-  // location changes, every frame's document and each redirect step. Never cancelled.
+  // Every new address of the main frame, as it starts loading: loads, link clicks, form posts,
+  // script location changes, each redirect step, moves within the document. A frame inside the
+  // page never reports here: its documents are the page's business, not a place the user went.
   sigc::signal<void(const Glib::ustring&)>& OnBeforeNavigate2() { return beforeNavigate2_; }
+
+  // How the main frame came to its address: sending a form (or sending it again) and every
+  // redirect that follows such a load are kFormSent; links, typing, the program's loads kFollowed.
+  enum class Reached { kFollowed, kFormSent };
+  // Told right after OnBeforeNavigate2, with the same address and how it was reached.
+  sigc::signal<void(const Glib::ustring&, Reached)>& OnMainFrameAddress() { return mainAddress_; }
 
   // The main frame's document has loaded, with its address: after the page's own load event,
   // so its scripts have run and every script the program injects is there. Once per load of the
@@ -102,6 +109,9 @@ class TCppWebBrowser : public Gtk::Box {
   static void OnWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason,
                                      gpointer self);
   static void OnTitle(GObject*, GParamSpec*, gpointer self);
+  static void OnUri(GObject*, GParamSpec*, gpointer self);
+  static void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer self);
+  static gboolean OnScriptDialog(WebKitWebView*, WebKitScriptDialog* dialog, gpointer self);
   static void OnEstimatedProgress(GObject*, GParamSpec*, gpointer self);
   static void OnMeasured(GObject* view, GAsyncResult* result, gpointer self);
 
@@ -115,6 +125,19 @@ class TCppWebBrowser : public Gtk::Box {
   // Whether `uri` is one the program asked for and not yet decided; forgets it and older ones.
   bool TakeProgramLoad(const std::string& uri);
 
+  // A navigation decided for some frame: its address and how it came, kept until the main frame
+  // shows which one was its own.
+  struct Decision {
+    std::string uri;
+    bool formSent = false;
+    bool redirect = false;
+  };
+  void Remember(Decision decision);
+  void CloseShownDialogs();
+  enum class Step { kInLoad, kWithinDocument };
+  void MainLoadStarted();
+  void MainFrameMoved(Step step);
+
   WebsiteData data_;
   WebsiteFolders folders_;         // of a persistent view
   WebKitWebView* view_ = nullptr;  // owned by the box, as its child
@@ -124,9 +147,20 @@ class TCppWebBrowser : public Gtk::Box {
   sigc::signal<void(const Glib::ustring&)> notice_;
   sigc::signal<void(const Glib::ustring&)> beforeNavigate2_;
   sigc::signal<void(const Glib::ustring&)> pageLoaded_;
+  sigc::signal<void(const Glib::ustring&, Reached)> mainAddress_;
   sigc::signal<void(int, int)> progressChange_;
   sigc::signal<void(WebKitWebView*)> viewMade_;
   Glib::RefPtr<Gio::Cancellable> measuring_;
+  std::deque<Decision> decisions_;
+  // Addresses decided on lately, and whether a click (or key) of the user's on the page led there:
+  // only those may start a download.
+  std::deque<std::pair<std::string, bool>> gestures_;
+  std::deque<gint64> dialogTimes_;  // of the page shown: when its last script dialogs came
+  bool dialogsSuppressed_ = false;  // for the page shown
+  std::string mainUri_;             // the main frame's address last reported
+  bool mainFormSent_ = false;       // how the main frame came to the address last reported
+  bool startFormSent_ = false;      // how the main frame's current load came
+  bool awaitingStart_ = false;      // a Navigate() whose load has not started yet
   bool loadFailed_ = false;
   bool navigationDecided_ = false;  // since the last load started or failed
   bool committed_ = false;          // the current load has its response

@@ -5,11 +5,13 @@
 #include <glibmm/main.h>
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <memory>
 #include <string>
 
 #include "app/Unit1.h"
 #include "browser/Unit2.h"
+#include "tests/browser/DialogAnswers.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Texts.h"
@@ -95,6 +97,121 @@ TEST(SubmissionPass, NextLoadsAsksWritesYesWithTodayAndTheCloseSavesIt) {
   EXPECT_TRUE(boxes.Boxes().empty());
   const std::string date = dir.Read("date.rtf");
   EXPECT_NE(date.find("\r\n" + TodayAnsi() + "\r\n \r\n \r\n"), std::string::npos) << date;
+}
+
+// Catalogue pages as they come: frames that move on by themselves, forms sent with GET (the
+// password in the query) and POST (a thank-you page after a redirect), a page that opens box
+// after box. The catalogue keeps its own addresses, the log the answers, and nothing the password.
+TEST(SubmissionPass, WhatReallyHappenedIsKeptAndNothingFromFramesOrSentForms) {
+  HttpServer server;
+  HttpServer other;  // another origin: the advertiser's
+  other.Page("/ad1", "<html><body><script>setTimeout(() => location = '/ad2', 20)</script>");
+  other.Page("/ad2", "<html><body>ad</body></html>");
+  server.Page("/framed", "<html><body><iframe src='" + other.Url("/ad1") +
+                             "'></iframe><iframe></iframe><iframe srcdoc='<p>x</p>'></iframe>"
+                             "</body></html>");
+  const std::string formText =
+      "<html><body><form id='f' method='%s' action='%s'><input name='login' value='me'>"
+      "<input type='password' name='pass' value='сек рет'></form>"
+      "<script>onload = () => document.getElementById('f').submit()</script></body></html>";
+  const auto formPage = [&](const std::string& method, const std::string& action) {
+    std::string page = formText;
+    page.replace(page.find("%s"), 2, method);
+    page.replace(page.find("%s"), 2, action);
+    return page;
+  };
+  server.Page("/getform", formPage("get", "/sent"));
+  server.Page("/sent", "<html><body>sent</body></html>");
+  server.Page("/postform", formPage("post", "/post"));
+  server.Redirect("/post", "/thanks", 303);
+  server.Page("/thanks", "<html><body>thanks</body></html>");
+  server.Page("/alerts",
+              "<html><body><script>for (let i = 0; i < 1000; i++) alert(i);"
+              "document.title = 'done'</script></body></html>");
+  const std::string sent = "/sent?login=me&pass=%D1%81%D0%B5%D0%BA+%D1%80%D0%B5%D1%82";
+
+  TempDir dir;
+  dir.Write("count.rtf", "4\r\n");
+  dir.Write("index.rtf", Lines({"№", "1", "2", "3", "4", ""}));
+  dir.Write("url.rtf", Lines({"Адрес (URL)", server.Url("/framed"), server.Url("/getform"),
+                              server.Url("/postform"), server.Url("/alerts"), ""}));
+  dir.Write("type.rtf", Lines({"Тип", "каталог", "каталог", "каталог", "каталог", ""}));
+  dir.Write("zamet.rtf", Lines({"Заметки", "", "", "", "", ""}));
+  dir.Write("date.rtf", Lines({"Дата регистрации", "", "", "", "", ""}));
+  dir.Write("otvet.rtf", Lines({"Ссылку поставили?", "", "", "", "", ""}));
+
+  MessageBoxWatcher boxes;
+  TForm1 form(dir.Path());
+  TForm2 dialog(form, [](const std::string& message) { ADD_FAILURE() << message; });
+  form.SetForm2(dialog);
+  tarvik::test::ShowAndWait(form);
+  form.PPassword.set_text("сек рет");
+  form.PageControl1.set_current_page(2);
+
+  using tarvik::test::Answer;
+  std::deque<Answer> answers{Answer::kYes, Answer::kYes, Answer::kNo, Answer::kWontDo};
+  std::vector<std::string> asked;
+  auto shown = tarvik::test::OnEachShow(dialog, [&] {
+    asked.push_back(dialog.Edit1.get_text());
+    ASSERT_FALSE(answers.empty());
+    tarvik::test::Give(dialog, answers.front());
+    answers.pop_front();
+  });
+  const auto settled = [&](const HttpServer& s, const std::string& target) {
+    return PumpUntil([&] { return Requested(s, target); });
+  };
+
+  form.BitBtn3.clicked();
+  ASSERT_TRUE(settled(other, "/ad2"));
+  PumpUntil([] { return false; }, 300);
+  form.BitBtn3.clicked();  // "Да" on the framed page
+  ASSERT_TRUE(settled(server, sent));
+  PumpUntil([] { return false; }, 300);
+  form.BitBtn3.clicked();  // "Да" after the GET form was sent
+  ASSERT_TRUE(settled(server, "/thanks"));
+  PumpUntil([] { return false; }, 300);
+  form.BitBtn3.clicked();  // "Нет" after the POST form
+  ASSERT_TRUE(settled(server, "/alerts"));
+  PumpUntil([] { return false; }, 300);
+  form.BitBtn3.clicked();  // "Не буду" on the page that keeps opening boxes
+  shown.disconnect();
+  const std::vector<std::string> expectedAsked{server.Url("/framed"), server.Url("/getform"),
+                                               server.Url("/postform"), server.Url("/alerts")};
+  EXPECT_EQ(asked, expectedAsked);
+  EXPECT_TRUE(answers.empty());
+
+  // The last answer reached the end of the list, which tells this run's answers apart.
+  ASSERT_TRUE(PumpUntil([&] { return !boxes.Boxes().empty(); }));
+  EXPECT_NE(boxes.Boxes().back().text.find(
+                "зарегистрировано 2, отказов («Не буду») 1, отложено («Нет») 1"),
+            std::string::npos)
+      << boxes.Boxes().back().text;
+  boxes.Clear();
+  for (const auto& row : form.CBURL.get_model()->children()) {
+    Glib::ustring item;
+    row.get_value(0, item);
+    EXPECT_EQ(item.find("pass="), std::string::npos) << item;
+    EXPECT_EQ(item.find(other.Url("/")), std::string::npos) << item;
+  }
+
+  form.close();
+  PumpPending();
+  ASSERT_TRUE(form.Closed());
+  EXPECT_TRUE(boxes.Boxes().empty());
+  const std::string urls = dir.Read("url.rtf");
+  // The trailing row is saved as the single space a load leaves there.
+  EXPECT_EQ(urls, Lines({"Адрес (URL)", server.Url("/framed"), server.Url("/getform"),
+                         server.Url("/postform"), server.Url("/alerts"), " "}));
+  const std::string date = dir.Read("date.rtf");
+  EXPECT_EQ(date, Lines({"Дата регистрации", TodayAnsi(), TodayAnsi(), " ", TodayAnsi(), " "}));
+  const std::string log = dir.Read("answers.tsv");
+  for (const std::string& line :
+       {"\t1\t" + server.Url("/framed") + "\tда\n", "\t2\t" + server.Url("/getform") + "\tда\n",
+        "\t3\t" + server.Url("/postform") + "\tнет\n",
+        "\t4\t" + server.Url("/alerts") + "\tне буду\n"}) {
+    EXPECT_NE(log.find(line), std::string::npos) << line << " in " << log;
+  }
+  EXPECT_EQ(log.find("pass"), std::string::npos);
 }
 
 }  // namespace

@@ -99,6 +99,8 @@ class BrowserPage {
     box.pack_start(StatusBar1, Gtk::PACK_SHRINK);
     CppWebBrowser1.OnBeforeNavigate2().connect(
         sigc::mem_fun(navigation, &BrowserNavigation::CppWebBrowser1BeforeNavigate2));
+    CppWebBrowser1.OnMainFrameAddress().connect(
+        sigc::mem_fun(navigation, &BrowserNavigation::CppWebBrowser1MainFrameAddress));
     CppWebBrowser1.OnProgressChange().connect(
         sigc::mem_fun(navigation, &BrowserNavigation::CppWebBrowser1ProgressChange));
     CppWebBrowser1.OnNotice().connect(

@@ -15,6 +15,7 @@
 #include "browser/BrowserNavigation.h"
 #include "browser/BrowserNotice.h"
 #include "browser/OwnPages.h"
+#include "browser/SecretAddress.h"
 #include "browser/SubmissionWalk.h"
 #include "catalogue/Catalogue.h"
 #include "tests/browser/BrowserFixture.h"
@@ -198,15 +199,122 @@ TEST_F(BrowserNavigationTest, CaseOnlyDifferenceSelectsTheStoredItem) {
   EXPECT_EQ(page_.Text(), U("/Case"));
 }
 
-TEST_F(BrowserNavigationTest, FramesAreRecordedLikePages) {
-  server_.Page("/frames", "<html><body><iframe src='/inner'></iframe></body></html>");
-  server_.Page("/inner", "<html><body>inner</body></html>");
+// Catalogue pages carry counters, banners and captchas in frames; none of them is where the user
+// went.
+TEST_F(BrowserNavigationTest, FramesNeverReachTheBoxTheHistoryOrTheReachedAddress) {
+  HttpServer other;  // another port: another origin
+  other.Page("/ad1", "<html><body><script>setTimeout(() => location = '/ad2', 20)</script>");
+  other.Page("/ad2", "<html><body><script>setTimeout(() => location = '/ad3', 20)</script>");
+  other.Page("/ad3", "<html><body>ad</body></html>");
+  struct Case {
+    const char* name;
+    std::string frames;
+  } cases[] = {
+      {"navigating cross-origin frame", "<iframe src='" + other.Url("/ad1") + "'></iframe>"},
+      {"empty frames", "<iframe></iframe><iframe src='about:blank'></iframe>"},
+      {"inline frame", "<iframe id='inline' srcdoc='<p id=inner>inner</p>'></iframe>"},
+  };
   Enter(U("/A"));
-  page_.CBURL.get_entry()->set_text(U("/frames"));
+  Items items{U("/A")};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string target = std::string("/framed-") + std::to_string(&c - cases);
+    server_.Page(target, "<html><head><title>Framed</title></head><body>" + c.frames +
+                             "<a id='in' href='#below'>below</a></body></html>");
+    page_.CBURL.get_entry()->set_text(U(target));
+    page_.navigation.NavigateAll();
+    ASSERT_TRUE(PumpUntil([&] { return Settled(page_.CppWebBrowser1, U(target)); }));
+    // Every frame has loaded: the last ad has been asked for, the inline one shows its text.
+    const std::string framesDone =
+        "Array.from(document.querySelectorAll('iframe')).every(f => f.contentDocument === null ||"
+        " f.contentDocument.readyState === 'complete')";
+    ASSERT_TRUE(PumpUntil([&] { return Evaluate(page_.CppWebBrowser1, framesDone) == "true"; }));
+    if (&c == cases) {
+      ASSERT_TRUE(PumpUntil([&] {
+        const auto asked = other.Requests();
+        return std::count(asked.begin(), asked.end(), "/ad3") > 0;
+      }));
+      // The frame's last document has been decided on; nothing of it may follow.
+      PumpUntil([] { return false; }, 300);
+    }
+    items.insert(items.begin(), U(target));
+    EXPECT_EQ(page_.Items(), items);
+    EXPECT_EQ(page_.Text(), U(target));
+    EXPECT_EQ(page_.navigation.Reached(), U(target));
+  }
+  // A move within the page itself is the page's: recorded like any link.
+  const std::string last = U("/framed-2");
+  Evaluate(page_.CppWebBrowser1, "document.getElementById('in').click()");
+  ASSERT_TRUE(PumpUntil([&] { return page_.Text() == last + "#below"; }));
+  EXPECT_EQ(page_.navigation.Reached(), last + "#below");
+}
+
+TEST_F(BrowserNavigationTest, APageMovingOnByItselfNeverReplacesWhatTheUserIsTyping) {
+  server_.Page("/later", "<html><body><script>setTimeout(() => location = '/B', 400)</script>");
+  Enter(U("/A"));
+  page_.CBURL.get_entry()->set_text(U("/later"));
   page_.navigation.NavigateAll();
-  ASSERT_TRUE(PumpUntil([&] { return page_.Items().size() == 3; }));
-  ExpectState({U("/inner"), U("/frames"), U("/A")}, 0, true, false);
-  EXPECT_EQ(page_.Text(), U("/inner"));
+  ASSERT_TRUE(PumpUntil([&] { return Settled(page_.CppWebBrowser1, U("/later")); }));
+  Gtk::Entry& entry = *page_.CBURL.get_entry();
+  entry.grab_focus();
+  entry.set_text("http://typed.example/hal");
+  entry.set_position(-1);
+  SendKey(entry, GDK_KEY_f);
+  entry.set_position(12);
+  ASSERT_TRUE(PumpUntil([&] { return Settled(page_.CppWebBrowser1, U("/B")); }));
+  // The list and the buttons follow; typing has left no item selected, as it always does.
+  EXPECT_EQ(page_.Items(), (Items{U("/B"), U("/later"), U("/A")}));
+  EXPECT_TRUE(page_.TBBack.get_sensitive());
+  EXPECT_EQ(page_.Text(), "http://typed.example/half");
+  EXPECT_EQ(entry.get_position(), 12);
+  // Enter loads what was typed, and from then on the box follows the browser again.
+  entry.set_text(U("/C"));
+  SendKey(entry, GDK_KEY_Return);
+  WaitFor(U("/C"));
+}
+
+// A catalogue script's result page is no page of the site to keep; one sent with GET carries the
+// password in its query, which never reaches the history or the box.
+TEST_F(BrowserNavigationTest, AFormsResultPageIsNotTheAddressReachedAndNeverKeepsThePassword) {
+  const std::string password = "сек рет&1";
+  page_.navigation.SetPassword([&] { return password; });
+  const std::string form =
+      "<html><body><form id='f' method='%s' action='%s'><input name='login' value='me'>"
+      "<input type='password' name='pass'></form><script>"
+      "document.querySelector('[name=pass]').value = 'сек рет&1';</script></body></html>";
+  const auto formPage = [&](const std::string& method, const std::string& action) {
+    std::string page = form;
+    page.replace(page.find("%s"), 2, method);
+    page.replace(page.find("%s"), 2, action);
+    return page;
+  };
+  server_.Page("/reg-get", formPage("get", "/sent"));
+  server_.Page("/sent", "<html><body>sent</body></html>");
+  server_.Page("/reg-post", formPage("post", "/post"));
+  server_.Redirect("/post", "/thanks", 303);
+  server_.Page("/thanks", "<html><body>thanks</body></html>");
+  struct Case {
+    const char* name;
+    const char* form;
+    std::string shown;  // where the browser ends
+    std::string kept;   // what the box and the history hold for it
+  } cases[] = {
+      {"GET", "/reg-get", U("/sent?login=me&pass=%D1%81%D0%B5%D0%BA+%D1%80%D0%B5%D1%82%261"),
+       U("/sent")},
+      {"POST and a redirect", "/reg-post", U("/thanks"), U("/thanks")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    told_.clear();
+    Enter(U(c.form));
+    EXPECT_EQ(page_.navigation.Reached(), U(c.form));
+    Evaluate(page_.CppWebBrowser1, "document.getElementById('f').submit()");
+    ASSERT_TRUE(PumpUntil([&] { return Settled(page_.CppWebBrowser1, c.shown); })) << ShownUri();
+    ASSERT_TRUE(PumpUntil([&] { return page_.Text() == c.kept; })) << page_.Text();
+    EXPECT_EQ(page_.navigation.Reached(), U(c.form));
+    for (const auto& item : page_.Items()) EXPECT_EQ(item.find("pass="), std::string::npos);
+    EXPECT_EQ(Told(SecretAddress::CutText(U("/sent"))), c.kept != c.shown) << Status();
+  }
 }
 
 TEST_F(BrowserNavigationTest, EnterWithAnyModifierNavigates) {

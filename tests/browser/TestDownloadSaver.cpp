@@ -3,7 +3,9 @@
 #include <gtk/gtk.h>
 #include <gtkmm/window.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "browser/TCppWebBrowser.h"
 #include "tests/browser/BrowserFixture.h"
@@ -35,6 +37,7 @@ class DownloadSaverTest : public ::testing::Test {
   }
 
   static void OnStarted(WebKitWebContext*, WebKitDownload* download, gpointer self) {
+    ++static_cast<DownloadSaverTest*>(self)->started_;
     // "finished" comes after "failed" too.
     g_signal_connect(download, "finished", G_CALLBACK(+[](WebKitDownload*, gpointer test) {
                        static_cast<DownloadSaverTest*>(test)->finished_ = true;
@@ -47,17 +50,19 @@ class DownloadSaverTest : public ::testing::Test {
   }
 
   // The save dialog the download opened, once it is on screen.
-  static GtkFileChooser* SaveDialog() {
+  static GtkFileChooser* SaveDialog(int waitMs = 20000) {
     GtkFileChooser* found = nullptr;
-    PumpUntil([&] {
-      GList* windows = gtk_window_list_toplevels();
-      for (GList* w = windows; w; w = w->next) {
-        if (GTK_IS_FILE_CHOOSER_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)))
-          found = GTK_FILE_CHOOSER(w->data);
-      }
-      g_list_free(windows);
-      return found != nullptr;
-    });
+    PumpUntil(
+        [&] {
+          GList* windows = gtk_window_list_toplevels();
+          for (GList* w = windows; w; w = w->next) {
+            if (GTK_IS_FILE_CHOOSER_DIALOG(w->data) && gtk_widget_get_visible(GTK_WIDGET(w->data)))
+              found = GTK_FILE_CHOOSER(w->data);
+          }
+          g_list_free(windows);
+          return found != nullptr;
+        },
+        waitMs);
     return found;
   }
 
@@ -77,6 +82,7 @@ class DownloadSaverTest : public ::testing::Test {
   TempDir dir_;
   bool finished_ = false;
   bool failed_ = false;
+  int started_ = 0;
 };
 
 TEST_F(DownloadSaverTest, CancelledSaveDialogWritesNothing) {
@@ -115,6 +121,39 @@ TEST_F(DownloadSaverTest, TheFileGoesWhereTheUserChose) {
   EXPECT_FALSE(failed_);
   EXPECT_EQ(dir_.Read("chosen.txt"), kBody);
   EXPECT_FALSE(g_file_test(UnplacedCopy().c_str(), G_FILE_TEST_EXISTS)) << UnplacedCopy();
+}
+
+// A page starting downloads by itself would open save dialog after save dialog.
+TEST_F(DownloadSaverTest, OnlyAClickOnThePageStartsADownload) {
+  std::vector<std::string> notices;
+  browser_.OnNotice().connect([&](const Glib::ustring& text) { notices.push_back(text); });
+  server_.Page("/pushy",
+               "<html><body><a id='get' href='/report'>report</a><script>"
+               "for (let i = 0; i < 5; i++) setTimeout(() => {"
+               "  const a = document.createElement('a'); a.href = '/report?' + i;"
+               "  a.download = 'r' + i; document.body.appendChild(a); a.click(); }, 10 * i);"
+               "setTimeout(() => location = '/report?by-script', 100);"
+               "</script></body></html>");
+  browser_.Navigate(server_.Url("/pushy"));
+  const auto refused = [&] {
+    return static_cast<int>(std::count_if(notices.begin(), notices.end(), [](const std::string& n) {
+      return n.find("без щелчка") != std::string::npos;
+    }));
+  };
+  ASSERT_TRUE(PumpUntil([&] { return refused() > 0; }));
+  PumpUntil([] { return false; }, 1500);
+  // Every download the page started was refused, and no save dialog opened.
+  EXPECT_EQ(refused(), started_) << ::testing::PrintToString(notices);
+  EXPECT_TRUE(failed_);
+  EXPECT_EQ(SaveDialog(0), nullptr);
+
+  // Enter on the link is the user's own doing: the save dialog opens.
+  gtk_widget_grab_focus(GTK_WIDGET(browser_.View()));
+  Evaluate(browser_, "document.getElementById('get').focus()");
+  SendKey(*Glib::wrap(GTK_WIDGET(browser_.View())), GDK_KEY_Return);
+  GtkFileChooser* dialog = SaveDialog();
+  ASSERT_NE(dialog, nullptr) << "no save dialog after a key on the link";
+  gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "browser/StartPage.h"
+#include "catalogue/RegistrationDate.h"
 #include "text/AnsiCodec.h"
 
 namespace tarvik {
@@ -70,6 +71,34 @@ TEST(StartPage, ChartHasTwelveBarsScaledToTheBusiestWeek) {
   // A screen reader reads the counts.
   EXPECT_NE(svg.find("role=\"img\" aria-label=\"Регистрации по неделям, от давней к последней: "
                      "0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 4, 2\""),
+            std::string::npos);
+}
+
+TEST(StartPage, AnswersFromTheLogAreShownApartAndTheChartNamesItsWeeks) {
+  StartPage::Facts facts;
+  facts.summary.records = 9;
+  facts.summary.dealtWith = 5;
+  facts.summary.today = RegistrationDate::DaysFromCivil(2026, 12, 1);
+  facts.summary.answersKept = true;
+  facts.summary.registered = 3;
+  facts.summary.refused = 2;
+  facts.summary.postponed = 1;
+  facts.notes = {"Журнал ответов: строка 4 повреждена и пропущена."};
+  const std::string html = StartPage::Html(facts);
+  for (const std::string figure : {">3</span><span class=\"caption\">зарегистрировано",
+                                   ">2</span><span class=\"caption\">отказов («Не буду»)",
+                                   ">1</span><span class=\"caption\">отложено («Нет»)"}) {
+    EXPECT_NE(html.find(figure), std::string::npos) << figure;
+  }
+  EXPECT_EQ(html.find("обработано"), std::string::npos);
+  EXPECT_NE(html.find("строка 4 повреждена"), std::string::npos);
+  // Twelve weeks ending 01.12: the last starts 25.11, the first 09.09.
+  EXPECT_NE(html.find(">25.11</text>"), std::string::npos);
+  EXPECT_NE(html.find(">09.09</text>"), std::string::npos);
+
+  // Without a log, dated rows are "обработано", as they always were.
+  facts.summary.answersKept = false;
+  EXPECT_NE(StartPage::Html(facts).find(">5</span><span class=\"caption\">обработано"),
             std::string::npos);
 }
 

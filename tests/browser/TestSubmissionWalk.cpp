@@ -144,7 +144,7 @@ TEST_F(SubmissionWalkTest, EndOfTheListNeverTakesTheTrailingRow) {
   ExpectOn(2);
   Press({WalkAnswer::kYes});
   ASSERT_EQ(notices_.size(), 1u);
-  EXPECT_EQ(notices_[0], SubmissionWalk::kNoneLeft);
+  EXPECT_EQ(notices_[0], SubmissionWalk::NoneLeftText(1, 0, 0));
   // Counter, row and address stay; nothing more is loaded.
   ExpectOn(2);
   EXPECT_EQ(loaded_.size(), 1u);
@@ -164,6 +164,56 @@ TEST_F(SubmissionWalkTest, EndOfTheListNeverTakesTheTrailingRow) {
   Press({WalkAnswer::kNo});
   EXPECT_EQ(base_.Cell(Catalogue::kDate, 3), Catalogue::kDeclined);
   EXPECT_EQ(notices_.size(), 3u);
+}
+
+TEST_F(SubmissionWalkTest, EndOfTheListTellsThisRunsAnswersApart) {
+  Catalogue({" ", " ", " ", " "});
+  std::vector<std::string> told;
+  walk_->signal_answered().connect([&](int number, const std::string& address, WalkAnswer a) {
+    told.push_back(std::to_string(number) + " " + address + " " + std::to_string(int(a)));
+  });
+  Press();
+  Press({WalkAnswer::kYes}, "http://site1.example/done");
+  Press({WalkAnswer::kWontDo});
+  // "Нет" keeps the catalogue's address, whatever the browser shows.
+  Press({WalkAnswer::kNo}, "http://elsewhere.example/");
+  Press({WalkAnswer::kYes});
+  ASSERT_EQ(notices_.size(), 1u);
+  EXPECT_EQ(notices_[0], SubmissionWalk::NoneLeftText(2, 1, 1));
+  EXPECT_NE(notices_[0].find("зарегистрировано 2, отказов («Не буду») 1, отложено («Нет») 1"),
+            std::string::npos);
+  const std::vector<std::string> expected{
+      "1 http://site1.example/done " + std::to_string(int(WalkAnswer::kYes)),
+      "2 " + Url(2) + " " + std::to_string(int(WalkAnswer::kWontDo)),
+      "3 " + Url(3) + " " + std::to_string(int(WalkAnswer::kNo)),
+      "4 " + Url(4) + " " + std::to_string(int(WalkAnswer::kYes))};
+  EXPECT_EQ(told, expected);
+}
+
+TEST_F(SubmissionWalkTest, AnAddressCarryingThePasswordIsWrittenWithoutQueryAndFragment) {
+  struct Case {
+    const char* reached;
+    const char* written;
+  } cases[] = {
+      {"http://site1.example/reg?login=me&pass=%D1%81%D0%B5%D0%BA+%D1%80%D0%B5%D1%82",
+       "http://site1.example/reg"},
+      {"http://site1.example/reg?pass=сек ретx", "http://site1.example/reg"},
+      {"http://site1.example/reg#p=%25D1%2581%25D0%25B5%25D0%25BA+%25D1%2580%25D0%25B5%25D1%2582",
+       "http://site1.example/reg"},
+      {"http://site1.example/reg?page=2#top", "http://site1.example/reg?page=2#top"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reached);
+    Reset();
+    Catalogue({" ", " "});
+    walk_->SetPassword([] { return std::string("сек рет"); });
+    std::vector<std::string> status;
+    walk_->signal_status().connect([&](const std::string& text) { status.push_back(text); });
+    Press();
+    Press({WalkAnswer::kYes}, c.reached);
+    EXPECT_EQ(base_.Cell(Catalogue::kUrl, 1), Ansi(c.written));
+    EXPECT_EQ(status.size(), std::string(c.reached) == c.written ? 0u : 1u);
+  }
 }
 
 TEST_F(SubmissionWalkTest, EmptyCatalogueIsTheEndOfTheList) {

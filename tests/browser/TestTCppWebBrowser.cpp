@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "browser/BrowserNotice.h"
 #include "browser/TCppWebBrowser.h"
 #include "tests/browser/BrowserFixture.h"
 #include "tests/support/HttpServer.h"
@@ -85,17 +86,56 @@ TEST_F(TCppWebBrowserTest, ReportsEveryNavigationBeforeItStarts) {
   ASSERT_TRUE(PumpUntil([&] { return Saw(server_.Url("/target")); }));
   EXPECT_EQ(navigations_.front(), server_.Url("/moved"));
 
-  // A frame's document and a link inside the frame.
+  // A frame's document and a link inside the frame are the page's own business: never reported.
   navigations_.clear();
   Load(server_.Url("/frames"));
-  ASSERT_TRUE(PumpUntil([&] { return Saw(server_.Url("/inner")); }));
-  EXPECT_EQ(navigations_.front(), server_.Url("/frames"));
   webkit_web_view_evaluate_javascript(
       browser_.View(),
       "document.querySelector('iframe').contentDocument.getElementById('deep')"
       ".click()",
       -1, nullptr, nullptr, nullptr, nullptr, nullptr);
-  EXPECT_TRUE(PumpUntil([&] { return Saw(server_.Url("/deep")); }));
+  ASSERT_TRUE(PumpUntil([&] {
+    const auto asked = server_.Requests();
+    return std::count(asked.begin(), asked.end(), "/deep") > 0;
+  }));
+  EXPECT_EQ(Evaluate(browser_, "document.readyState"), "complete");
+  EXPECT_EQ(navigations_, std::vector<std::string>{server_.Url("/frames")});
+}
+
+// How the main frame came to its page: a form sent, or sent again, and the redirect after it are
+// told apart from links and typed addresses; a frame's form is no move of the page.
+TEST_F(TCppWebBrowserTest, TellsAFormsResultPageFromOneFollowed) {
+  std::vector<std::pair<std::string, TCppWebBrowser::Reached>> reached;
+  browser_.OnMainFrameAddress().connect([&](const Glib::ustring& url, TCppWebBrowser::Reached how) {
+    reached.emplace_back(url, how);
+  });
+  server_.Page("/form",
+               "<html><body><form id='f' method='post' action='/post'>"
+               "<input name='x' value='1'></form><a id='l' href='/after'>l</a></body>"
+               "</html>");
+  server_.Redirect("/post", "/thanks", 303);
+  server_.Page("/thanks", "<html><body><a id='l' href='/after'>l</a></body></html>");
+  server_.Page("/after",
+               "<html><body><iframe srcdoc=\"<form id=g method=post action='/post'>"
+               "</form>\"></iframe></body></html>");
+  using R = TCppWebBrowser::Reached;
+  Load(server_.Url("/form"));
+  Evaluate(browser_, "document.getElementById('f').submit()");
+  ASSERT_TRUE(PumpUntil([&] { return Settled(browser_, server_.Url("/thanks")); }));
+  Evaluate(browser_, "document.getElementById('l').click()");
+  ASSERT_TRUE(PumpUntil([&] { return Settled(browser_, server_.Url("/after")); }));
+  Evaluate(browser_,
+           "document.querySelector('iframe').contentDocument.getElementById('g').submit()");
+  ASSERT_TRUE(PumpUntil([&] {
+    const auto asked = server_.Requests();
+    return std::count(asked.begin(), asked.end(), "/thanks") > 1;
+  }));
+  EXPECT_EQ(Evaluate(browser_, "document.readyState"), "complete");
+  // WebKit never shows the address a form was posted to, only where its redirect led.
+  const std::vector<std::pair<std::string, R>> expected{{server_.Url("/form"), R::kFollowed},
+                                                        {server_.Url("/thanks"), R::kFormSent},
+                                                        {server_.Url("/after"), R::kFollowed}};
+  EXPECT_EQ(reached, expected);
 }
 
 TEST_F(TCppWebBrowserTest, ALinkForANewWindowOpensInTheSameView) {
@@ -294,6 +334,48 @@ TEST_F(TCppWebBrowserTest, PageLoadedOncePerMainFrameLoadAfterItsLoadEventNeverF
   ASSERT_EQ(loads_.size(), 2u);
   EXPECT_EQ(loads_[0], framed[0]);
   EXPECT_EQ(loads_[1].first, server_.Url("/plain"));
+}
+
+// The boxes the page gets are closed here as the user would close them.
+TEST_F(TCppWebBrowserTest, APageOpeningBoxAfterBoxGetsTwoThenNoneAndTheUserCanStillLeave) {
+  std::vector<std::string> notices;
+  browser_.OnNotice().connect([&](const Glib::ustring& text) { notices.push_back(text); });
+  int shown = 0;
+  const gulong answering =
+      g_signal_connect(browser_.View(), "script-dialog",
+                       G_CALLBACK(+[](WebKitWebView*, WebKitScriptDialog*, gpointer count) {
+                         ++*static_cast<int*>(count);
+                         return TRUE;
+                       }),
+                       &shown);
+  server_.Page("/boxes",
+               "<html><body><script>for (let i = 0; i < 1000; i++) alert(i);"
+               "const c = confirm('c'), p = prompt('p');"
+               "document.title = 'done ' + c + ',' + p;</script></body></html>");
+  server_.Page("/target", "<html><head><title>Target</title></head><body>t</body></html>");
+  Load(server_.Url("/boxes"));
+  ASSERT_TRUE(PumpUntil([&] { return browser_.LocationName() == "done false,null"; }));
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(std::count(notices.begin(), notices.end(), BrowserNotice::DialogsSuppressed()), 1);
+  // Another page may show its boxes again.
+  Load(server_.Url("/target"));
+  Load(server_.Url("/boxes"));
+  ASSERT_TRUE(PumpUntil([&] { return browser_.LocationName() == "done false,null"; }));
+  EXPECT_EQ(shown, 4);
+
+  // Nobody closes the box the page shows now: an address the user asks for loads all the same.
+  g_signal_handler_disconnect(browser_.View(), answering);
+  server_.Page("/trap",
+               "<html><body><script>for (let i = 0; i < 1000; i++) alert(i);</script>"
+               "</body></html>");
+  browser_.Navigate(server_.Url("/trap"));
+  ASSERT_TRUE(PumpUntil([&] {
+    const auto asked = server_.Requests();
+    return std::count(asked.begin(), asked.end(), "/trap") > 0;
+  }));
+  PumpUntil([] { return false; }, 300);
+  Load(server_.Url("/target"));
+  EXPECT_TRUE(PumpUntil([&] { return browser_.LocationName() == "Target"; }));
 }
 
 }  // namespace

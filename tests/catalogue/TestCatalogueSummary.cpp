@@ -104,5 +104,32 @@ TEST(CatalogueSummary, WeeksEndToday) {
   EXPECT_EQ(s.lastDayCell, "02.12.2026");
 }
 
+// The date cell of "Да" and of "Не буду" look alike; the answer log tells them apart.
+TEST(CatalogueSummary, TheAnswerLogCountsRegistrationsRefusalsAndPostponementsApart) {
+  const long today = k2026Dec1;
+  CatalogueSummary s = CatalogueSummary::Of(
+      WithDates({"01.12.2026", "01.12.2026", "24.11.2026", "01.12.2026", "01.12.2026", " "}), today,
+      Order::DayMonthYear);
+  EXPECT_EQ(s.dealtWith, 5);
+  const auto at = [](const char* when, int number, AnswerLog::Kind kind) {
+    return AnswerLog::Entry{when, number, "http://site.example/", kind};
+  };
+  using K = AnswerLog::Kind;
+  s.CountAnswers(
+      {at("2026-12-01T10:00:00", 1, K::kRegistered), at("2026-12-01T10:01:00", 2, K::kRegistered),
+       at("2026-11-24T10:00:00", 3, K::kRegistered), at("2026-12-01T10:02:00", 4, K::kRefused),
+       at("2026-12-01T10:03:00", 5, K::kRefused), at("2026-11-30T10:00:00", 6, K::kPostponed),
+       // Postponed one day, registered the next: counted as what it came to.
+       at("2026-11-29T10:00:00", 7, K::kPostponed), at("2026-11-30T10:00:00", 7, K::kRegistered)});
+  EXPECT_TRUE(s.answersKept);
+  EXPECT_EQ(s.registered, 4);
+  EXPECT_EQ(s.refused, 2);
+  EXPECT_EQ(s.postponed, 1);
+  std::array<int, CatalogueSummary::kWeeks> expected{};
+  expected[11] = 3;  // 01.12 twice, 30.11
+  expected[10] = 1;  // 24.11
+  EXPECT_EQ(s.perWeek, expected);
+}
+
 }  // namespace
 }  // namespace tarvik

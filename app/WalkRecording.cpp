@@ -1,0 +1,76 @@
+#include "app/WalkRecording.h"
+
+#include <glib.h>
+
+#include <exception>
+#include <iostream>
+
+#include "app/DataDirectory.h"
+#include "browser/StartPage.h"
+#include "catalogue/CatalogueSummary.h"
+#include "catalogue/RegistrationDate.h"
+#include "profile/ProfileField.h"
+
+namespace tarvik {
+
+namespace {
+
+std::string LogPath(const Project& project) {
+  gchar* path = g_build_filename(project.DataDir().c_str(), AnswerLog::kFileName, nullptr);
+  std::string result = path;
+  g_free(path);
+  return result;
+}
+
+}  // namespace
+
+WalkRecording::WalkRecording(Project& project, SubmissionWalk& walk, BrowserNavigation& navigation,
+                             TCppWebBrowser& browser,
+                             std::function<void(const std::string&)> failure)
+    : project_(project),
+      navigation_(navigation),
+      failure_(std::move(failure)),
+      log_(LogPath(project)) {
+  navigation_.SetPassword([this] { return Password(); });
+  walk.SetPassword([this] { return Password(); });
+  browser.OnMainFrameAddress().connect(
+      [this](const Glib::ustring& url, TCppWebBrowser::Reached how) {
+        navigation_.CppWebBrowser1MainFrameAddress(url, how);
+      });
+  walk.signal_answered().connect([this](int number, const std::string& address, WalkAnswer answer) {
+    Record(number, address, answer);
+  });
+  walk.signal_status().connect(
+      [this](const std::string& text) { navigation_.CppWebBrowser1Notice(text); });
+}
+
+std::string WalkRecording::Password() const {
+  return project_.Texts().Text(ProfileField::PPassword).raw();
+}
+
+void WalkRecording::Record(int number, const std::string& address, WalkAnswer answer) {
+  AnswerLog::Kind kind = AnswerLog::Kind::kRegistered;
+  if (answer == WalkAnswer::kNo) kind = AnswerLog::Kind::kPostponed;
+  if (answer == WalkAnswer::kWontDo) kind = AnswerLog::Kind::kRefused;
+  // The grid has the answer already; a log that cannot be written is told, and the walk goes on.
+  try {
+    log_.Append(number, address, kind);
+  } catch (const std::exception& e) {
+    failure_(e.what());
+  }
+}
+
+std::string WalkRecording::StartPageHtml() const {
+  StartPage::Facts facts;
+  facts.summary = CatalogueSummary::Of(project_.Base(), RegistrationDate::Today(),
+                                       RegistrationDate::LocaleOrder());
+  const AnswerLog::Reading answers = log_.Read();
+  if (answers.exists) facts.summary.CountAnswers(answers.entries);
+  for (const auto& note : answers.notes) std::cerr << "tarvik: " << note << std::endl;
+  facts.notes = answers.notes;
+  facts.dataDir = DataDirectory::Shown(project_.DataDir());
+  facts.projectExists = project_.HasProfileFolder();
+  return StartPage::Html(facts);
+}
+
+}  // namespace tarvik

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "app/Project.h"
+#include "browser/BrowserNavigation.h"
+#include "browser/SubmissionWalk.h"
+#include "browser/TCppWebBrowser.h"
+#include "catalogue/AnswerLog.h"
+
+namespace tarvik {
+
+// What the walk keeps besides the grid: each answer in the data folder's answer log, addresses
+// only as they may be kept (never with the password), the page reached as the dialog's address,
+// and the start page's figures counted from the log.
+class WalkRecording {
+ public:
+  WalkRecording(Project& project, SubmissionWalk& walk, BrowserNavigation& navigation,
+                TCppWebBrowser& browser, std::function<void(const std::string&)> failure);
+
+  // The address the dialog offers: the last page reached by a link, typing or the walk.
+  std::string Reached() const { return navigation_.Reached(); }
+
+  // The start page's HTML, with the answers counted from the log when there is one.
+  std::string StartPageHtml() const;
+
+  const AnswerLog& Log() const { return log_; }
+
+ private:
+  void Record(int number, const std::string& address, WalkAnswer answer);
+  std::string Password() const;
+
+  Project& project_;
+  BrowserNavigation& navigation_;
+  std::function<void(const std::string&)> failure_;
+  AnswerLog log_;
+};
+
+}  // namespace tarvik
