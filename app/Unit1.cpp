@@ -50,12 +50,13 @@ TForm1::TForm1(const std::string& dataDir) : project_(std::make_unique<tarvik::P
   MakeParts();
   ConnectHandlers();
   BuildKeys();
-  NameControls();
   show_all_children();
   Memo2.hide();
   PageControl1.set_current_page(kCataloguePage);
 
   FormCreate();
+  // After the load: a grid with an accessible announces every cell to it when it gets its rows.
+  NameControls();
 }
 
 TForm1::~TForm1() {
