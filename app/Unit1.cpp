@@ -40,8 +40,6 @@ TForm1::TForm1(const std::string& dataDir) : project_(std::make_unique<tarvik::P
   CppWebBrowser3 = std::make_unique<TCppWebBrowser>(TCppWebBrowser::WebsiteData::Ephemeral);
 
   BuildCataloguePage(*CppWebBrowser2);
-  BuildProfilePage();
-  BuildBrowserPage(*CppWebBrowser1, *CppWebBrowser3);
   PageControl1.append_page(TabSheet1, "База адресов");
   PageControl1.append_page(TabSheet2, "Проект");
   PageControl1.append_page(TabSheet3, "Браузер");
@@ -51,9 +49,9 @@ TForm1::TForm1(const std::string& dataDir) : project_(std::make_unique<tarvik::P
   ConnectHandlers();
   BuildKeys();
   show_all_children();
-  Memo2.hide();
   PageControl1.set_current_page(kCataloguePage);
-
+  // The first paint waits for no size or style of the pages behind the first one.
+  later_.Add([this] { Guard([this] { BuildLaterPages(); }); });
   FormCreate();
   // After the load: a grid with an accessible announces every cell to it when it gets its rows.
   NameControls();
@@ -61,7 +59,6 @@ TForm1::TForm1(const std::string& dataDir) : project_(std::make_unique<tarvik::P
 
 TForm1::~TForm1() {
   tarvik::OwnPages::SetStartPage(nullptr);
-  firstMap_.disconnect();
   timer1_.disconnect();
   comboBox1Changed_.disconnect();
 }
@@ -185,8 +182,13 @@ void TForm1::ConnectCatalogue() {
                                      Glib::PRIORITY_HIGH_IDLE);
   });
   ShowRemaining();
-  // The load has made the grid by the time the main loop runs; the keys follow when it is idle.
-  Glib::signal_idle().connect_once([this] { project_->Index().Prepare(); }, Glib::PRIORITY_LOW);
+}
+
+void TForm1::BuildLaterPages() {
+  BuildProfilePage();
+  BuildBrowserPage(*CppWebBrowser1, *CppWebBrowser3);
+  TabSheet2.show_all();
+  TabSheet3.show_all();
 }
 
 void TForm1::BuildKeys() {
@@ -265,17 +267,11 @@ void TForm1::FormCreate() {
     project_->LoadCatalogue();
     project_->LoadProfile();
   });
-  if (!loaded) return;
   // The first navigation starts the web engine, which takes a second: it comes right after the
   // window is first on screen, so that the catalogue is there to see and use at once.
-  firstMap_ = signal_map_event().connect(
-      [this](GdkEventAny*) {
-        firstMap_.disconnect();
-        Glib::signal_idle().connect_once([this] { Guard([this] { FirstNavigation(); }); },
-                                         Glib::PRIORITY_LOW);
-        return false;
-      },
-      true);
+  if (loaded) later_.Add([this] { Guard([this] { FirstNavigation(); }); });
+  // The keys of what was loaded follow, so that the first Add does not wait for them.
+  later_.Add([this] { project_->Index().Prepare(); });
 }
 
 void TForm1::FirstNavigation() {

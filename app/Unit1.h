@@ -8,6 +8,7 @@
 
 #include "app/BrowserPage.h"
 #include "app/CataloguePage.h"
+#include "app/LaterSteps.h"
 #include "app/ProfilePage.h"
 #include "app/Project.h"
 #include "app/WalkRecording.h"
@@ -87,6 +88,7 @@ class TForm1 : public Gtk::Window,
   void ConnectHandlers();
   void ConnectBrowser();
   void ConnectCatalogue();
+  void BuildLaterPages();  // the profile and browser pages, once the window is on screen
   void BuildKeys();
   bool PressDefaultButton();
   void NameControls();
@@ -112,8 +114,8 @@ class TForm1 : public Gtk::Window,
   tarvik::WindowKeys keys_;
   sigc::connection comboBox1Changed_;
   sigc::connection timer1_;
-  sigc::connection firstMap_;
   bool remainingQueued_ = false;
   bool closed_ = false;
   bool sandboxNoticeGiven_ = false;
+  tarvik::LaterSteps later_{*this};
 };
