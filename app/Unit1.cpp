@@ -27,7 +27,6 @@
 using tarvik::ProfileField;
 
 TForm1::TForm1(const std::string& dataDir) : project_(std::make_unique<tarvik::Project>(dataDir)) {
-  TCppWebBrowser::StartEngineCheck();
   set_title("Tarvik");
   tarvik::WindowStyle::Apply(*this);
   // Bounds as the window has always had them: not centred, not maximised.
@@ -185,6 +184,8 @@ void TForm1::ConnectCatalogue() {
 }
 
 void TForm1::BuildLaterPages() {
+  // The sandbox check runs meanwhile; the first navigation, which comes next, waits for it.
+  TCppWebBrowser::StartEngineCheck();
   BuildProfilePage();
   BuildBrowserPage(*CppWebBrowser1, *CppWebBrowser3);
   TabSheet2.show_all();
@@ -267,8 +268,7 @@ void TForm1::FormCreate() {
     project_->LoadCatalogue();
     project_->LoadProfile();
   });
-  // The first navigation starts the web engine, which takes a second: it comes right after the
-  // window is first on screen, so that the catalogue is there to see and use at once.
+  // The web engine starts with the first navigation, once the catalogue is there to see and use.
   if (loaded) later_.Add([this] { Guard([this] { FirstNavigation(); }); });
   // The keys of what was loaded follow, so that the first Add does not wait for them.
   later_.Add([this] { project_->Index().Prepare(); });

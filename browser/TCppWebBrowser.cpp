@@ -155,7 +155,7 @@ void TCppWebBrowser::AddContextSetup(std::function<void(WebKitWebContext*)> setu
 bool TCppWebBrowser::SandboxEnabled() { return Shared().Sandboxed(); }
 
 void TCppWebBrowser::StartEngineCheck() {
-  if (bubblewrapTry) return;
+  if (bubblewrapTry || Shared().sandboxed) return;
   GError* raw = nullptr;
   // Reaped by BubblewrapRuns(); if the spawn fails, that tries again the plain way.
   if (!g_spawn_async(nullptr, const_cast<gchar**>(kBubblewrapTry), nullptr,

@@ -90,7 +90,8 @@ class TCppWebBrowser : public Gtk::Box {
   static bool SandboxEnabled();
 
   // Starts the check whether the web process sandbox can run, so that the first view need not
-  // wait for it. Optional: the first view checks by itself otherwise.
+  // wait for it. Optional: the first view checks by itself otherwise, and after that this does
+  // nothing.
   static void StartEngineCheck();
 
  private:
