@@ -44,10 +44,10 @@ bool IsRegularFile(const std::string& path) {
 // Column files of 10,000,000 records stay far below this; a bigger file is a mistake.
 constexpr std::size_t kMaxFileSize = std::size_t{2} << 30;
 
-// Reads a whole catalogue file. Returns false when it cannot be opened or is no regular file
-// (errno tells why); a failing read is a stream error.
-bool ReadFile(WholeFile& file, const std::string& path) {
-  switch (file.ReadFrom(path, kMaxFileSize)) {
+// What a read of a catalogue file came to: true when read, false when it cannot be opened or is
+// no regular file (errno tells why); a file too big or a failing read is thrown.
+bool Outcome(WholeFile::Read read, const std::string& path) {
+  switch (read) {
     case WholeFile::Read::kOk:
       return true;
     case WholeFile::Read::kCannotOpen:
@@ -60,21 +60,16 @@ bool ReadFile(WholeFile& file, const std::string& path) {
   Fail("Stream read error");
 }
 
+// Reads a whole catalogue file (see Outcome).
+bool ReadFile(WholeFile& file, const std::string& path) {
+  return Outcome(file.ReadFrom(path, kMaxFileSize), path);
+}
+
 // As ReadFile, a piece at a time (see ColumnSplitter).
 bool ReadFileInParts(WholeFile& file, const std::string& path,
                      const std::function<void(std::string_view part)>& part) {
   constexpr std::size_t kPartSize = 256 << 10;  // well inside a core's cache
-  switch (file.ReadInParts(path, kMaxFileSize, kPartSize, part)) {
-    case WholeFile::Read::kOk:
-      return true;
-    case WholeFile::Read::kCannotOpen:
-      return false;
-    case WholeFile::Read::kTooBig:
-      Fail("Файл " + WholeFile::NameOf(path) + " слишком велик для каталога (больше 2 ГБ)");
-    case WholeFile::Read::kReadError:
-      break;
-  }
-  Fail("Stream read error");
+  return Outcome(file.ReadInParts(path, kMaxFileSize, kPartSize, part), path);
 }
 
 std::string_view UpToNul(std::string_view text) {
