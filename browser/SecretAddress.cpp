@@ -1,34 +1,14 @@
 #include "browser/SecretAddress.h"
 
-#include <cctype>
+#include "text/Url.h"
 
 namespace tarvik {
 namespace {
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// Percent-decoded, + read as a space: how a form's values come out of a query. Decoded twice
-// over, a value encoded twice (some scripts do) is found too.
+// How a form's values come out of a query. Decoded twice over, a value encoded twice (some
+// scripts do) is found too.
 std::string Decoded(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '+') {
-      out += ' ';
-    } else if (c == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
-               HexValue(text[i + 2]) >= 0) {
-      out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-      i += 2;
-    } else {
-      out += c;
-    }
-  }
-  return out;
+  return Url::PercentDecoded(text, Url::Plus::kSpace);
 }
 
 }  // namespace

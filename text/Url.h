@@ -44,6 +44,11 @@ class Url {
   // zeros aside.
   bool HasDefaultPort() const;
 
+  // "%73ite.ru" is "site.ru"; a "%" without two hex digits stays as it is. A query's values
+  // (a sent form's) also read "+" as a space.
+  enum class Plus { kKept, kSpace };
+  static std::string PercentDecoded(std::string_view text, Plus plus = Plus::kKept);
+
   // A site is the same with or without a leading "www." (of a host as Host() gives it).
   static std::string_view WithoutWww(std::string_view host);
 

@@ -151,6 +151,26 @@ TEST(Url, TheSameSiteWithOrWithoutALeadingWww) {
   EXPECT_EQ(Url::WithoutWww(Url("HTTP://WWW.ПРИМЕР.РФ/").Host()), "xn--e1afmkfd.xn--p1ai");
 }
 
+TEST(Url, PercentDecodingKeepsWhatIsNotAnEscape) {
+  const struct {
+    const char* text;
+    Url::Plus plus;
+    const char* decoded;
+  } cases[] = {
+      {"%73ite.ru", Url::Plus::kKept, "site.ru"},
+      {"a+b%2Bc", Url::Plus::kKept, "a+b+c"},
+      {"a+b%2Bc", Url::Plus::kSpace, "a b+c"},
+      {"100%", Url::Plus::kKept, "100%"},    // too short for an escape
+      {"%4", Url::Plus::kKept, "%4"},        // one digit at the end
+      {"%zz%41", Url::Plus::kKept, "%zzA"},  // not hex, then an escape
+      {"%D0%BF", Url::Plus::kKept, "\xD0\xBF"},
+      {"%2541", Url::Plus::kKept, "%41"},  // decoded once only
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Url::PercentDecoded(c.text, c.plus), c.decoded) << c.text;
+  }
+}
+
 TEST(Url, ACopyKeepsItsParts) {
   std::optional<Url> copy;
   {
