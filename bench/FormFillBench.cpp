@@ -1,7 +1,8 @@
 // Form filling over the corpus of registration forms: every form is loaded into a real web view,
 // filled through the real page bridge, and read back. Prints the share of controls that want a
 // profile field and got the right one (recall), the share of fills that were right (precision),
-// and how many captcha or search boxes were filled (must be 0).
+// and how many captcha or search boxes were filled (must be 0). A second argument names the
+// figures ("form_fill_blind" for the forms written blind), so several corpora print side by side.
 #include <gtkmm/main.h>
 #include <gtkmm/window.h>
 
@@ -12,11 +13,12 @@
 #include "tests/formfill/FormCorpus.h"
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: tarvik_bench_formfill FORMS-DIRECTORY\n");
+  if (argc < 2 || argc > 3) {
+    std::fprintf(stderr, "usage: tarvik_bench_formfill FORMS-DIRECTORY [FIGURE-PREFIX]\n");
     return 2;
   }
   const std::string directory = argv[1];
+  const std::string prefix = argc > 2 ? argv[2] : "form_fill";
   int one = 1;
   Gtk::Main kit(one, argv);
   const auto forms = tarvik::test::LoadFormCorpus(directory);
@@ -47,10 +49,10 @@ int main(int argc, char** argv) {
     }
   }
   const auto figures = tarvik::test::Tally(outcomes);
-  std::printf("form_fill_recall %.3f\n", figures.Recall());
-  std::printf("form_fill_precision %.3f\n", figures.Precision());
-  std::printf("form_fill_captcha_or_search_filled %d\n", figures.forbidden);
-  std::fprintf(stderr, "form_fill: %zu forms, %d controls want a field, %d filled, %d right\n",
-               forms.size(), figures.wanted, figures.changed, figures.right);
+  std::printf("%s_recall %.3f\n", prefix.c_str(), figures.Recall());
+  std::printf("%s_precision %.3f\n", prefix.c_str(), figures.Precision());
+  std::printf("%s_captcha_or_search_filled %d\n", prefix.c_str(), figures.forbidden);
+  std::fprintf(stderr, "%s: %zu forms, %d controls want a field, %d filled, %d right\n",
+               prefix.c_str(), forms.size(), figures.wanted, figures.changed, figures.right);
   return 0;
 }
