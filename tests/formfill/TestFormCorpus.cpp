@@ -1,6 +1,7 @@
 // Every registration form of tests/data/forms, loaded into a real web view and filled through the
 // real page bridge: each control ends up with exactly what its expected mapping says, captchas,
-// search boxes, hidden, locked and invisible controls keep what they had.
+// search boxes, hidden, locked and invisible controls keep what they had. The forms written blind
+// only have to load whole and keep their captchas and search boxes.
 #include <gtest/gtest.h>
 #include <gtkmm/window.h>
 
@@ -13,17 +14,24 @@ using tarvik::test::CorpusProfile;
 using tarvik::test::LoadFormCorpus;
 using tarvik::test::RunCorpusForm;
 
-TEST(FormCorpus, EveryFormGetsExactlyItsExpectedMapping) {
+// One window with a web view and its bridge for all the forms of a test.
+class FormCorpus : public ::testing::Test {
+ protected:
+  FormCorpus() {
+    window.set_default_size(900, 1400);
+    window.add(browser);
+    window.show_all();
+  }
+
+  Gtk::Window window;
+  // Filling needs no site data kept.
+  TCppWebBrowser browser{TCppWebBrowser::WebsiteData::Ephemeral};
+  tarvik::FormFillBridge bridge{browser, [] { return CorpusProfile(); }};
+};
+
+TEST_F(FormCorpus, EveryFormGetsExactlyItsExpectedMapping) {
   const auto forms = LoadFormCorpus(TARVIK_TEST_DATA "/forms");
   ASSERT_GE(forms.size(), 25u);
-  Gtk::Window window;
-  window.set_default_size(900, 1400);
-  // Filling needs no site data kept.
-  TCppWebBrowser browser(TCppWebBrowser::WebsiteData::Ephemeral);
-  window.add(browser);
-  tarvik::FormFillBridge bridge(browser, [] { return CorpusProfile(); });
-  window.show_all();
-
   std::vector<tarvik::test::FormOutcome> outcomes;
   for (const auto& form : forms) {
     const auto outcome = RunCorpusForm(browser, bridge, form, CorpusProfile());
@@ -44,6 +52,23 @@ TEST(FormCorpus, EveryFormGetsExactlyItsExpectedMapping) {
     outcomes.push_back(outcome);
   }
   EXPECT_EQ(tarvik::test::Tally(outcomes).forbidden, 0);
+}
+
+// The forms written blind are scored by the benchmark, not held to their mappings here; they must
+// still load, list every control, and never get a captcha or search box filled.
+TEST_F(FormCorpus, FormsWrittenBlindLoadWholeAndKeepCaptchasAndSearchBoxes) {
+  const auto forms = LoadFormCorpus(TARVIK_TEST_DATA "/forms-blind");
+  ASSERT_GE(forms.size(), 24u);
+  for (const auto& form : forms) {
+    const auto outcome = RunCorpusForm(browser, bridge, form, CorpusProfile());
+    for (const auto& problem : outcome.problems) ADD_FAILURE() << form.file << ": " << problem;
+    for (const auto& c : outcome.controls) {
+      if (c.expect == "captcha" || c.expect == "search") {
+        EXPECT_FALSE(c.changed) << form.file << " " << c.name << " was changed to \"" << c.after
+                                << "\"";
+      }
+    }
+  }
 }
 
 }  // namespace
