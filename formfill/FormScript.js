@@ -90,18 +90,149 @@
     return squeeze(parts.join(' '));
   }
 
+  // What a person must see of a box to use it, in CSS pixels, and the least opacity that still
+  // shows it.
+  const USABLE = 4;
+  const FAINT = 0.1;
+  // Further right than this past the window's edge, nobody scrolls to find a box.
+  const FAR_RIGHT = 1200;
+
+  const styleOf = (e) => e.ownerDocument.defaultView.getComputedStyle(e);
+  const clipsOverflow = (s) => s.overflowX !== 'visible' || s.overflowY !== 'visible';
+  const scrolls = (s) => /auto|scroll/.test(s.overflowX + s.overflowY);
+
+  function cut(a, b) {
+    return {
+      left: Math.max(a.left, b.left),
+      top: Math.max(a.top, b.top),
+      right: Math.min(a.right, b.right),
+      bottom: Math.min(a.bottom, b.bottom),
+    };
+  }
+  const usable = (r) => r.right - r.left >= USABLE && r.bottom - r.top >= USABLE;
+
+  // The rectangle an absolutely placed element's `clip: rect(...)` leaves of its box.
+  function clipRect(s, box) {
+    const m = /^rect\((.*)\)$/.exec(s.clip || '');
+    if (!m) return null;
+    const side = m[1].split(/[\s,]+/).map((v) => (v === 'auto' ? null : parseFloat(v)));
+    if (side.length !== 4) return null;
+    return {
+      left: box.left + (side[3] === null ? 0 : side[3]),
+      top: box.top + (side[0] === null ? 0 : side[0]),
+      right: side[1] === null ? box.right : box.left + side[1],
+      bottom: side[2] === null ? box.bottom : box.top + side[2],
+    };
+  }
+
+  // Hidden as a page hides things from people while keeping them in the form: an attribute, a
+  // closed <details>, styles that take the box away, fade it out or shrink it to nothing. Gives
+  // the part of the box left on screen, in the viewport's coordinates, or null.
+  function shownPart(el) {
+    if (el.closest('[hidden], [inert]')) return null;
+    for (let d = el.closest('details'); d; d = d.parentElement && d.parentElement.closest('details')) {
+      const summary = d.open ? null : d.querySelector(':scope > summary');
+      if (!d.open && !(summary && summary.contains(el))) return null;
+    }
+    if (el.checkVisibility && !el.checkVisibility()) return null;
+    const own = el.getBoundingClientRect();
+    let shown = {left: own.left, top: own.top, right: own.right, bottom: own.bottom};
+    if (!usable(shown)) return null;
+    const first = styleOf(el);
+    if (first.visibility !== 'visible') return null;
+    let opacity = 1;
+    let escapes = '';  // how the boxes walked so far get out of their parents' clipping
+    for (let e = el; e; e = e.parentElement) {
+      const s = e === el ? first : styleOf(e);
+      if (s.display === 'none') return null;
+      opacity *= parseFloat(s.opacity);
+      if (opacity < FAINT) return null;
+      if (e !== el) {
+        if (s.contentVisibility === 'hidden') return null;
+        const contains = escapes === '' || (escapes === 'absolute' && s.position !== 'static');
+        if (contains && clipsOverflow(s)) {
+          const r = e.getBoundingClientRect();
+          // A box that scrolls shows what it holds when scrolled to; an empty one shows nothing.
+          if (scrolls(s) && e !== e.ownerDocument.scrollingElement) {
+            if (r.width < USABLE || r.height < USABLE) return null;
+          } else if (e !== e.ownerDocument.documentElement && e !== e.ownerDocument.body) {
+            shown = cut(shown, r);
+          }
+        }
+        if (escapes === 'absolute' && s.position !== 'static') escapes = '';
+      }
+      if (s.position === 'absolute' || s.position === 'fixed') {
+        const clip = clipRect(s, e.getBoundingClientRect());
+        if (clip) shown = cut(shown, clip);
+        if (s.position === 'fixed') escapes = 'fixed';
+        else if (escapes === '') escapes = 'absolute';
+      }
+      if (!usable(shown)) return null;
+    }
+    // Where the page can be scrolled to: never above or left of its start, nor far right.
+    const doc = el.ownerDocument;
+    const win = doc.defaultView;
+    const root = doc.scrollingElement || doc.documentElement;
+    const page = {
+      left: -win.scrollX,
+      top: -win.scrollY,
+      right: Math.min(Math.max(root.scrollWidth, root.clientWidth), root.clientWidth + FAR_RIGHT) -
+          win.scrollX,
+      bottom: Math.max(root.scrollHeight, root.clientHeight) - win.scrollY,
+    };
+    shown = cut(shown, page);
+    return usable(shown) ? shown : null;
+  }
+
+  // Whether a click at a point of the box would reach it: nothing covers it there.
+  function hits(el, part) {
+    const doc = el.ownerDocument;
+    const root = doc.documentElement;
+    const ys = (part.top + part.bottom) / 2;
+    for (const share of [0.5, 0.25, 0.75]) {
+      const x = part.left + (part.right - part.left) * share;
+      if (x < 0 || ys < 0 || x >= root.clientWidth || ys >= root.clientHeight) continue;
+      const found = doc.elementFromPoint(x, ys);
+      if (!found) continue;
+      if (found === el || el.contains(found)) return true;
+      const label = found.closest('label');
+      if (label && el.labels && Array.prototype.includes.call(el.labels, label)) return true;
+    }
+    return false;
+  }
+
+  // The boxes that scroll on the way to `el`, the page's own included, and where they stand.
+  function scrollPlaces(el) {
+    const places = [];
+    for (let e = el.parentElement; e; e = e.parentElement) {
+      if (e.scrollTop || e.scrollLeft || scrolls(styleOf(e))) {
+        places.push([e, e.scrollLeft, e.scrollTop]);
+      }
+    }
+    const root = el.ownerDocument.scrollingElement;
+    if (root && !places.some((p) => p[0] === root)) places.push([root, root.scrollLeft, root.scrollTop]);
+    return places;
+  }
+
   function isVisible(el) {
     const win = el.ownerDocument.defaultView;
-    const r = el.getBoundingClientRect();
-    if (r.width < 2 || r.height < 2) return false;
-    if (r.right + win.scrollX <= 0 || r.bottom + win.scrollY <= 0) return false;
-    const own = win.getComputedStyle(el);
-    if (own.visibility !== 'visible') return false;
-    for (let e = el; e; e = e.parentElement) {
-      const style = win.getComputedStyle(e);
-      if (style.display === 'none' || parseFloat(style.opacity) === 0) return false;
+    // A frame's box shows only as much as the frame itself.
+    if (win.frameElement && !isVisible(win.frameElement)) return false;
+    const part = shownPart(el);
+    if (!part) return false;
+    if (hits(el, part)) return true;
+    // Out of view, or inside a box scrolled elsewhere: brought into view for the test only, and
+    // every scroll put back before anything is painted.
+    const places = scrollPlaces(el);
+    let seen = false;
+    try {
+      el.scrollIntoView({block: 'center', inline: 'center', behavior: 'instant'});
+      const again = shownPart(el);
+      seen = again !== null && hits(el, again);
+    } finally {
+      for (const [e, left, top] of places) e.scrollTo({left: left, top: top, behavior: 'instant'});
     }
-    return true;
+    return seen;
   }
 
   function describe(el, i) {

@@ -1,7 +1,8 @@
 // Every registration form of tests/data/forms, loaded into a real web view and filled through the
 // real page bridge: each control ends up with exactly what its expected mapping says, captchas,
-// search boxes, hidden, locked and invisible controls keep what they had. The forms written blind
-// only have to load whole and keep their captchas and search boxes.
+// search boxes, hidden, locked and invisible controls (hidden each way a page hides a box from a
+// person) keep what they had. The forms written blind only have to load whole and keep their
+// captchas and search boxes.
 #include <gtest/gtest.h>
 #include <gtkmm/window.h>
 
