@@ -28,6 +28,9 @@ FillControls::FillControls(Gtk::Window& owner, BrowserPage& page, TCppWebBrowser
   });
   bridge_->signal_filled().connect(
       [this](int count) { HandlerGuard::Run(showFailure_, [&] { Filled(count); }); });
+  bridge_->signal_password_warning().connect([this](const std::string& warning) {
+    HandlerGuard::Run(showFailure_, [&] { page_.SayInStatusBar("formfill", warning); });
+  });
   pageLoaded_ = browser.OnPageLoaded().connect([this](const Glib::ustring& uri) {
     HandlerGuard::Run(showFailure_, [&] { PageLoaded(uri); });
   });
@@ -59,17 +62,18 @@ void FillControls::CheckBox1Toggled() {
   }
 }
 
-void FillControls::WalkSiteOpened(const std::string& address) {
-  walkSite_ = FillScope::SiteOf(address);
-}
+void FillControls::WalkSiteOpened(const std::string& address) { walked_ = address; }
 
 void FillControls::PageLoaded(const std::string& uri) {
-  // By itself only on the walk's site, and never the password.
-  if (page_.CheckBox1.get_active() && FillScope::OnSite(walkSite_, uri)) bridge_->Fill(false);
+  // By itself only at the walk's site's own origin, and never the password.
+  if (page_.CheckBox1.get_active() && FillScope::OwnOrigin(walked_, uri)) bridge_->Fill(false);
 }
 
 void FillControls::Filled(int count) {
-  page_.SayInStatusBar("formfill", "Заполнено полей: " + std::to_string(count));
+  std::string text = "Заполнено полей: " + std::to_string(count);
+  // The warning said before the fill stays while the password is in the page.
+  if (!bridge_->PasswordWarning().empty()) text += ". " + bridge_->PasswordWarning();
+  page_.SayInStatusBar("formfill", text);
 }
 
 }  // namespace tarvik

@@ -17,7 +17,8 @@ namespace tarvik {
 class BrowserPage;
 
 // "Заполнить" and "Заполнять сам": the page's forms from the profile, by the button (password
-// included) or by themselves after each page of the walk's site has loaded (never the password).
+// included) or by themselves after each page of the walk's site's own origin has loaded (never the
+// password). The status bar says how many boxes were filled, and where the password went.
 class FillControls {
  public:
   FillControls(Gtk::Window& owner, BrowserPage& page, TCppWebBrowser& browser, ProfileModel& texts,
@@ -41,7 +42,7 @@ class FillControls {
   FillSettings& settings_;
   HandlerGuard::Show showFailure_;
   std::unique_ptr<FormFillBridge> bridge_;
-  std::string walkSite_;  // the site the walk opened last
+  std::string walked_;  // the address the walk opened last
   sigc::connection toggled_, clicked_, pageLoaded_;
 };
 

@@ -19,6 +19,7 @@ struct ControlDescription {
   std::string label;   // the text of its <label> (for= or wrapping) or aria-labelledby
   std::string before;  // the text just before it: the cell to its left, the words in front
   std::string form;    // the surrounding form's role, name, id, class and action
+  std::string action;  // where the form sends it, resolved; empty outside a form
   bool disabled = false;
   bool readOnly = false;
   bool visible = true;

@@ -5,7 +5,7 @@
 namespace tarvik {
 
 // Which pages may receive profile texts: only web pages (http:, https:), and for filling by
-// itself only the site the walk opened, with its subdomains.
+// itself only the walk's site at its own origin; and where the password goes once filled.
 class FillScope {
  public:
   // Addresses are read as the browser reads them (text/Url.h): the walk's site comes from the
@@ -16,8 +16,20 @@ class FillScope {
   // trailing dot and a leading "www."; empty for anything that is not a web page.
   static std::string SiteOf(const std::string& uri);
 
-  // Whether `uri` is a web page of `site` (as SiteOf gives it) or of one of its subdomains.
-  static bool OnSite(const std::string& site, const std::string& uri);
+  // "scheme://host" with ":port" only when it is not the scheme's default; the host as Url reads
+  // it, without a trailing dot. Empty for anything that is not a web page.
+  static std::string OriginOf(const std::string& uri);
+
+  // Whether `page` is at the origin of the address the walk opened: the same scheme, host and
+  // port. The moves a site's own server makes on the first answer count as the same origin too:
+  // from http: to https: on the default ports, and a "www." put in front or taken away.
+  static bool OwnOrigin(const std::string& walked, const std::string& page);
+
+  // What the status bar says before the password goes into a box of `page` whose form sends to
+  // `action` (the form's resolved address; empty or not a web address when it sends nowhere
+  // else): that the page is not https:, or that the form sends to another origin. Empty when
+  // neither holds.
+  static std::string PasswordWarning(const std::string& page, const std::string& action);
 };
 
 }  // namespace tarvik

@@ -50,6 +50,7 @@ ControlDescription Describe(JSCValue* c) {
   d.label = StringOf(c, "label");
   d.before = StringOf(c, "before");
   d.form = StringOf(c, "form");
+  d.action = StringOf(c, "action");
   d.disabled = BoolOf(c, "disabled");
   d.readOnly = BoolOf(c, "readOnly");
   d.visible = BoolOf(c, "visible");
@@ -86,6 +87,7 @@ void FormFillBridge::Reported(const Request& asked, const PageScript::Answer& an
   if (uri != asked.uri || !FillScope::IsWebPage(uri)) return Finished(0);
 
   const ProfileTexts profile = profile_ ? profile_() : ProfileTexts{};
+  std::string warning;
   GVariantDict fills;
   g_variant_dict_init(&fills, nullptr);
   JSCValue* list = answer.value.get();
@@ -100,6 +102,7 @@ void FormFillBridge::Reported(const Request& asked, const PageScript::Answer& an
     if (secret && !asked.withPassword) continue;
     const auto value = FillValue::For(d, *field, profile);
     if (!value) continue;
+    if (secret && warning.empty()) warning = FillScope::PasswordWarning(uri, d.action);
     GVariantDict one;
     g_variant_dict_init(&one, nullptr);
     g_variant_dict_insert(&one, "value", "s", value->text.c_str());
@@ -111,13 +114,21 @@ void FormFillBridge::Reported(const Request& asked, const PageScript::Answer& an
   g_variant_dict_init(&args, nullptr);
   g_variant_dict_insert(&args, "request", "i", asked.id);
   g_variant_dict_insert_value(&args, "fills", g_variant_dict_end(&fills));
+  if (!warning.empty()) passwordWarning_.emit(warning);
   script_.Call("return tarvikForms.fill(request, fills);", g_variant_dict_end(&args), kAnswerMs,
-               [this](const PageScript::Answer& filled) {
-                 const bool number = filled.Answered() && jsc_value_is_number(filled.value.get());
-                 Finished(number ? static_cast<int>(jsc_value_to_double(filled.value.get())) : 0);
+               [this, warning](const PageScript::Answer& filled) {
+                 if (!filled.Answered() || !jsc_value_is_object(filled.value.get())) {
+                   return Finished(0);
+                 }
+                 const int count = static_cast<int>(NumberOf(filled.value.get(), "count", 0));
+                 const bool secret = NumberOf(filled.value.get(), "secrets", 0) > 0;
+                 Finished(count, secret ? warning : std::string());
                });
 }
 
-void FormFillBridge::Finished(int count) { filled_.emit(count); }
+void FormFillBridge::Finished(int count, const std::string& warning) {
+  lastWarning_ = warning;
+  filled_.emit(count);
+}
 
 }  // namespace tarvik

@@ -30,6 +30,12 @@ class FormFillBridge {
   // not answer).
   sigc::signal<void(int)>& signal_filled() { return filled_; }
 
+  // Just before the password goes into a page that is not https:, or into a form that sends to
+  // another origin: what the status bar says about it (FillScope::PasswordWarning).
+  sigc::signal<void(const std::string&)>& signal_password_warning() { return passwordWarning_; }
+  // After a fill: the warning, when the password did go in there; empty otherwise.
+  const std::string& PasswordWarning() const { return lastWarning_; }
+
  private:
   struct Request {
     int id;
@@ -38,13 +44,15 @@ class FormFillBridge {
   };
 
   void Reported(const Request& asked, const PageScript::Answer& answer);
-  void Finished(int count);
+  void Finished(int count, const std::string& warning = std::string());
 
   TCppWebBrowser& browser_;
   std::function<ProfileTexts()> profile_;
   PageScript script_;
   int lastRequest_ = 0;
   sigc::signal<void(int)> filled_;
+  sigc::signal<void(const std::string&)> passwordWarning_;
+  std::string lastWarning_;
 };
 
 }  // namespace tarvik

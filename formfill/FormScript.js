@@ -235,6 +235,35 @@
     return seen;
   }
 
+  // Read through the prototype: a control named "action" would stand in for the property.
+  const formAction = Object.getOwnPropertyDescriptor(HTMLFormElement.prototype, 'action').get;
+  const formElements = Object.getOwnPropertyDescriptor(HTMLFormElement.prototype, 'elements').get;
+  const buttonAction = Object.getOwnPropertyDescriptor(HTMLButtonElement.prototype, 'formAction').get;
+  const inputAction = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'formAction').get;
+
+  // Where the control's form sends it: the form's own address, or that of a submit button of it
+  // that sends elsewhere; resolved.
+  let sending = new WeakMap();  // form -> where it sends, for one scan or fill
+  function sendsTo(el) {
+    const form = el.form;
+    if (!form) return '';
+    if (!sending.has(form)) sending.set(form, formSendsTo(form));
+    return sending.get(form);
+  }
+  function formSendsTo(form) {
+    const own = formAction.call(form);
+    for (const b of formElements.call(form)) {
+      if (!b.hasAttribute('formaction') || !/^(BUTTON|INPUT)$/.test(b.tagName)) continue;
+      const to = b.tagName === 'BUTTON' ? buttonAction.call(b) : inputAction.call(b);
+      try {
+        if (new URL(to).origin !== new URL(own).origin) return to;
+      } catch (e) {
+        // Not an address a form can go to.
+      }
+    }
+    return own;
+  }
+
   function describe(el, i) {
     const kind = el.tagName.toLowerCase();
     return {
@@ -251,6 +280,7 @@
       label: labelText(el),
       before: textBefore(el),
       form: formHint(el),
+      action: sendsTo(el),
       disabled: el.matches(':disabled'),
       readOnly: kind !== 'select' && el.readOnly,
       visible: isVisible(el),
@@ -290,6 +320,7 @@
   function report(request) {
     scan = request;
     controls = [];
+    sending = new WeakMap();
     const list = [];
     if (isWeb(document)) {
       for (const doc of documents(document, document.location.origin, [])) {
@@ -302,10 +333,13 @@
     return list;
   }
 
-  // fills: {index: {value, secret}}. Returns how many boxes got a new value.
+  // fills: {index: {value, secret}}. Returns how many boxes got a new value, and how many of them
+  // got the password.
   function fill(request, fills) {
-    if (request !== scan) return 0;
+    if (request !== scan) return {count: 0, secrets: 0};
+    sending = new WeakMap();
     let count = 0;
+    let secrets = 0;
     for (const key of Object.keys(fills)) {
       const el = controls[Number(key)];
       const want = fills[key];
@@ -323,8 +357,9 @@
       el.dispatchEvent(new Event('input', {bubbles: true}));
       el.dispatchEvent(new Event('change', {bubbles: true}));
       count++;
+      if (password) secrets++;
     }
-    return count;
+    return {count: count, secrets: secrets};
   }
 
   window.tarvikForms = {report: report, fill: fill};

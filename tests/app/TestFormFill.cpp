@@ -6,10 +6,12 @@
 #include <glibmm/main.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/Unit1.h"
 #include "browser/BrowserNavigation.h"
@@ -136,6 +138,8 @@ bool PageComplete(TForm1& form, const std::string& uri) {
                   "f.contentDocument.readyState === 'complete')") == "true";
 }
 
+const std::string kPlain = "Внимание: страница без https, пароль уйдёт по сети незашифрованным";
+
 class FormFillWindow : public ::testing::Test {
  protected:
   void Open(const std::vector<std::string>& urls) {
@@ -147,6 +151,18 @@ class FormFillWindow : public ::testing::Test {
     tarvik::test::ShowAndWait(*form);
     form->PageControl1.set_current_page(2);
     FillProfile(*form);
+  }
+  // Answers "Да" in the dialog that Next opens, then the walk goes on.
+  void NextSite() {
+    auto answer = Glib::signal_timeout().connect(
+        [&] {
+          if (!dialog->get_mapped()) return true;
+          dialog->BitBtn1.clicked();
+          return false;
+        },
+        50);
+    form->BitBtn3.clicked();
+    answer.disconnect();
   }
   void TearDown() override {
     // The choice is kept in the run's config directory: the next test starts with it off.
@@ -197,7 +213,8 @@ TEST_F(FormFillWindow, OnePressFillsThePageAndItsFrameASecondPressChangesNothing
   Evaluate(form->CppWebBrowser1->View(), "document.querySelector('[name=em]').value = 'я@сам'");
 
   tarvik::test::SendKey(form->BitBtn3, GDK_KEY_L, GDK_CONTROL_MASK | GDK_SHIFT_MASK);
-  ASSERT_TRUE(PumpUntil([&] { return Status() == "Заполнено полей: 7"; })) << Status();
+  // The page is plain http: the status bar says so, since the password went in.
+  ASSERT_TRUE(PumpUntil([&] { return Status() == "Заполнено полей: 7. " + kPlain; })) << Status();
   auto values = Values(*form);
   EXPECT_EQ(values["user"], "petr_toys");
   EXPECT_EQ(values["pw1"], "Kl3n-Lipa-77");
@@ -278,23 +295,115 @@ TEST_F(FormFillWindow, FillingByItselfFillsTheWalksNextSiteWithoutThePasswordAnd
   EXPECT_EQ(values["password_again"], "");
   EXPECT_EQ(values["num"], "");
 
-  // Another site reached from here (another host name) is not filled by itself.
-  const std::string elsewhere = "http://localhost:" + std::to_string(server.Port()) + "/elsewhere";
-  form->CBURL.get_entry()->set_text(elsewhere);
-  form->Navigation().NavigateAll();
-  ASSERT_TRUE(PumpUntil([&] { return PageComplete(*form, elsewhere); }));
-  bool waited = false;
-  auto wait = Glib::signal_timeout().connect(
-      [&] {
-        waited = true;
-        return false;
-      },
-      700);
-  PumpUntil([&] { return waited; });
-  EXPECT_EQ(Values(*form)["login"], "");
+  // Another origin reached from here is not filled by itself: another host name, another port
+  // of the same host.
+  HttpServer otherPort;
+  otherPort.Page("/elsewhere", Corpus("06-counter-ru.html"));
+  for (const std::string& elsewhere :
+       {"http://localhost:" + std::to_string(server.Port()) + "/elsewhere",
+        otherPort.Url("/elsewhere")}) {
+    SCOPED_TRACE(elsewhere);
+    form->CBURL.get_entry()->set_text(elsewhere);
+    form->Navigation().NavigateAll();
+    ASSERT_TRUE(PumpUntil([&] { return PageComplete(*form, elsewhere); }));
+    bool waited = false;
+    auto wait = Glib::signal_timeout().connect(
+        [&] {
+          waited = true;
+          return false;
+        },
+        700);
+    PumpUntil([&] { return waited; });
+    EXPECT_EQ(Values(*form)["login"], "");
+  }
   // The button still fills it, password included.
   form->BitBtn20.clicked();
   ASSERT_TRUE(PumpUntil([&] { return Values(*form)["password"] == "Kl3n-Lipa-77"; }));
+  EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(FormFillWindow, TheButtonAndFillingByItselfFillOnlyTheBoxesAPersonSees) {
+  server.Page("/hidden", Corpus("31-hidden-every-way-ru.html"));
+  server.Page("/again", Corpus("31-hidden-every-way-ru.html"));
+  Open({server.Url("/hidden"), server.Url("/again")});
+  const std::vector<std::string> shown{"url", "title", "mail", "login", "pass", "descr"};
+  auto expectOnlyShownFilled = [&](bool password) {
+    for (const auto& [name, value] : Values(*form)) {
+      const bool isShown = std::find(shown.begin(), shown.end(), name) != shown.end();
+      if (isShown && (password || name != "pass")) {
+        EXPECT_NE(value, "") << name;
+      } else {
+        EXPECT_EQ(value, "") << name;
+      }
+    }
+  };
+
+  form->BitBtn3.clicked();
+  ASSERT_TRUE(PumpUntil([&] { return PageComplete(*form, server.Url("/hidden")); }));
+  form->BitBtn20.clicked();
+  ASSERT_TRUE(PumpUntil([&] { return Status() == "Заполнено полей: 6. " + kPlain; })) << Status();
+  expectOnlyShownFilled(true);
+
+  form->CheckBox1.set_active(true);
+  NextSite();
+  ASSERT_TRUE(PumpUntil([&] { return Values(*form)["login"] == "petr_toys"; }));
+  ASSERT_TRUE(PumpUntil([&] { return Status() == "Заполнено полей: 5"; })) << Status();
+  expectOnlyShownFilled(false);
+  EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(FormFillWindow, TheStatusBarSaysWhereThePasswordGoesBeforeItGoesIn) {
+  // The page is this host's; its form sends to another name of it, so another origin.
+  const std::string collector = "http://localhost:" + std::to_string(server.Port());
+  server.Page("/join",
+              "<html><head><meta charset='utf-8'></head><body><form method='post' action='" +
+                  collector +
+                  "/collect'>"
+                  "<p>Логин: <input name='login'></p>"
+                  "<p>Пароль: <input type='password' name='password'></p>"
+                  "</form></body></html>");
+  Open({server.Url("/join")});
+  form->BitBtn3.clicked();
+  ASSERT_TRUE(PumpUntil([&] { return PageComplete(*form, server.Url("/join")); }));
+
+  // When the warning shows, the page is asked for the password box; that question reaches the
+  // page before the fill does.
+  struct Seen {
+    bool asked = false, answered = false;
+    std::string password;
+  } seen;
+  auto pushed =
+      form->StatusBar1.signal_text_pushed().connect([&](guint, const Glib::ustring& text) {
+        if (seen.asked || text.raw().rfind("Внимание", 0) != 0) return;
+        seen.asked = true;
+        webkit_web_view_evaluate_javascript(
+            form->CppWebBrowser1->View(), "document.querySelector('[name=password]').value", -1,
+            "tarvik-test", nullptr, nullptr,
+            [](GObject* view, GAsyncResult* result, gpointer data) {
+              auto* s = static_cast<Seen*>(data);
+              GError* raw = nullptr;
+              tarvik::GObjectPtr<JSCValue> value(
+                  webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &raw));
+              tarvik::GErrorPtr error(raw);
+              if (value) {
+                tarvik::GCharPtr text(jsc_value_to_string(value.get()));
+                s->password = text.get();
+              }
+              s->answered = true;
+            },
+            &seen);
+      });
+  const std::string warning = kPlain + "; форма отправит пароль на другой сайт, " + collector;
+  form->BitBtn20.clicked();
+  ASSERT_TRUE(PumpUntil([&] { return Status() == "Заполнено полей: 2. " + warning; })) << Status();
+  pushed.disconnect();
+  ASSERT_TRUE(PumpUntil([&] { return seen.answered; }));
+  EXPECT_EQ(seen.password, "");
+  EXPECT_EQ(Values(*form)["password"], "Kl3n-Lipa-77");
+
+  // Once the password is in, a press that puts nothing in says nothing of it.
+  form->BitBtn20.clicked();
+  ASSERT_TRUE(PumpUntil([&] { return Status() == "Заполнено полей: 0"; })) << Status();
   EXPECT_TRUE(boxes.Boxes().empty());
 }
 

@@ -1,6 +1,6 @@
-// Which pages filling by itself may reach: the walk's site is read from the address box as the
-// user or the catalogue wrote it, the pages' addresses come from WebKit, so both must reduce to
-// the same host.
+// Which pages filling by itself may reach, and what is said before the password goes in: the
+// walk's site is read from the address box as the user or the catalogue wrote it, the pages'
+// addresses come from WebKit, so both must reduce to the same origin.
 #include "formfill/FillScope.h"
 
 #include <gtest/gtest.h>
@@ -44,21 +44,53 @@ TEST(FillScope, TheSiteIsTheHostWithoutWwwInItsAsciiForm) {
   }
 }
 
-TEST(FillScope, OnTheSiteAndItsSubdomainsOnly) {
+TEST(FillScope, TheOriginIsSchemeHostAndAPortOtherThanTheDefault) {
+  const struct {
+    const char* uri;
+    const char* origin;
+  } cases[] = {
+      {"http://www.Site.RU/add.php?x#y", "http://www.site.ru"},
+      {"https://site.ru:443/", "https://site.ru"},
+      {"http://site.ru:0080/", "http://site.ru"},
+      {"http://site.ru:8080/", "http://site.ru:8080"},
+      {"https://site.ru:080/", "https://site.ru:80"},
+      {"http://user:secret@site.ru./", "http://site.ru"},
+      {"http://[::1]:9090/", "http://[::1]:9090"},
+      {"http://пример.рф/", "http://xn--e1afmkfd.xn--p1ai"},
+      {"ftp://site.ru/", ""},
+      {"javascript:alert(1)", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.uri);
+    EXPECT_EQ(FillScope::OriginOf(c.uri), c.origin);
+  }
+}
+
+TEST(FillScope, OnTheWalksOwnOriginOnly) {
   const struct {
     const char* walked;  // the address the walk opened
     const char* page;    // as WebKit reports it
     bool on;
   } cases[] = {
       {"http://site.ru/add.php", "http://site.ru/thanks.php", true},
-      {"http://site.ru/", "https://www.site.ru/", true},
-      {"http://www.site.ru/", "http://forum.site.ru/register", true},
-      {"http://site.ru:8080/", "http://site.ru:9090/", true},
+      {"http://site.ru:8080/a", "http://site.ru:8080/b", true},
       {"http://пример.рф/", "http://xn--e1afmkfd.xn--p1ai/add", true},
-      {"http://[::1]:8080/", "http://[::1]:9090/", true},
+      {"http://site.ru./", "http://site.ru/", true},
+      // What the site's own server does with the first request.
+      {"http://site.ru/", "https://www.site.ru/", true},
+      {"http://www.site.ru/", "http://site.ru/", true},
+      {"http://site.ru/", "https://site.ru:443/", true},
+      // Another port, scheme or host is another origin.
+      {"http://site.ru:8080/", "http://site.ru:9090/", false},
+      {"http://site.ru/", "http://site.ru:8080/", false},
+      {"http://site.ru:8080/", "https://site.ru/", false},
+      {"http://[::1]:8080/", "http://[::1]:9090/", false},
+      {"https://site.ru/", "http://site.ru/", false},
+      {"http://www.site.ru/", "http://forum.site.ru/register", false},
+      {"http://forum.site.ru/", "http://site.ru/", false},
       {"http://site.ru/", "http://evilsite.ru/", false},
       {"http://site.ru/", "http://site.ru.other.example/", false},
-      {"http://forum.site.ru/", "http://site.ru/", false},
       {"http://site.ru/", "ftp://site.ru/", false},
       {"http://site.ru/", "about:blank", false},
       {"site.ru", "http://site.ru/", false},
@@ -66,7 +98,35 @@ TEST(FillScope, OnTheSiteAndItsSubdomainsOnly) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.walked) + " then " + c.page);
-    EXPECT_EQ(FillScope::OnSite(FillScope::SiteOf(c.walked), c.page), c.on);
+    EXPECT_EQ(FillScope::OwnOrigin(c.walked, c.page), c.on);
+  }
+}
+
+TEST(FillScope, ThePasswordWarningSaysWhereItGoes) {
+  const std::string plain = "Внимание: страница без https, пароль уйдёт по сети незашифрованным";
+  const struct {
+    const char* page;
+    const char* action;
+    std::string warning;
+  } cases[] = {
+      {"https://site.ru/join", "https://site.ru/join.php", ""},
+      {"https://site.ru/join", "", ""},
+      {"https://site.ru/join", "javascript:void(0)", ""},
+      {"https://www.site.ru/join", "https://www.site.ru:443/x", ""},
+      {"http://site.ru/join", "http://site.ru/join.php", plain},
+      {"http://site.ru/join", "", plain},
+      {"https://site.ru/join", "https://collect.example/form",
+       "Внимание: форма отправит пароль на другой сайт, https://collect.example"},
+      {"https://site.ru/join", "http://site.ru/join.php",
+       "Внимание: форма отправит пароль на другой сайт, http://site.ru"},
+      {"https://site.ru/join", "https://site.ru:8443/join.php",
+       "Внимание: форма отправит пароль на другой сайт, https://site.ru:8443"},
+      {"http://127.0.0.1:8080/", "http://127.0.0.1:9090/add",
+       plain + "; форма отправит пароль на другой сайт, http://127.0.0.1:9090"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.page) + " -> " + c.action);
+    EXPECT_EQ(FillScope::PasswordWarning(c.page, c.action), c.warning);
   }
 }
 
