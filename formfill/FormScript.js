@@ -98,8 +98,27 @@
   const FAR_RIGHT = 1200;
 
   const styleOf = (e) => e.ownerDocument.defaultView.getComputedStyle(e);
-  const clipsOverflow = (s) => s.overflowX !== 'visible' || s.overflowY !== 'visible';
-  const scrolls = (s) => /auto|scroll/.test(s.overflowX + s.overflowY);
+
+  // What the walk up from a box reads of an element's style; kept for one look at many boxes,
+  // since they share most of their parents.
+  let facts = null;
+  function factsOf(e) {
+    let f = facts && facts.get(e);
+    if (f) return f;
+    const s = styleOf(e);
+    f = {
+      display: s.display,
+      visibility: s.visibility,
+      opacity: parseFloat(s.opacity),
+      contentVisibility: s.contentVisibility,
+      clips: s.overflowX !== 'visible' || s.overflowY !== 'visible',
+      scrolls: /auto|scroll/.test(s.overflowX + s.overflowY),
+      position: s.position,
+      clip: s.clip,
+    };
+    if (facts) facts.set(e, f);
+    return f;
+  }
 
   function cut(a, b) {
     return {
@@ -138,23 +157,25 @@
     const own = el.getBoundingClientRect();
     let shown = {left: own.left, top: own.top, right: own.right, bottom: own.bottom};
     if (!usable(shown)) return null;
-    const first = styleOf(el);
+    const first = factsOf(el);
     if (first.visibility !== 'visible') return null;
     let opacity = 1;
+    let nested = false;  // inside a box that scrolls, other than the page
     let escapes = '';  // how the boxes walked so far get out of their parents' clipping
     for (let e = el; e; e = e.parentElement) {
-      const s = e === el ? first : styleOf(e);
+      const s = e === el ? first : factsOf(e);
       if (s.display === 'none') return null;
-      opacity *= parseFloat(s.opacity);
+      opacity *= s.opacity;
       if (opacity < FAINT) return null;
       if (e !== el) {
         if (s.contentVisibility === 'hidden') return null;
         const contains = escapes === '' || (escapes === 'absolute' && s.position !== 'static');
-        if (contains && clipsOverflow(s)) {
+        if (contains && s.clips) {
           const r = e.getBoundingClientRect();
           // A box that scrolls shows what it holds when scrolled to; an empty one shows nothing.
-          if (scrolls(s) && e !== e.ownerDocument.scrollingElement) {
+          if (s.scrolls && e !== e.ownerDocument.scrollingElement) {
             if (r.width < USABLE || r.height < USABLE) return null;
+            nested = true;
           } else if (e !== e.ownerDocument.documentElement && e !== e.ownerDocument.body) {
             shown = cut(shown, r);
           }
@@ -181,7 +202,10 @@
       bottom: Math.max(root.scrollHeight, root.clientHeight) - win.scrollY,
     };
     shown = cut(shown, page);
-    return usable(shown) ? shown : null;
+    if (!usable(shown)) return null;
+    shown.fixed = escapes === 'fixed';
+    shown.nested = nested;
+    return shown;
   }
 
   // Whether a click at a point of the box would reach it: nothing covers it there.
@@ -205,7 +229,7 @@
   function scrollPlaces(el) {
     const places = [];
     for (let e = el.parentElement; e; e = e.parentElement) {
-      if (e.scrollTop || e.scrollLeft || scrolls(styleOf(e))) {
+      if (e.scrollTop || e.scrollLeft || factsOf(e).scrolls) {
         places.push([e, e.scrollLeft, e.scrollTop]);
       }
     }
@@ -214,6 +238,8 @@
     return places;
   }
 
+  // One box, brought into view for the test when it is out of view or inside a box scrolled
+  // elsewhere; every scroll is put back before anything is painted.
   function isVisible(el) {
     const win = el.ownerDocument.defaultView;
     // A frame's box shows only as much as the frame itself.
@@ -221,8 +247,7 @@
     const part = shownPart(el);
     if (!part) return false;
     if (hits(el, part)) return true;
-    // Out of view, or inside a box scrolled elsewhere: brought into view for the test only, and
-    // every scroll put back before anything is painted.
+    if (part.fixed) return false;
     const places = scrollPlaces(el);
     let seen = false;
     try {
@@ -231,6 +256,80 @@
       seen = again !== null && hits(el, again);
     } finally {
       for (const [e, left, top] of places) e.scrollTo({left: left, top: top, behavior: 'instant'});
+    }
+    return seen;
+  }
+
+  // Which of `els` a person can see (a Map from each to true or false). Boxes below or beside
+  // the view are tested with the page scrolled to them a window's height at a time; what fails
+  // there (under a sticky bar, say) is tested once more on its own, in the middle of the view.
+  function visibility(els) {
+    facts = new Map();
+    try {
+      return look(els);
+    } finally {
+      facts = null;
+    }
+  }
+
+  function look(els) {
+    const seen = new Map();
+    const away = new Map();  // document -> [{el, x, y}] in the document's coordinates
+    for (const el of els) {
+      const doc = el.ownerDocument;
+      const win = doc.defaultView;
+      if (win.frameElement || doc.scrollingElement === null) {
+        seen.set(el, isVisible(el));
+        continue;
+      }
+      const part = shownPart(el);
+      if (!part || hits(el, part)) {
+        seen.set(el, part !== null);
+        continue;
+      }
+      if (part.fixed || part.nested) {
+        seen.set(el, !part.fixed && isVisible(el));
+        continue;
+      }
+      if (!away.has(doc)) away.set(doc, []);
+      away.get(doc).push({
+        el: el,
+        part: part,
+        x: (part.left + part.right) / 2 + win.scrollX,
+        y: (part.top + part.bottom) / 2 + win.scrollY,
+      });
+    }
+    for (const [doc, boxes] of away) {
+      const win = doc.defaultView;
+      const root = doc.documentElement;
+      const x0 = win.scrollX, y0 = win.scrollY;
+      boxes.sort((a, b) => a.y - b.y);
+      try {
+        for (let i = 0; i < boxes.length; i++) {
+          const first = boxes[i];
+          if (seen.has(first.el)) continue;
+          const width = root.clientWidth, height = root.clientHeight;
+          const left = first.x - x0 >= 0 && first.x - x0 < width ? x0 : first.x - width / 2;
+          win.scrollTo({left: Math.max(0, left), top: Math.max(0, first.y - height / 4),
+                        behavior: 'instant'});
+          const sx = win.scrollX, sy = win.scrollY;
+          for (let j = i; j < boxes.length && boxes[j].y - sy < height; j++) {
+            const b = boxes[j];
+            if (seen.has(b.el) || b.x - sx < 0 || b.x - sx >= width || b.y - sy < 0) continue;
+            // Only the page moved: the box's part moved with it.
+            const dx = sx - x0, dy = sy - y0;
+            const part = {left: b.part.left - dx, top: b.part.top - dy, right: b.part.right - dx,
+                          bottom: b.part.bottom - dy};
+            if (hits(b.el, part)) seen.set(b.el, true);
+          }
+          if (!seen.has(first.el)) seen.set(first.el, null);
+        }
+      } finally {
+        win.scrollTo({left: x0, top: y0, behavior: 'instant'});
+      }
+      for (const b of boxes) {
+        if (seen.get(b.el) !== true) seen.set(b.el, isVisible(b.el));
+      }
     }
     return seen;
   }
@@ -264,7 +363,7 @@
     return own;
   }
 
-  function describe(el, i) {
+  function describe(el, i, visible) {
     const kind = el.tagName.toLowerCase();
     return {
       i: i,
@@ -283,7 +382,7 @@
       action: sendsTo(el),
       disabled: el.matches(':disabled'),
       readOnly: kind !== 'select' && el.readOnly,
-      visible: isVisible(el),
+      visible: visible,
     };
   }
 
@@ -324,12 +423,11 @@
     const list = [];
     if (isWeb(document)) {
       for (const doc of documents(document, document.location.origin, [])) {
-        for (const el of doc.querySelectorAll('input, textarea, select')) {
-          list.push(describe(el, controls.length));
-          controls.push(el);
-        }
+        for (const el of doc.querySelectorAll('input, textarea, select')) controls.push(el);
       }
     }
+    const shown = visibility(controls);
+    controls.forEach((el, i) => list.push(describe(el, i, shown.get(el))));
     return list;
   }
 
@@ -337,20 +435,24 @@
   // got the password.
   function fill(request, fills) {
     if (request !== scan) return {count: 0, secrets: 0};
-    sending = new WeakMap();
     let count = 0;
     let secrets = 0;
+    // Looked at again, all before any is written: the page may have changed a box since it was
+    // reported, and a write in between would make the next look lay the page out anew.
+    const chosen = [];
     for (const key of Object.keys(fills)) {
       const el = controls[Number(key)];
       const want = fills[key];
       if (!el || !el.isConnected || !isWeb(el.ownerDocument)) continue;
       if (el.ownerDocument.location.origin !== document.location.origin) continue;
-      // Looked at again: the page may have changed the box since it was reported.
       const password = el.tagName === 'INPUT' && el.type === 'password';
       if (password !== (want.secret === 1)) continue;
-      const d = describe(el, 0);
-      if (d.disabled || d.readOnly || !d.visible) continue;
-      if (!mayWrite(el) || el.value === want.value) continue;
+      if (el.matches(':disabled') || (el.tagName !== 'SELECT' && el.readOnly)) continue;
+      chosen.push([el, want, password]);
+    }
+    const shown = visibility(chosen.map((c) => c[0]));
+    for (const [el, want, password] of chosen) {
+      if (!shown.get(el) || !mayWrite(el) || el.value === want.value) continue;
       el.value = want.value;
       written.set(el, want.value);
       mark(el);
