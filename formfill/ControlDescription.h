@@ -20,6 +20,7 @@ struct ControlDescription {
   std::string before;  // the text just before it: the cell to its left, the words in front
   std::string form;    // the surrounding form's role, name, id, class and action
   std::string action;  // where the form sends it, resolved; empty outside a form
+  int group = -1;      // which form of the page it belongs to
   bool disabled = false;
   bool readOnly = false;
   bool visible = true;

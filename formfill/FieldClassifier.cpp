@@ -462,8 +462,9 @@ bool IsTextBox(const ControlDescription& c) {
 }
 
 std::vector<UnicodeString> HumanTexts(const ControlDescription& c) {
-  // The most telling first: what the page itself ties to the control, then what stands near it.
-  return {Fold(c.label), Fold(c.ariaLabel), Fold(c.placeholder), Fold(c.title), Fold(c.before)};
+  // The most telling first: what the page itself ties to the control, then the words a person
+  // reads in front of it, which win over a placeholder that says otherwise.
+  return {Fold(c.label), Fold(c.ariaLabel), Fold(c.before), Fold(c.placeholder), Fold(c.title)};
 }
 
 bool SaysSearch(const ControlDescription& c) {
@@ -505,6 +506,12 @@ bool SaysSum(const UnicodeString& text) {
 }  // namespace
 
 std::optional<ProfileField> FieldClassifier::Classify(const ControlDescription& c) {
+  const auto choice = Choose(c);
+  if (!choice) return std::nullopt;
+  return choice->field;
+}
+
+std::optional<FieldClassifier::Choice> FieldClassifier::Choose(const ControlDescription& c) {
   if (!IsTextBox(c) || c.disabled || c.readOnly || !c.visible) return std::nullopt;
 
   // A captcha or a search box may say so anywhere, in its label as well as in its name.
@@ -522,27 +529,53 @@ std::optional<ProfileField> FieldClassifier::Classify(const ControlDescription& 
   // such as a one-time code.
   if (c.kind == "input" && c.type == "password") {
     if (token && (token->refuse || token->field != ProfileField::PPassword)) return std::nullopt;
-    return ProfileField::PPassword;
+    return Choice{ProfileField::PPassword, 6};
   }
   if (token) {
     if (token->refuse || token->field == ProfileField::PPassword) return std::nullopt;
-    return token->field;
+    return Choice{token->field, 6};
   }
-  if (c.type == "email") return ProfileField::PMail;
 
-  auto decide = [&](const Verdict& v) -> std::optional<ProfileField> {
+  auto decide = [&](const Verdict& v, int evidence) -> std::optional<Choice> {
     if (v.refuse) return std::nullopt;
-    if (v.field == ProfileField::Pkeywords && WantsSpaces(c)) return ProfileField::Pkeywords2;
-    return v.field;
+    if (v.field == ProfileField::Pkeywords && WantsSpaces(c)) {
+      return Choice{ProfileField::Pkeywords2, evidence};
+    }
+    return Choice{v.field, evidence};
   };
-  for (const auto& text : HumanTexts(c)) {
-    if (const auto v = Apply(HumanRules(), text)) return decide(*v);
+  if (c.type == "email") return Choice{ProfileField::PMail, 3};
+  const auto texts = HumanTexts(c);
+  static const int weight[] = {5, 4, 3, 3, 2};
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (const auto v = Apply(HumanRules(), texts[i])) return decide(*v, weight[i]);
   }
   for (const std::string* name : {&c.name, &c.id}) {
-    if (const auto v = ApplyMachine(MachineRules(), *name)) return decide(*v);
+    if (const auto v = ApplyMachine(MachineRules(), *name)) return decide(*v, 1);
   }
-  if (c.type == "url") return ProfileField::PURL;
+  if (c.type == "url") return Choice{ProfileField::PURL, 0};
   return std::nullopt;
+}
+
+bool FieldClassifier::AsksToRepeat(const ControlDescription& c) {
+  static const std::vector<Needle> words = {{"повтор", P},   {"ещё раз", P}, {"еще раз", P},
+                                            {"подтвер", P},  {"confirm", P}, {"again", W},
+                                            {"repeat", S},   {"retype", P},  {"re-enter", P},
+                                            {"re enter", P}, {"verify", S},  {"once more", P}};
+  for (const auto& text : HumanTexts(c)) {
+    for (const auto& n : words) {
+      if (Holds(text, n)) return true;
+    }
+  }
+  static const std::vector<Needle> names = {{"confirm", P}, {"again", P},  {"repeat", P},
+                                            {"retype", P},  {"verify", P}, {"povtor", P}};
+  for (const std::string* name : {&c.name, &c.id}) {
+    UnicodeString run = MachineWords(*name);
+    run.findAndReplace(UnicodeString(" "), UnicodeString());
+    for (const auto& n : names) {
+      if (Holds(run, n)) return true;
+    }
+  }
+  return false;
 }
 
 bool FieldClassifier::WantsSpaces(const ControlDescription& c) {

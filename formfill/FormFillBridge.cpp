@@ -2,9 +2,11 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "formfill/FieldClassifier.h"
 #include "formfill/FillScope.h"
+#include "formfill/FormAssignment.h"
 #include "formfill/FormScript.h"
 
 namespace tarvik {
@@ -51,6 +53,7 @@ ControlDescription Describe(JSCValue* c) {
   d.before = StringOf(c, "before");
   d.form = StringOf(c, "form");
   d.action = StringOf(c, "action");
+  d.group = static_cast<int>(NumberOf(c, "group", -1));
   d.disabled = BoolOf(c, "disabled");
   d.readOnly = BoolOf(c, "readOnly");
   d.visible = BoolOf(c, "visible");
@@ -92,23 +95,38 @@ void FormFillBridge::Reported(const Request& asked, const PageScript::Answer& an
   g_variant_dict_init(&fills, nullptr);
   JSCValue* list = answer.value.get();
   const int count = static_cast<int>(NumberOf(list, "length", 0));
+  struct Planned {
+    int index;
+    bool secret;
+    std::string text, action;
+  };
+  std::vector<Planned> planned;
+  std::vector<FormAssignment::Candidate> candidates;
   for (int i = 0; i < count; ++i) {
     GObjectPtr<JSCValue> c(jsc_value_object_get_property_at_index(list, i));
     if (!c || !jsc_value_is_object(c.get())) continue;
     const ControlDescription d = Describe(c.get());
-    const auto field = FieldClassifier::Classify(d);
-    if (!field) continue;
-    const bool secret = *field == ProfileField::PPassword;
+    const auto choice = FieldClassifier::Choose(d);
+    if (!choice) continue;
+    const bool secret = choice->field == ProfileField::PPassword;
     if (secret && !asked.withPassword) continue;
-    const auto value = FillValue::For(d, *field, profile);
+    const auto value = FillValue::For(d, choice->field, profile);
     if (!value) continue;
-    if (secret && warning.empty()) warning = FillScope::PasswordWarning(uri, d.action);
+    planned.push_back(
+        {static_cast<int>(NumberOf(c.get(), "i", -1)), secret, value->text, d.action});
+    candidates.push_back(
+        {d.group, value->field, choice->evidence, FieldClassifier::AsksToRepeat(d)});
+  }
+  const std::vector<bool> keep = FormAssignment::Keep(candidates);
+  for (std::size_t k = 0; k < planned.size(); ++k) {
+    if (!keep[k]) continue;
+    const Planned& p = planned[k];
+    if (p.secret && warning.empty()) warning = FillScope::PasswordWarning(uri, p.action);
     GVariantDict one;
     g_variant_dict_init(&one, nullptr);
-    g_variant_dict_insert(&one, "value", "s", value->text.c_str());
-    g_variant_dict_insert(&one, "secret", "i", secret ? 1 : 0);
-    const std::string index = std::to_string(static_cast<int>(NumberOf(c.get(), "i", -1)));
-    g_variant_dict_insert_value(&fills, index.c_str(), g_variant_dict_end(&one));
+    g_variant_dict_insert(&one, "value", "s", p.text.c_str());
+    g_variant_dict_insert(&one, "secret", "i", p.secret ? 1 : 0);
+    g_variant_dict_insert_value(&fills, std::to_string(p.index).c_str(), g_variant_dict_end(&one));
   }
   GVariantDict args;
   g_variant_dict_init(&args, nullptr);

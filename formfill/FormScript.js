@@ -35,9 +35,47 @@
     return s;
   }
 
+  const CONTROL_ONLY = 'input:not([type=hidden]), select, textarea';
+
+  // The control a label stands in front of, as a person pairs them: the first one after it on its
+  // line or in the next cell; null when none follows closely.
+  function controlAfter(label) {
+    let node = label;
+    for (let depth = 0; depth < 3 && node && node.parentElement; depth++) {
+      for (let sib = node.nextElementSibling; sib; sib = sib.nextElementSibling) {
+        if (sib.matches(CONTROL_ONLY)) return sib;
+        const inner = sib.querySelector(CONTROL_ONLY);
+        if (inner) return inner;
+        if (!INLINE.test(sib.tagName) && sib.tagName !== 'BR' && squeeze(textOf(sib))) return null;
+      }
+      node = node.parentElement;
+      if (node.matches('form, fieldset, body, tr')) break;
+    }
+    return null;
+  }
+
+  // Right after the control on its own line: a check box's label, say.
+  function controlJustBefore(label) {
+    for (let sib = label.previousElementSibling; sib; sib = sib.previousElementSibling) {
+      if (sib.matches(CONTROL_ONLY)) return sib;
+      if (sib.querySelector(CONTROL_ONLY) || squeeze(textOf(sib))) return null;
+    }
+    return null;
+  }
+
+  // A label tied by for= to a control it does not stand beside says nothing about that control:
+  // pages renumber ids and keep the labels; the words in front of the box are what a person reads.
+  function tiedElsewhere(label, el) {
+    if (label.contains(el)) return false;
+    const after = controlAfter(label);
+    return after !== null && after !== el && controlJustBefore(label) !== el;
+  }
+
   function labelText(el) {
     const parts = [];
-    if (el.labels) for (const label of el.labels) parts.push(textOf(label));
+    if (el.labels) {
+      for (const label of el.labels) if (!tiedElsewhere(label, el)) parts.push(textOf(label));
+    }
     const ids = (el.getAttribute('aria-labelledby') || '').split(/\s+/);
     for (const id of ids) {
       const e = id && el.ownerDocument.getElementById(id);
@@ -73,9 +111,27 @@
         if (!inline) break;
       }
       s = squeeze(s);
+      // A row's number says nothing of what the box wants.
+      if (/^[\d\s.#№:)(-]*$/.test(s)) s = '';
       if (s) return s.length > 120 ? s.slice(s.length - 120) : s;
+      // Nothing to its left in the row: the heading of its column, as in a table of rows.
+      if (node.tagName === 'TD' || node.tagName === 'TH') return columnHeading(node);
       node = node.parentElement;
       if (node.matches('form, fieldset, body')) break;
+    }
+    return '';
+  }
+
+  // The text of the nearest row above without controls, in the same column.
+  function columnHeading(cell) {
+    const index = cell.cellIndex;
+    for (let row = cell.parentElement.previousElementSibling || null; row; ) {
+      if (!hasControl(row) && row.cells && row.cells.length > index) {
+        return squeeze(textOf(row.cells[index]));
+      }
+      row = row.previousElementSibling ||
+          (row.parentElement && row.parentElement.previousElementSibling &&
+           row.parentElement.previousElementSibling.lastElementChild) || null;
     }
     return '';
   }
@@ -363,6 +419,15 @@
     return own;
   }
 
+  // Which form the control belongs to, as a number of this scan: controls outside any form make
+  // one group per document.
+  let groups = new Map();
+  function groupOf(el) {
+    const key = el.form || el.ownerDocument;
+    if (!groups.has(key)) groups.set(key, groups.size);
+    return groups.get(key);
+  }
+
   function describe(el, i, visible) {
     const kind = el.tagName.toLowerCase();
     return {
@@ -379,6 +444,7 @@
       label: labelText(el),
       before: textBefore(el),
       form: formHint(el),
+      group: groupOf(el),
       action: sendsTo(el),
       disabled: el.matches(':disabled'),
       readOnly: kind !== 'select' && el.readOnly,
@@ -419,6 +485,7 @@
   function report(request) {
     scan = request;
     controls = [];
+    groups = new Map();
     sending = new WeakMap();
     const list = [];
     if (isWeb(document)) {
