@@ -18,6 +18,7 @@ struct ControlDescription {
   int maxLength = -1;  // in UTF-16 code units, as the page counts them; -1: none
   std::string label;   // the text of its <label> (for= or wrapping) or aria-labelledby
   std::string before;  // the text just before it: the cell to its left, the words in front
+  std::string after;   // the hint just after it on its line or in its cell
   std::string form;    // the surrounding form's role, name, id, class and action
   std::string action;  // where the form sends it, resolved; empty outside a form
   int group = -1;      // which form of the page it belongs to

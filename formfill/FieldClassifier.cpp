@@ -74,16 +74,39 @@ const std::vector<Rule>& HumanRules() {
         {"сколько будет", P},
         {"sum of", P},
         {"решите", S},
+        {"малюнк", S},
+        {"sicherheitscode", P},
         {"human", S}}},
+      // What the profile holds no text for: a phone, a messenger, a patronymic.
+      {true,
+       ProfileField::PURL,
+       {{"телефон", S},
+        {"phone", S},
+        {"тел.", S},
+        {"мобильн", S},
+        {"mobile", W},
+        {"факс", S},
+        {"fax", W},
+        {"skype", W},
+        {"скайп", S},
+        {"icq", W},
+        {"whatsapp", P},
+        {"viber", P},
+        {"отчеств", S},
+        {"по батькові", P},
+        {"telefon", S}}},
       {false,
        ProfileField::PPage,
-       {{"обратн", P},         {"ответн", P},       {"reciprocal", P},       {"backlink", P},
-        {"back link", P},      {"link back", P},    {"return link", P},      {"где размещ", P},
-        {"где стоит", P},      {"где установ", P},  {"страница ссылок", P},  {"links page", P},
-        {"link page", P},      {"linking page", P}, {"where you placed", P}, {"where our link", P},
-        {"where the link", P}, {"link to us", P},   {"links to us", P},      {"ссылка на нас", P},
-        {"ссылаетесь", P},     {"нашей ссылк", P},  {"нашу ссылк", P},       {"наша ссылк", P},
-        {"нашей кнопк", P},    {"нашу кнопк", P},   {"наш баннер", P},       {"нашим баннер", P}}},
+       {{"обратн", P},         {"ответн", P},          {"reciprocal", P},
+        {"backlink", P},       {"back link", P},       {"link back", P},
+        {"return link", P},    {"где размещ", P},      {"где стоит", P},
+        {"где установ", P},    {"страница ссылок", P}, {"links page", P},
+        {"link page", P},      {"linking page", P},    {"where you placed", P},
+        {"where our link", P}, {"where the link", P},  {"link to us", P},
+        {"links to us", P},    {"ссылка на нас", P},   {"ссылаетесь", P},
+        {"нашей ссылк", P},    {"нашу ссылк", P},      {"наша ссылк", P},
+        {"нашей кнопк", P},    {"нашу кнопк", P},      {"наш баннер", P},
+        {"нашим баннер", P},   {"зворотн", P},         {"посилання на нас", P}}},
       {false,
        ProfileField::Pkeywords,
        {{"ключев", P},
@@ -96,7 +119,12 @@ const std::vector<Rule>& HumanRules() {
         {"теги", W},
         {"тэги", W},
         {"tags", W},
-        {"метки", W}}},
+        {"метки", W},
+        {"ключові", P},
+        {"suchbegriff", P},
+        {"schlagw", P},
+        {"stichw", P},
+        {"schlüsselw", P}}},
       {false,
        ProfileField::PsmallDiscription,
        {{"краткое опис", P},
@@ -108,7 +136,15 @@ const std::vector<Rule>& HumanRules() {
         {"анонс", S},
         {"summary", W},
         {"in one sentence", P},
-        {"одним предложением", P}}},
+        {"одним предложением", P},
+        {"a sentence or two", P},
+        {"one or two sentences", P},
+        {"пару предложений", P},
+        {"аннотац", S},
+        {"короткий опис", P},
+        {"стислий опис", P},
+        {"kurzbeschreibung", P},
+        {"kurze beschreibung", P}}},
       {false,
        ProfileField::PDescription,
        {{"описан", P},
@@ -119,7 +155,10 @@ const std::vector<Rule>& HumanRules() {
         {"what you offer", P},
         {"tell visitors", P},
         {"tell us about", P},
-        {"расскажите о", P}}},
+        {"расскажите о", P},
+        {"чем занимается", P},
+        {"опис", S},
+        {"beschreibung", P}}},
       {false,
        ProfileField::PMail,
        {{"e-mail", P},
@@ -131,6 +170,8 @@ const std::vector<Rule>& HumanRules() {
         {"эл. адрес", P},
         {"емейл", P},
         {"имейл", P},
+        {"пошт", S},
+        {"електронн", S},
         {"@", P}}},
       // A password never goes into a box that shows it; nothing else belongs there either.
       {true, ProfileField::PURL, {{"парол", P}, {"password", P}, {"passwd", P}}},
@@ -160,23 +201,33 @@ const std::vector<Rule>& HumanRules() {
         {"полное имя", P}}},
       {false,
        ProfileField::PVSName,
-       {{"фамил", P}, {"surname", P}, {"last name", P}, {"lastname", P}, {"family name", P}}},
+       {{"фамил", P},
+        {"surname", P},
+        {"last name", P},
+        {"lastname", P},
+        {"family name", P},
+        {"прізвищ", S},
+        {"nachname", P}}},
+      // Addresses that are not the site's: a feed, an image, a social network's page.
+      {true,
+       ProfileField::PURL,
+       {{"rss", S},       {"atom", W},      {"feed", S},         {"лента", W},    {"ленты", W},
+        {"logo", S},      {"логотип", S},   {"banner", S},       {"баннер", S},   {"button", S},
+        {"кнопк", S},     {"image", S},     {"картинк", S},      {"icon", S},     {"иконк", S},
+        {"avatar", S},    {"аватар", S},    {"facebook", P},     {"twitter", P},  {"вконтакте", P},
+        {"vkontakte", P}, {"vk", W},        {"вк", W},           {"telegram", P}, {"телеграм", P},
+        {"instagram", P}, {"инстаграм", P}, {"youtube", P},      {"ютуб", P},     {"linkedin", P},
+        {"tiktok", P},    {"pinterest", P}, {"одноклассник", P}, {"social", S},   {"соцсет", P},
+        {"социальн", S},  {"profile", S},   {"профил", S},       {"custom", S}}},
       {false,
        ProfileField::PName,
-       {{"назван", P},
-        {"наименован", P},
-        {"заголов", P},
-        {"title", W},
-        {"site name", P},
-        {"name of site", P},
-        {"name of the site", P},
-        {"name of your", P},
-        {"business name", P},
-        {"называ", P},
-        {"website name", P},
-        {"project name", P},
-        {"имя сайта", P},
-        {"имя ресурса", P}}},
+       {{"назван", P},        {"наименован", P},   {"заголов", P},          {"title", W},
+        {"site name", P},     {"name of site", P}, {"name of the site", P}, {"name of your", P},
+        {"business name", P}, {"называ", P},       {"website name", P},     {"project name", P},
+        {"имя сайта", P},     {"имя ресурса", P},  {"имя ссылки", P},       {"link name", P},
+        {"link title", P},    {"link text", P},    {"текст ссылки", P},     {"anchor", S},
+        {"анкор", S},         {"blog name", P},    {"blog title", P},       {"назва", S},
+        {"titel", W}}},
       {false,
        ProfileField::PVName,
        {{"имя", W},
@@ -186,7 +237,12 @@ const std::vector<Rule>& HumanRules() {
         {"your name", P},
         {"name", W},
         {"контактное лицо", P},
-        {"contact person", P}}},
+        {"contact person", P},
+        {"как вас зовут", P},
+        {"как к вам обращаться", P},
+        {"ім'я", W},
+        {"імя", W},
+        {"vorname", P}}},
       {false,
        ProfileField::PURL,
        {{"url", W},
@@ -206,6 +262,10 @@ const std::vector<Rule>& HumanRules() {
         {"home page", P},
         {"link", W},
         {"адрес", W},
+        {"адреса", W},
+        {"address", W},
+        {"adresse", W},
+        {"webseite", P},
         {"http", S},
         {"www", S}}},
   };
@@ -293,6 +353,14 @@ const std::vector<Rule>& MachineRules() {
         {"givenname", P},
         {"imya", W},
         {"yourname", P}}},
+      {true,
+       ProfileField::PURL,
+       {{"rss", W},      {"feed", P},      {"logo", P},   {"banner", P},    {"button", P},
+        {"icon", P},     {"avatar", P},    {"image", P},  {"img", W},       {"facebook", P},
+        {"fb", W},       {"twitter", P},   {"vk", W},     {"vkontakte", P}, {"tg", W},
+        {"telegram", P}, {"instagram", P}, {"insta", W},  {"ig", W},        {"youtube", P},
+        {"yt", W},       {"linkedin", P},  {"tiktok", P}, {"social", P},    {"phone", P},
+        {"tel", W},      {"skype", P},     {"icq", W},    {"fax", W}}},
       {false,
        ProfileField::PURL,
        {{"url", P},
@@ -579,16 +647,33 @@ bool FieldClassifier::AsksToRepeat(const ControlDescription& c) {
 }
 
 bool FieldClassifier::WantsSpaces(const ControlDescription& c) {
-  bool spaces = false;
-  for (const auto& text : HumanTexts(c)) {
-    if (Holds(text, {"запят", P}) || Holds(text, {"comma", P})) return false;
-    spaces = spaces || Holds(text, {"пробел", P}) || Holds(text, {"space", S});
+  // The hint after the box counts too: "через пробел, без запятых" sits below it as often as not.
+  std::vector<UnicodeString> texts = HumanTexts(c);
+  texts.push_back(Fold(c.after));
+  static const std::vector<Needle> noCommas = {{"без запят", P},     {"no comma", P},
+                                               {"without comma", P}, {"not comma", P},
+                                               {"keine komma", P},   {"без ком", P}};
+  static const std::vector<Needle> commas = {
+      {"запят", P}, {"comma", P}, {"komma", P}, {"через кому", P}};
+  static const std::vector<Needle> spaces = {
+      {"пробел", P}, {"space", S}, {"пробіл", P}, {"leerzeichen", P}};
+  bool wanted = false;
+  for (const auto& text : texts) {
+    bool none = false;
+    for (const auto& n : noCommas) none = none || Holds(text, n);
+    if (!none) {
+      for (const auto& n : commas) {
+        if (Holds(text, n)) return false;
+      }
+    }
+    for (const auto& n : spaces) wanted = wanted || Holds(text, n);
+    wanted = wanted || none;
   }
-  if (!spaces) {
+  if (!wanted) {
     const UnicodeString words = MachineWords(c.name + " " + c.id);
-    spaces = Holds(words, {"space", S}) || Holds(words, {"probel", S});
+    wanted = Holds(words, {"space", S}) || Holds(words, {"probel", S});
   }
-  return spaces;
+  return wanted;
 }
 
 }  // namespace tarvik

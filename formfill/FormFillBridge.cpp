@@ -51,6 +51,7 @@ ControlDescription Describe(JSCValue* c) {
   d.maxLength = max >= 0 && max < 1e9 ? static_cast<int>(max) : -1;
   d.label = StringOf(c, "label");
   d.before = StringOf(c, "before");
+  d.after = StringOf(c, "after");
   d.form = StringOf(c, "form");
   d.action = StringOf(c, "action");
   d.group = static_cast<int>(NumberOf(c, "group", -1));

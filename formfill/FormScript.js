@@ -122,6 +122,22 @@
     return '';
   }
 
+  // The hint just after the control on its line or in its cell ("через пробел", "до 150 знаков"),
+  // up to the next control.
+  function textAfter(el) {
+    let s = '';
+    for (let sib = el.nextSibling; sib && s.length < 160; sib = sib.nextSibling) {
+      if (sib.nodeType === Node.TEXT_NODE) {
+        s += ' ' + sib.data;
+      } else if (sib.nodeType === Node.ELEMENT_NODE && !sib.matches('script, style')) {
+        if (hasControl(sib)) break;
+        s += ' ' + textOf(sib);
+      }
+    }
+    s = squeeze(s);
+    return s.length > 160 ? s.slice(0, 160) : s;
+  }
+
   // The text of the nearest row above without controls, in the same column.
   function columnHeading(cell) {
     const index = cell.cellIndex;
@@ -443,6 +459,7 @@
       maxLength: kind === 'select' ? -1 : el.maxLength,
       label: labelText(el),
       before: textBefore(el),
+      after: textAfter(el),
       form: formHint(el),
       group: groupOf(el),
       action: sendsTo(el),
