@@ -469,13 +469,20 @@
     };
   }
 
+  // What pages put into a box as a sample for the user to replace: "http://www.", "Enter a
+  // description...", "you@example.com", "keyword1, keyword2".
+  const SAMPLE = new RegExp(
+      '^(https?://)?(www\\.)?$|^(enter|type|your|введите|укажите|ваш|ваше|ваша)\\s|' +
+          '(\\.\\.\\.|…)$|@example\\.|\\bkeyword\\s*\\d|ключевое слово\\s*\\d',
+      'i');
+
   // A box may be filled while it is empty, while it holds what an earlier fill put there, or
-  // while it holds only the bare "http://" the page put there as a hint.
+  // while it holds only the sample the page put there.
   function mayWrite(el) {
     const value = el.value;
     if (value === '') return true;
     if (written.has(el) && written.get(el) === value) return true;
-    return value === el.defaultValue && /^(https?:\/\/)?(www\.)?$/i.test(value);
+    return value === el.defaultValue && SAMPLE.test(value.trim());
   }
 
   function unmark(el) {
