@@ -24,6 +24,7 @@ struct Box {
   }
   Box& Label(std::string s) { return d.label = std::move(s), *this; }
   Box& Before(std::string s) { return d.before = std::move(s), *this; }
+  Box& After(std::string s) { return d.after = std::move(s), *this; }
   Box& Placeholder(std::string s) { return d.placeholder = std::move(s), *this; }
   Box& Title(std::string s) { return d.title = std::move(s), *this; }
   Box& Aria(std::string s) { return d.ariaLabel = std::move(s), *this; }
@@ -150,6 +151,52 @@ const std::vector<Case>& Cases() {
       {"file", Box("file").Label("Логотип сайта"), std::nullopt},
       {"select", Box("select", "select").Label("Адрес сайта"), std::nullopt},
       {"phone type", Box("tel").Label("Телефон"), std::nullopt},
+      // The words in front of the box win over a placeholder that says something else.
+      {"a placeholder that lies", Box().Before("Фамилия").Placeholder("Имя"),
+       ProfileField::PVSName},
+      {"a phone with an e-mail sample", Box().Before("Контактный телефон").Placeholder("a@b.ru"),
+       std::nullopt},
+      {"skype", Box().Label("Skype").Placeholder("E-mail"), std::nullopt},
+      // Addresses that are not the site's.
+      {"feed", Box().Label("RSS-лента новостей"), std::nullopt},
+      {"feed in English", Box().Label("RSS or Atom feed URL"), std::nullopt},
+      {"logo", Box().Label("Logo image URL"), std::nullopt},
+      {"social page", Box().Label("Страница ВКонтакте"), std::nullopt},
+      {"social profile", Box().Label("Twitter / X profile"), std::nullopt},
+      {"social by name", Box().Name("r_tg"), std::nullopt},
+      {"our banner is the links page", Box().Label("Где стоит наш баннер"), ProfileField::PPage},
+      // A link's name is the site's title.
+      {"link name", Box().Label("Link name:"), ProfileField::PName},
+      {"anchor", Box().Before("Текст ссылки (анкор)"), ProfileField::PName},
+      {"blog name", Box().Label("Blog name"), ProfileField::PName},
+      {"shop name", Box().Before("Shop name:"), ProfileField::PName},
+      {"blog address", Box().Label("Blog address"), ProfileField::PURL},
+      {"how to call you", Box().Label("Как вас зовут"), ProfileField::PVName},
+      {"annotation", Area().Before("Аннотация (до 155 знаков)"), ProfileField::PsmallDiscription},
+      {"a sentence or two", Area().Before("A sentence or two about your site"),
+       ProfileField::PsmallDiscription},
+      // Ukrainian and German.
+      {"назва", Box().Before("Назва сайту:"), ProfileField::PName},
+      {"короткий опис", Box().Before("Короткий опис"), ProfileField::PsmallDiscription},
+      {"опис", Area().Before("Опис:"), ProfileField::PDescription},
+      {"ім'я", Box().Before("Ваше ім'я:"), ProfileField::PVName},
+      {"прізвище", Box().Before("Прізвище:"), ProfileField::PVSName},
+      {"пошта", Box().Before("Електронна пошта:"), ProfileField::PMail},
+      {"адреса сайту", Box().Before("Адреса сайту:"), ProfileField::PURL},
+      {"зворотне посилання", Box().Before("Сторінка зі зворотним посиланням"), ProfileField::PPage},
+      {"Titel", Box().Label("Titel"), ProfileField::PName},
+      {"Kurzbeschreibung", Box().Label("Kurzbeschreibung"), ProfileField::PsmallDiscription},
+      {"Vorname", Box().Label("Vorname"), ProfileField::PVName},
+      {"Nachname", Box().Label("Nachname"), ProfileField::PVSName},
+      {"Suchbegriffe", Box().Label("Suchbegriffe").After("Durch Leerzeichen getrennt"),
+       ProfileField::Pkeywords2},
+      // Spaces or commas, also from the hint below the box.
+      {"no commas means spaces",
+       Box().Label("Метки").After("Пишите метки через пробел, без запятых"),
+       ProfileField::Pkeywords2},
+      {"commas below", Box().Label("Keywords").After("separate them with commas"),
+       ProfileField::Pkeywords},
+      {"через кому", Box().Before("Ключові слова через кому"), ProfileField::Pkeywords},
   };
   return cases;
 }
@@ -161,6 +208,49 @@ TEST(FieldClassifier, TableOfLabelledControls) {
       return f ? std::string(tarvik::InfoOf(*f).name) : std::string("none");
     };
     EXPECT_EQ(show(got), show(c.want)) << c.what;
+  }
+}
+
+TEST(FieldClassifier, EvidenceSaysWhatDecided) {
+  const struct {
+    const char* what;
+    Box box;
+    int evidence;
+  } cases[] = {
+      {"autocomplete", Box().Auto("email").Label("Почта"), 6},
+      {"password box", Box("password"), 6},
+      {"label", Box().Label("Адрес сайта").Before("URL"), 5},
+      {"aria-label", Box().Aria("Адрес сайта"), 4},
+      {"words in front", Box().Before("Адрес сайта"), 3},
+      {"placeholder", Box().Placeholder("Адрес сайта"), 3},
+      {"title", Box().Title("Адрес сайта"), 2},
+      {"name", Box().Name("site_url"), 1},
+      {"type alone", Box("url"), 0},
+  };
+  for (const auto& c : cases) {
+    const auto choice = FieldClassifier::Choose(c.box.d);
+    ASSERT_TRUE(choice) << c.what;
+    EXPECT_EQ(choice->evidence, c.evidence) << c.what;
+  }
+}
+
+TEST(FieldClassifier, AsksToRepeat) {
+  const struct {
+    Box box;
+    bool repeats;
+  } cases[] = {
+      {Box().Label("E-mail ещё раз"), true},
+      {Box().Label("Повторите e-mail"), true},
+      {Box().Label("Подтверждение пароля"), true},
+      {Box().Label("Confirm your email"), true},
+      {Box().Label("Email again"), true},
+      {Box().Name("email_confirm"), true},
+      {Box().Name("repeatEmail"), true},
+      {Box().Label("E-mail"), false},
+      {Box().Label("Контактный e-mail").Name("email2"), false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FieldClassifier::AsksToRepeat(c.box.d), c.repeats) << c.box.d.label << c.box.d.name;
   }
 }
 
