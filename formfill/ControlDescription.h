@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace tarvik {
 
@@ -22,6 +23,13 @@ struct ControlDescription {
   bool disabled = false;
   bool readOnly = false;
   bool visible = true;
+  // Which form of the page it belongs to (controls outside any form: one group a document), and
+  // the path that form sends to.
+  int formIndex = -1;
+  std::string formPath;
+  // A list's options, as a person reads them; "" for a placeholder or a disabled option.
+  std::vector<std::string> options;
+  bool userChose = false;  // a list whose choice the user has made
 };
 
 }  // namespace tarvik
