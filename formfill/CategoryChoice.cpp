@@ -217,4 +217,19 @@ std::optional<int> CategoryChoice::Best(const std::vector<std::string>& options,
   return best;
 }
 
+std::optional<CategoryChoice::Choice> CategoryChoice::ForForm(
+    const std::vector<const ControlDescription*>& form, const ProfileTexts& profile) {
+  std::optional<std::size_t> list;
+  for (std::size_t i = 0; i < form.size(); ++i) {
+    if (!IsCategoryList(*form[i])) continue;
+    // A category and a subcategory, or lists for two catalogues: which is which is the user's.
+    if (list) return std::nullopt;
+    list = i;
+  }
+  if (!list || form[*list]->userChose) return std::nullopt;
+  const auto option = Best(form[*list]->options, profile);
+  if (!option) return std::nullopt;
+  return Choice{*list, *option};
+}
+
 }  // namespace tarvik

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,15 @@ namespace tarvik {
 // descriptions, each word read by its Russian or English stem.
 class CategoryChoice {
  public:
+  // For one form's controls: the category list to choose in and the option to choose, where the
+  // form has exactly one category list, the user has not chosen in it, and an option matches well.
+  struct Choice {
+    std::size_t control;  // index into the form's controls
+    int option;
+  };
+  static std::optional<Choice> ForForm(const std::vector<const ControlDescription*>& form,
+                                       const ProfileTexts& profile);
+
   // Whether a list asks for the site's category (section, topic, rubric), by its label, the words
   // in front of it and its name.
   static bool IsCategoryList(const ControlDescription& list);

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "text/TextRules.h"
+
 namespace tarvik {
 
 namespace {
@@ -131,6 +133,53 @@ bool FillCorrections::Forget(const FormSignature& form) {
   g_key_file_remove_group(next.get(), GroupOf(form).c_str(), nullptr);
   Save(std::move(next));
   return true;
+}
+
+FillCorrections::Lesson FillCorrections::FromEdit(const std::string& value, bool filled,
+                                                  int maxLength, const ProfileTexts& profile) {
+  const std::string typed(TextRules::Trim(value));
+  Lesson lesson;
+  if (typed.empty()) {
+    lesson.taught = filled;
+    return lesson;
+  }
+  std::optional<ProfileField> exact, inside, cut;
+  int insideCount = 0;  // two texts in the user's words (a first name and a surname): no lesson
+  for (const auto& info : ProfileFields()) {
+    if (info.field == ProfileField::PPassword) continue;
+    const std::string text(TextRules::Trim(profile[static_cast<std::size_t>(info.field)]));
+    if (text.empty()) continue;
+    if (typed == text) {
+      if (!exact) exact = info.field;
+    } else if (text.size() >= 3 && typed.find(text) != std::string::npos) {
+      inside = info.field;
+      ++insideCount;
+    } else if (!cut && text.compare(0, typed.size(), typed) == 0 &&
+               (typed.size() >= text.size() / 2 ||
+                (maxLength > 0 && FillValue::PageLength(typed) >= maxLength))) {
+      cut = info.field;
+    }
+  }
+  if (insideCount > 1) inside.reset();
+  for (const auto& found : {exact, inside, cut}) {
+    if (found) {
+      lesson.taught = true;
+      lesson.field = found;
+      return lesson;
+    }
+  }
+  lesson.taught = filled;
+  return lesson;
+}
+
+std::optional<ProfileField> FillCorrections::Heed(const Lesson& lesson, const ControlDescription& c,
+                                                  std::optional<ProfileField> classified) {
+  if (!lesson.taught) return classified;
+  const bool textBox =
+      c.kind == "textarea" || (c.kind == "input" && (c.type.empty() || c.type == "text" ||
+                                                     c.type == "email" || c.type == "url"));
+  if (!textBox || c.disabled || c.readOnly || !c.visible) return classified;
+  return lesson.field;
 }
 
 FillCorrections::KeyFilePtr FillCorrections::Copy() const {

@@ -6,7 +6,9 @@
 #include <optional>
 #include <string>
 
+#include "formfill/ControlDescription.h"
 #include "formfill/FillSettings.h"
+#include "formfill/FillValue.h"
 #include "formfill/FormSignature.h"
 #include "profile/ProfileField.h"
 #include "text/GlibPtr.h"
@@ -49,6 +51,18 @@ class FillCorrections {
   bool Learn(const FormSignature& form, int position, Taught field);
   // Forgets every lesson of `form`; returns whether there was any. Throws as Learn does.
   bool Forget(const FormSignature& form);
+
+  // What the user's edit of a box teaches: `value` is what the box holds now, `filled` whether
+  // the last fill wrote it. A profile text (the password never), whole, cut by the box's
+  // `maxLength`, or kept inside the user's own words, teaches its field; an emptied or rewritten
+  // filled box teaches that it stays empty; anything else in a box the fill left teaches nothing.
+  static Lesson FromEdit(const std::string& value, bool filled, int maxLength,
+                         const ProfileTexts& profile);
+
+  // The field a control gets: the lesson's, where the user taught one and the control is a
+  // text box that may be written at all (never a password box); `classified` otherwise.
+  static std::optional<ProfileField> Heed(const Lesson& lesson, const ControlDescription& control,
+                                          std::optional<ProfileField> classified);
 
  private:
   using KeyFilePtr = std::unique_ptr<GKeyFile, GlibFree<g_key_file_unref>>;

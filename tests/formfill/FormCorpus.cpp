@@ -94,6 +94,11 @@ std::map<std::string, std::string> ReadBack(WebKitWebView* view) {
   return out;
 }
 
+// "option:Дети": the list is to show that option, chosen from the profile.
+constexpr const char* kOption = "option:";
+
+bool WantsOption(const std::string& expect) { return expect.rfind(kOption, 0) == 0; }
+
 std::optional<ProfileField> FieldNamed(const std::string& name) {
   for (const auto& info : ProfileFields()) {
     if (name == info.name) return info.field;
@@ -187,7 +192,10 @@ FormOutcome RunCorpusForm(TCppWebBrowser& browser, FormFillBridge& bridge, const
     o.before = before.at(c.name);
     o.after = after.count(c.name) ? after.at(c.name) : std::string();
     o.changed = o.before != o.after;
-    if (const auto field = FieldNamed(c.expect)) {
+    if (WantsOption(c.expect)) {
+      o.wanted = c.expect.substr(std::string(kOption).size());
+      o.right = o.changed && o.after == o.wanted;
+    } else if (const auto field = FieldNamed(c.expect)) {
       // The maxlength is the page's; the shaping for it is tested on its own.
       ControlDescription d;
       d.maxLength = -1;
@@ -214,7 +222,7 @@ Figures Tally(const std::vector<FormOutcome>& outcomes) {
   Figures f;
   for (const auto& form : outcomes) {
     for (const auto& c : form.controls) {
-      const bool wants = FieldNamed(c.expect).has_value();
+      const bool wants = FieldNamed(c.expect).has_value() || WantsOption(c.expect);
       f.wanted += wants ? 1 : 0;
       f.changed += c.changed ? 1 : 0;
       f.right += c.right ? 1 : 0;
