@@ -128,4 +128,29 @@ TEST(CategoryChoice, KnowsACategoryListByItsWordsOrItsName) {
   EXPECT_FALSE(CategoryChoice::IsCategoryList(hidden));
 }
 
+TEST(CategoryChoice, AFormWithOneCategoryListTheUserLeftGetsAChoice) {
+  auto control = [](const char* kind, const char* label, std::vector<std::string> options) {
+    ControlDescription d;
+    d.kind = d.type = kind;
+    d.label = label;
+    d.options = std::move(options);
+    return d;
+  };
+  const ControlDescription title = control("input", "Название", {});
+  const ControlDescription region = control("select", "Регион", {"Москва", "Детям"});
+  const ControlDescription category = control("select", "Раздел", {"Авто", "Дети"});
+  const ControlDescription subcategory = control("select", "Подраздел", {"Игрушки", "Книги"});
+  ControlDescription chosen = category;
+  chosen.userChose = true;
+
+  const auto choice = CategoryChoice::ForForm({&title, &region, &category}, Russian());
+  ASSERT_TRUE(choice.has_value());
+  EXPECT_EQ(choice->control, 2u);
+  EXPECT_EQ(choice->option, 1);
+  EXPECT_FALSE(CategoryChoice::ForForm({&title, &category, &subcategory}, Russian()));
+  EXPECT_FALSE(CategoryChoice::ForForm({&title, &chosen}, Russian()));
+  EXPECT_FALSE(CategoryChoice::ForForm({&title, &region}, Russian()));
+  EXPECT_FALSE(CategoryChoice::ForForm({}, Russian()));
+}
+
 }  // namespace

@@ -127,4 +127,78 @@ TEST(FillCorrections, AFileThatCannotBeWrittenFailsAndWhatWasKeptStays) {
   EXPECT_FALSE(c.Knows(add));
 }
 
+TEST(FillCorrections, AnEditTeachesTheFieldOfTheProfileTextItHoldsOrThatTheBoxStaysEmpty) {
+  tarvik::ProfileTexts p;
+  auto set = [&](ProfileField f, const char* text) { p[static_cast<std::size_t>(f)] = text; };
+  set(ProfileField::PURL, "http://toys.test/");
+  set(ProfileField::PName, "Мастерская игрушек");
+  set(ProfileField::PDescription, "Деревянные игрушки ручной работы из липы и берёзы.");
+  set(ProfileField::PsmallDiscription, "Игрушки из дерева.");
+  set(ProfileField::PVName, "Пётр");
+  set(ProfileField::PVSName, "Смирнов");
+  set(ProfileField::PMail, "petr@toys.test");
+  set(ProfileField::PPassword, "Kl3n-Lipa-77");
+  set(ProfileField::PPage, "http://toys.test/links.html");
+  struct Case {
+    const char* what;
+    const char* value;
+    bool filled;
+    int maxLength;
+    bool taught;
+    std::optional<ProfileField> field;
+  };
+  const Case cases[] = {
+      {"a profile text pasted", "Игрушки из дерева.", false, -1, true,
+       ProfileField::PsmallDiscription},
+      {"the same with spaces around", "  petr@toys.test ", false, -1, true, ProfileField::PMail},
+      {"the address, not the links page it begins", "http://toys.test/", true, -1, true,
+       ProfileField::PURL},
+      {"cut by the box's limit", "Деревянные игрушки ручн", false, 23, true,
+       ProfileField::PDescription},
+      {"kept inside the user's words", "Мастерская игрушек — с 2009 года", true, -1, true,
+       ProfileField::PName},
+      {"emptied", "", true, -1, true, std::nullopt},
+      {"rewritten in the user's own words", "что-то своё", true, -1, true, std::nullopt},
+      {"two texts inside: a full name, nothing to learn of a field", "Пётр Смирнов", true, -1, true,
+       std::nullopt},
+      {"own words in a box the fill left", "что-то своё", false, -1, false, std::nullopt},
+      {"a box the fill left, left empty", "", false, -1, false, std::nullopt},
+      {"the start of a long text is not it", "Дер", false, -1, false, std::nullopt},
+      {"the password teaches nothing", "Kl3n-Lipa-77", false, -1, false, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto lesson = FillCorrections::FromEdit(c.value, c.filled, c.maxLength, p);
+    EXPECT_EQ(lesson.taught, c.taught) << c.what;
+    EXPECT_EQ(lesson.field, c.field) << c.what;
+  }
+}
+
+TEST(FillCorrections, ALessonDecidesOnlyForBoxesThatMayBeWritten) {
+  FillCorrections::Lesson empty{true, std::nullopt};
+  FillCorrections::Lesson title{true, ProfileField::PName};
+  ControlDescription box;
+  box.kind = "input";
+  box.type = "text";
+  EXPECT_EQ(FillCorrections::Heed(title, box, ProfileField::PURL), ProfileField::PName);
+  EXPECT_EQ(FillCorrections::Heed(empty, box, ProfileField::PURL), std::nullopt);
+  EXPECT_EQ(FillCorrections::Heed({}, box, ProfileField::PURL), ProfileField::PURL);
+  ControlDescription area = box;
+  area.kind = "textarea";
+  area.type = "textarea";
+  EXPECT_EQ(FillCorrections::Heed(title, area, std::nullopt), ProfileField::PName);
+  ControlDescription password = box;
+  password.type = "password";
+  ControlDescription locked = box;
+  locked.readOnly = true;
+  ControlDescription unseen = box;
+  unseen.visible = false;
+  ControlDescription list = box;
+  list.kind = list.type = "select";
+  for (const auto* c : {&password, &locked, &unseen, &list}) {
+    EXPECT_EQ(FillCorrections::Heed(title, *c, std::nullopt), std::nullopt) << c->type;
+  }
+  EXPECT_EQ(FillCorrections::Heed(empty, password, ProfileField::PPassword),
+            ProfileField::PPassword);
+}
+
 }  // namespace
