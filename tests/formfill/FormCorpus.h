@@ -35,6 +35,7 @@ struct ControlOutcome {
   std::string wanted;         // the value it should have got, for a field or an option
   bool changed = false;
   bool right = false;  // changed to exactly the wanted value
+  bool list = false;   // a <select>
 };
 
 struct FormOutcome {
