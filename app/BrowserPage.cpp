@@ -131,7 +131,13 @@ void BrowserPage::BuildFillControls() {
       "кнопке «Заполнить»");
   FormLayout::Place(band3, BitBtn20, 188, 2, 75, 21);
   FormLayout::Place(band3, CheckBox1, 267, 2, 110, 21);
-  band3.set_focus_chain({&BitBtn3, &Edit2, &BitBtn6, &BitBtn20, &CheckBox1});
+  // Right of the walk's "Осталось: P из N", with room for its longest text.
+  forgetCorrections.set_label("Забыть исправления для этой формы");
+  forgetCorrections.get_style_context()->add_class(WindowStyle::kNarrowButton);
+  forgetCorrections.set_tooltip_text(
+      "Заполнять формы этого вида снова без ваших исправлений, на всех сайтах");
+  FormLayout::Place(band3, forgetCorrections, 600, 2, 230, 21);
+  band3.set_focus_chain({&BitBtn3, &Edit2, &BitBtn6, &BitBtn20, &CheckBox1, &forgetCorrections});
 }
 
 void BrowserPage::BuildQuickCopyPanel(TCppWebBrowser& promo) {
@@ -194,6 +200,7 @@ void BrowserPage::NameBrowserControls() {
   AccessibleName::Set(BitBtn3, "Следующий сайт");
   AccessibleName::Set(Edit2, "Номер записи");
   BitBtn20.get_accessible()->set_name("Заполнить форму");
+  AccessibleName::Set(forgetCorrections, "Забыть исправления заполнения для форм этой страницы");
   // Two captions read alike ("Ключевые слова", "Ключевые, слова"): the buttons are named after
   // the field they copy, as the field selector names it.
   for (const auto& c : kQuickCopyButtons) {

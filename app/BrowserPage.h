@@ -56,12 +56,13 @@ class BrowserPage {
   Gtk::ComboBoxText ComboBox1{true};
   Gtk::Label band2Text;
   Gtk::ComboBoxText CBURL{true};
-  Gtk::Button BitBtn3;         // Next
-  Gtk::Entry Edit2;            // the walk's counter
-  Gtk::Button BitBtn6;         // "Выход"
-  Gtk::Button BitBtn20;        // "Заполнить"
-  Gtk::CheckButton CheckBox1;  // "Заполнять сам"
-  Gtk::Label Label6;           // "Осталось: P из N" beside the counter
+  Gtk::Button BitBtn3;            // Next
+  Gtk::Entry Edit2;               // the walk's counter
+  Gtk::Button BitBtn6;            // "Выход"
+  Gtk::Button BitBtn20;           // "Заполнить"
+  Gtk::CheckButton CheckBox1;     // "Заполнять сам"
+  Gtk::Button forgetCorrections;  // forgets what the user taught for the page's forms
+  Gtk::Label Label6;              // "Осталось: P из N" beside the counter
   Gtk::Box browserRow{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Fixed Panel2;
   Gtk::Label Label4;

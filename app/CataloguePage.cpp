@@ -1,5 +1,6 @@
 #include "app/CataloguePage.h"
 
+#include "app/AddressBoxPaste.h"
 #include "app/FormLayout.h"
 #include "browser/AccessibleName.h"
 #include "catalogue/CatalogueSearch.h"
@@ -42,6 +43,7 @@ void CataloguePage::BuildCataloguePage(Gtk::Widget& promo) {
   Panel1.set_focus_chain({&BitBtn1, &Memo1, &EURL, &CType, &Zamet, &BitBtn4, &BitBtn19, &promo});
 
   SingleLineEntry::Attach(EURL);
+  AddressBoxPaste::Attach(EURL);
   SingleLineEntry::Attach(*CType.get_entry());
   SingleLineEntry::Attach(Zamet);
 

@@ -3,11 +3,21 @@
 #include <gtkmm/button.h>
 #include <gtkmm/messagedialog.h>
 
+#include "text/AnsiCodec.h"
+
 namespace tarvik {
 
 std::string DuplicateQuestion::Text(int record, const std::string& addressUtf8) {
   return "Этот сайт уже есть в базе: запись " + std::to_string(record) + ", " + addressUtf8 +
          " Добавить ещё раз?";
+}
+
+bool DuplicateQuestion::MayStore(Gtk::Window& parent, const CatalogueIndex& index,
+                                 const Catalogue& catalogue, const std::string& addressUtf8,
+                                 int editing) {
+  const auto record = index.FindAddress(addressUtf8);
+  if (!record || *record == editing) return true;
+  return AddAgain(parent, *record, AnsiCodec::ToUtf8(catalogue.Cell(Catalogue::kUrl, *record)));
 }
 
 bool DuplicateQuestion::AddAgain(Gtk::Window& parent, int record, const std::string& addressUtf8) {

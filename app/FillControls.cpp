@@ -2,6 +2,8 @@
 
 #include <glibmm/main.h>
 
+#include <stdexcept>
+
 #include "app/BrowserPage.h"
 #include "app/FailureDisplay.h"
 #include "formfill/FillScope.h"
@@ -18,19 +20,39 @@ FillControls::FillControls(Gtk::Window& owner, BrowserPage& page, TCppWebBrowser
     Glib::signal_idle().connect_once(
         [&owner, problem] { FailureDisplay::Inform(&owner, problem); });
   }
+  const std::string lessons = corrections_.Load();
+  if (!lessons.empty()) {
+    Glib::signal_idle().connect_once(
+        [&owner, lessons] { FailureDisplay::Inform(&owner, lessons); });
+  }
 
-  bridge_ = std::make_unique<FormFillBridge>(browser, [&texts] {
-    ProfileTexts all;
-    for (const auto& info : ProfileFields()) {
-      all[static_cast<std::size_t>(info.field)] = texts.Text(info.field);
-    }
-    return all;
-  });
+  bridge_ = std::make_unique<FormFillBridge>(
+      browser,
+      [&texts] {
+        ProfileTexts all;
+        for (const auto& info : ProfileFields()) {
+          all[static_cast<std::size_t>(info.field)] = texts.Text(info.field);
+        }
+        return all;
+      },
+      &corrections_);
   bridge_->signal_filled().connect(
       [this](int count) { HandlerGuard::Run(showFailure_, [&] { Filled(count); }); });
   bridge_->signal_password_warning().connect([this](const std::string& warning) {
     HandlerGuard::Run(showFailure_, [&] { page_.SayInStatusBar("formfill", warning); });
   });
+  bridge_->signal_learned().connect([this] {
+    HandlerGuard::Run(showFailure_, [&] {
+      page_.SayInStatusBar("formfill", "Исправление запомнено для форм этого вида на всех сайтах");
+    });
+  });
+  bridge_->signal_forgotten().connect(
+      [this](int forms) { HandlerGuard::Run(showFailure_, [&] { Forgotten(forms); }); });
+  bridge_->signal_failed().connect([this](const std::string& message) {
+    HandlerGuard::Run(showFailure_, [&] { Failed(message); });
+  });
+  forgetClicked_ = page_.forgetCorrections.signal_clicked().connect(
+      [this] { HandlerGuard::Run(showFailure_, [this] { ForgetCorrectionsClick(); }); });
   pageLoaded_ = browser.OnPageLoaded().connect([this](const Glib::ustring& uri) {
     HandlerGuard::Run(showFailure_, [&] { PageLoaded(uri); });
   });
@@ -45,6 +67,7 @@ FillControls::~FillControls() {
   toggled_.disconnect();
   clicked_.disconnect();
   pageLoaded_.disconnect();
+  forgetClicked_.disconnect();
 }
 
 void FillControls::BitBtn20Click() { bridge_->Fill(true); }
@@ -60,6 +83,19 @@ void FillControls::CheckBox1Toggled() {
     toggled_.unblock();
     throw;
   }
+}
+
+void FillControls::ForgetCorrectionsClick() { bridge_->ForgetPageForms(); }
+
+void FillControls::Forgotten(int forms) {
+  page_.SayInStatusBar("formfill", forms > 0 ? "Исправления для форм этой страницы забыты"
+                                             : "Для форм этой страницы исправлений нет");
+}
+
+void FillControls::Failed(const std::string& message) {
+  if (message == lastFailure_) return;
+  lastFailure_ = message;
+  throw std::runtime_error(message);
 }
 
 void FillControls::WalkSiteOpened(const std::string& address) { walked_ = address; }

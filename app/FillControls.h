@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "formfill/FillCorrections.h"
 #include "formfill/FillSettings.h"
 #include "formfill/FormFillBridge.h"
 #include "profile/ProfileModel.h"
@@ -18,7 +19,9 @@ class BrowserPage;
 
 // "Заполнить" and "Заполнять сам": the page's forms from the profile, by the button (password
 // included) or by themselves after each page of the walk's site's own origin has loaded (never the
-// password). The status bar says how many boxes were filled, and where the password went.
+// password). The status bar says how many boxes were filled, and where the password went. What the
+// user corrects in a filled form is kept for forms of its kind, until "Забыть исправления для
+// этой формы".
 class FillControls {
  public:
   FillControls(Gtk::Window& owner, BrowserPage& page, TCppWebBrowser& browser, ProfileModel& texts,
@@ -29,6 +32,7 @@ class FillControls {
 
   void BitBtn20Click();
   void CheckBox1Toggled();
+  void ForgetCorrectionsClick();
   // The walk sends the browser to `address`: its site is the one filled by itself.
   void WalkSiteOpened(const std::string& address);
 
@@ -37,13 +41,17 @@ class FillControls {
  private:
   void PageLoaded(const std::string& uri);
   void Filled(int count);
+  void Forgotten(int forms);
+  void Failed(const std::string& message);
 
   BrowserPage& page_;
   FillSettings& settings_;
   HandlerGuard::Show showFailure_;
+  FillCorrections corrections_;
+  std::string lastFailure_;  // a failure to keep a lesson is shown once, not at every key
   std::unique_ptr<FormFillBridge> bridge_;
   std::string walked_;  // the address the walk opened last
-  sigc::connection toggled_, clicked_, pageLoaded_;
+  sigc::connection toggled_, clicked_, pageLoaded_, forgetClicked_;
 };
 
 }  // namespace tarvik

@@ -8,6 +8,7 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueIndex.h"
 #include "catalogue/CatalogueStore.h"
+#include "catalogue/RecordEdits.h"
 #include "formfill/FillSettings.h"
 #include "profile/PasswordStore.h"
 #include "profile/ProfileModel.h"
@@ -29,6 +30,8 @@ class Project {
   const Catalogue& Base() const { return catalogue_; }
   CatalogueStore& Store() { return store_; }
   CatalogueIndex& Index() { return index_; }
+  // The user's corrections of records, with their undo steps for this run.
+  RecordEdits& Edits() { return edits_; }
   ProfileStore& Profile() { return profile_; }
   ProfileModel& Texts() { return texts_; }
   FillSettings& Settings() { return settings_; }
@@ -54,6 +57,7 @@ class Project {
   Catalogue catalogue_;
   CatalogueStore store_;
   CatalogueIndex index_;
+  RecordEdits edits_{catalogue_, store_};
   PasswordStore passwords_;
   ProfileStore profile_;
   ProfileModel texts_;

@@ -5,10 +5,12 @@
 #include <gtkmm/main.h>
 
 #include "app/AddressListDialog.h"
+#include "app/CatalogueEditing.h"
 #include "app/DuplicateQuestion.h"
 #include "app/FailureDisplay.h"
 #include "app/FillControls.h"
 #include "app/FormLayout.h"
+#include "app/ProfileCloseQuestion.h"
 #include "app/WindowStyle.h"
 #include "browser/AccessibleName.h"
 #include "browser/AddressCompletion.h"
@@ -77,6 +79,15 @@ void TForm1::MakeParts() {
     fill_->WalkSiteOpened(address);
     navigation_->NavigateAll();
   });
+  walk_->Follow(p.Edits());
+  editing_ = std::make_unique<tarvik::CatalogueEditing>(
+      *this, gridColumn, *baseView_, p.Edits(), p.Index(),
+      [this](const std::string& address) {
+        PageControl1.set_current_page(kBrowserPage);
+        CBURL.get_entry()->set_text(address);
+        navigation_->NavigateAll();
+      },
+      [this](const std::string& message) { ShowFailure(message); });
   completion_ = std::make_unique<tarvik::AddressCompletion>(CBURL, navigation_->History());
   recording_ = std::make_unique<tarvik::WalkRecording>(
       p, *walk_, *navigation_, *CppWebBrowser1,
@@ -200,6 +211,7 @@ void TForm1::BuildKeys() {
   const auto inFind = [this] {
     return PageControl1.get_current_page() == kCataloguePage && EFind.has_focus();
   };
+  editing_->AddKeys(keys_, on(kCataloguePage));
   keys_.Add({GDK_KEY_l, K::kCtrlShift, on(kBrowserPage), [this] {
                BitBtn20.clicked();
                return true;
@@ -284,6 +296,8 @@ bool TForm1::FormClose() {
 }
 
 bool TForm1::on_delete_event(GdkEventAny*) {
+  const auto save = [this] { return Guard([this] { BitBtn2Click(); }); };
+  if (!tarvik::ProfileCloseQuestion::MayClose(*this, project_->Texts(), save)) return true;
   if (!FormClose()) return true;  // the close-time work failed: the window stays open
   closed_ = true;
   hide();
@@ -294,7 +308,9 @@ bool TForm1::on_delete_event(GdkEventAny*) {
 void TForm1::BitBtn4Click() { close(); }
 
 void TForm1::BitBtn1Click() {
-  if (!ConfirmNewSite()) return;
+  tarvik::CatalogueEntry::CheckAddress(EURL.get_text(), "Адрес");
+  if (!tarvik::DuplicateQuestion::MayStore(*this, project_->Index(), Base(), EURL.get_text()))
+    return;
   tarvik::CatalogueEntry::Add(Base(), EURL.get_text(), CType.get_entry_text(), Zamet.get_text());
   EURL.set_text("http://www.");
   Zamet.set_text("");
@@ -302,16 +318,10 @@ void TForm1::BitBtn1Click() {
   project_->Store().SaveCatalogue(Base());
 }
 
-bool TForm1::ConfirmNewSite() {
-  const std::string address = EURL.get_text();
-  const auto record = project_->Index().FindAddress(address);
-  if (!record) return true;
-  const std::string stored =
-      tarvik::AnsiCodec::ToUtf8(Base().Cell(tarvik::Catalogue::kUrl, *record));
-  return tarvik::DuplicateQuestion::AddAgain(*this, *record, stored);
+void TForm1::BitBtn2Click() {
+  project_->SaveProfile();
+  StatusBar1.push("Профиль сохранён");
 }
-
-void TForm1::BitBtn2Click() { project_->SaveProfile(); }
 
 void TForm1::BitBtn3Click() { walk_->Next(recording_->Reached()); }
 

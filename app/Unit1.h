@@ -21,6 +21,7 @@ namespace tarvik {
 class AddressCompletion;
 class AddressListDialog;
 class BrowserNavigation;
+class CatalogueEditing;
 class CatalogueView;
 class FillControls;
 class Promotion;
@@ -72,6 +73,7 @@ class TForm1 : public Gtk::Window,
   tarvik::ProfileStore& Profile() { return project_->Profile(); }
   tarvik::BrowserNavigation& Navigation() { return *navigation_; }
   tarvik::Promotion& Promo() { return *promotion_; }
+  tarvik::CatalogueEditing& Editing() { return *editing_; }
   // The list dialog once "Список…" has opened it.
   tarvik::AddressListDialog* ListDialog() { return listDialog_.get(); }
 
@@ -94,8 +96,6 @@ class TForm1 : public Gtk::Window,
   void NameControls();
   void ShowRemaining();
   void ShowCountText();
-  // Add's question when the site is in the catalogue already; true when Add may go on.
-  bool ConfirmNewSite();
   void CopyToClipboard(tarvik::ProfileField field);
   // Runs a handler's work; a failure is shown, and the result says whether there was none.
   template <typename Work>
@@ -104,6 +104,7 @@ class TForm1 : public Gtk::Window,
 
   std::unique_ptr<tarvik::Project> project_;
   std::unique_ptr<tarvik::CatalogueView> baseView_;
+  std::unique_ptr<tarvik::CatalogueEditing> editing_;
   std::unique_ptr<tarvik::AddressListDialog> listDialog_;
   std::unique_ptr<tarvik::Promotion> promotion_;
   std::unique_ptr<tarvik::BrowserNavigation> navigation_;

@@ -1,5 +1,6 @@
 #include "browser/SubmissionWalk.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -30,6 +31,7 @@ void SubmissionWalk::NoneLeft() {
 
 void SubmissionWalk::MoveTo(int row) {
   row_ = row;
+  currentGone_ = false;
   address_ = AnsiCodec::ToUtf8(base_.Cell(Catalogue::kUrl, row));
 }
 
@@ -74,6 +76,56 @@ void SubmissionWalk::Answer(int number, const WalkReply& reply) {
   base_.SetCell(Catalogue::kDate, number, std::move(date));
   ++(reply.answer == WalkAnswer::kYes ? registered_ : refused_);
   answered_.emit(number, address, reply.answer);
+}
+
+SubmissionWalk::~SubmissionWalk() {
+  deleted_.disconnect();
+  restored_.disconnect();
+}
+
+void SubmissionWalk::Follow(RecordEdits& edits) {
+  deleted_.disconnect();
+  restored_.disconnect();
+  deleted_ =
+      edits.signal_deleted().connect([this](const auto& numbers) { RecordsDeleted(numbers); });
+  restored_ =
+      edits.signal_restored().connect([this](const auto& numbers) { RecordsRestored(numbers); });
+}
+
+void SubmissionWalk::RecordsDeleted(const std::vector<int>& numbers) {
+  const auto above = [&](int row) {
+    return static_cast<int>(std::lower_bound(numbers.begin(), numbers.end(), row) -
+                            numbers.begin());
+  };
+  const auto gone = [&](int row) {
+    return std::binary_search(numbers.begin(), numbers.end(), row);
+  };
+  const int counter = counter_ <= 0 || gone(counter_) ? 0 : counter_ - above(counter_);
+  if (row_ > 0 && gone(row_)) currentGone_ = true;
+  row_ -= above(row_);
+  if (counter != counter_) {
+    counter_ = counter;
+    changed_.emit();
+  }
+}
+
+void SubmissionWalk::RecordsRestored(const std::vector<int>& numbers) {
+  // A record at `row` moves down by each restored one placed at or above its new place. While
+  // the current record is gone, the row is the place it left: one restored there is the walk's
+  // next.
+  const auto moved = [&](int row, bool atPlaceLeft) {
+    if (row <= 0) return row;
+    for (int number : numbers) {
+      if (number < row || (number == row && !atPlaceLeft)) ++row;
+    }
+    return row;
+  };
+  const int counter = moved(counter_, false);
+  row_ = moved(row_, currentGone_);
+  if (counter != counter_) {
+    counter_ = counter;
+    changed_.emit();
+  }
 }
 
 void SubmissionWalk::Next(const std::string& reached) {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <sigc++/connection.h>
 #include <sigc++/signal.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "catalogue/Catalogue.h"
+#include "catalogue/RecordEdits.h"
 
 namespace tarvik {
 
@@ -51,6 +54,18 @@ class SubmissionWalk {
   // "Нет" the declined marker. Everything is converted before anything is written.
   void Answer(int number, const WalkReply& reply);
 
+  // Follows the user's deletions and their undo in `edits` while both live.
+  void Follow(RecordEdits& edits);
+  ~SubmissionWalk();
+
+  // Records were deleted (their numbers before, ascending): the row and the counter move up with
+  // the records after them. When the current record itself went, the row is where the record
+  // after it now stands, which the next press loads, and the counter shows 0 until then.
+  void RecordsDeleted(const std::vector<int>& numbers);
+  // Deleted records came back at these numbers (ascending): the row and the counter move down,
+  // and a current record that was deleted is the next press's site again.
+  void RecordsRestored(const std::vector<int>& numbers);
+
   int Row() const { return row_; }
   bool Started() const { return started_; }
   // The record the counter shows: 0 until the first site was sent to the browser.
@@ -90,10 +105,12 @@ class SubmissionWalk {
   int refused_ = 0;
   int postponed_ = 0;
   int row_ = 0;
+  bool currentGone_ = false;  // the current record was deleted: row_ is the place it left
   bool started_ = false;
   int counter_ = 0;
   std::string address_;
   sigc::signal<void()> changed_;
+  sigc::connection deleted_, restored_;
   sigc::signal<void(const std::string&)> notice_;
   sigc::signal<void(const std::string&)> status_;
   sigc::signal<void(int, const std::string&, WalkAnswer)> answered_;

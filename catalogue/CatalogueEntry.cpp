@@ -1,5 +1,6 @@
 #include "catalogue/CatalogueEntry.h"
 
+#include <cctype>
 #include <functional>
 #include <stdexcept>
 
@@ -15,7 +16,59 @@ std::string CountTextWith(const std::string& memo, const std::string& number) {
   return lineEnd == std::string::npos ? number : number + memo.substr(lineEnd);
 }
 
+std::string Trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return std::string();
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+bool StartsWithNoCase(const std::string& text, const std::string& start) {
+  if (text.size() < start.size()) return false;
+  for (size_t i = 0; i < start.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) != start[i]) return false;
+  }
+  return true;
+}
+
+// "scheme://" at the start: letters, digits, "+", "-" and "." after a first letter.
+bool HasScheme(const std::string& text) {
+  const size_t colon = text.find("://");
+  if (colon == std::string::npos || colon == 0) return false;
+  if (!std::isalpha(static_cast<unsigned char>(text[0]))) return false;
+  for (size_t i = 1; i < colon; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+const char* const CatalogueEntry::kAddressPrefix = "http://www.";
+
+bool CatalogueEntry::IsBarePrefix(const std::string& utf8) {
+  const std::string text = Trimmed(utf8);
+  return text.size() == std::string(kAddressPrefix).size() &&
+         StartsWithNoCase(text, kAddressPrefix);
+}
+
+void CatalogueEntry::CheckAddress(const std::string& utf8, const char* boxName) {
+  if (Trimmed(FlattenLineBreaks(utf8)).empty()) {
+    throw std::runtime_error(std::string("Поле «") + boxName +
+                             "» пустое: впишите адрес сайта; ничего не сохранено");
+  }
+  if (IsBarePrefix(utf8)) {
+    throw std::runtime_error(std::string("В поле «") + boxName + "» только «" + kAddressPrefix +
+                             "»: допишите адрес сайта; ничего не сохранено");
+  }
+}
+
+std::string CatalogueEntry::PasteOverPrefix(const std::string& pasted) {
+  const std::string text = Trimmed(FlattenLineBreaks(pasted));
+  if (HasScheme(text)) return text;
+  if (StartsWithNoCase(text, "www.")) return "http://" + text;
+  return kAddressPrefix + text;
+}
 
 // Checked before anything is written, so a refused Add or answer leaves the grid and the files
 // alone.

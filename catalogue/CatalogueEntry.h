@@ -20,6 +20,20 @@ class CatalogueEntry {
   static void Add(Catalogue& catalogue, const std::string& urlUtf8, const std::string& typeUtf8,
                   const std::string& notesUtf8);
 
+  // What the address box holds after an Add, ready for the next site's host.
+  static const char* const kAddressPrefix;  // "http://www."
+
+  // The address the user gives, from the box or a grid cell, before the duplicate question: one
+  // that is empty (spaces only) or only the box's prefix is refused with a message naming the box
+  // (std::runtime_error).
+  static void CheckAddress(const std::string& utf8, const char* boxName);
+  // The box's text after a paste of `pasted` over the bare prefix: an address with its own scheme
+  // replaces the prefix, one starting at "www." takes "http://", any other text follows the
+  // prefix, as typing it would.
+  static std::string PasteOverPrefix(const std::string& pasted);
+  // Whether the box holds nothing but the prefix (surrounding spaces aside).
+  static bool IsBarePrefix(const std::string& utf8);
+
   // Each line break (CR LF, lone CR, lone LF) becomes one space.
   static std::string FlattenLineBreaks(std::string text);
 

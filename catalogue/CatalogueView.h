@@ -26,6 +26,9 @@ class CatalogueView {
 
   const Glib::RefPtr<CatalogueModel>& Model() const { return model_; }
   Gtk::TreeView& View() const { return base_; }
+  // A column and its cells, for editing in place.
+  Gtk::TreeViewColumn& Column(int column) { return columns_[column]; }
+  Gtk::CellRendererText& Renderer(int column) { return renderers_[column]; }
 
   // The list path of a grid row (row 1 is path 0), for scrolling to or selecting a record.
   static Gtk::TreeModel::Path PathOfRow(int gridRow);

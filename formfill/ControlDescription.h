@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace tarvik {
 
@@ -21,10 +22,16 @@ struct ControlDescription {
   std::string after;   // the hint just after it on its line or in its cell
   std::string form;    // the surrounding form's role, name, id, class and action
   std::string action;  // where the form sends it, resolved; empty outside a form
-  int group = -1;      // which form of the page it belongs to
   bool disabled = false;
   bool readOnly = false;
   bool visible = true;
+  // Which form of the page it belongs to (controls outside any form: one group a document), and
+  // the path that form sends to.
+  int formIndex = -1;
+  std::string formPath;
+  // A list's options, as a person reads them; "" for a placeholder or a disabled option.
+  std::vector<std::string> options;
+  bool userChose = false;  // a list whose choice the user has made
 };
 
 }  // namespace tarvik

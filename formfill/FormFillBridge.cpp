@@ -1,9 +1,12 @@
 #include "formfill/FormFillBridge.h"
 
+#include <map>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "formfill/CategoryChoice.h"
 #include "formfill/FieldClassifier.h"
 #include "formfill/FillScope.h"
 #include "formfill/FormAssignment.h"
@@ -54,20 +57,75 @@ ControlDescription Describe(JSCValue* c) {
   d.after = StringOf(c, "after");
   d.form = StringOf(c, "form");
   d.action = StringOf(c, "action");
-  d.group = static_cast<int>(NumberOf(c, "group", -1));
   d.disabled = BoolOf(c, "disabled");
   d.readOnly = BoolOf(c, "readOnly");
   d.visible = BoolOf(c, "visible");
+  d.formIndex = static_cast<int>(NumberOf(c, "formIndex", -1));
+  d.formPath = StringOf(c, "formPath");
+  GObjectPtr<JSCValue> options(jsc_value_object_get_property(c, "options"));
+  if (options && jsc_value_is_array(options.get())) {
+    const int count = static_cast<int>(NumberOf(options.get(), "length", 0));
+    for (int i = 0; i < count; ++i) {
+      GObjectPtr<JSCValue> o(jsc_value_object_get_property_at_index(options.get(), i));
+      GCharPtr text(o && jsc_value_is_string(o.get()) ? jsc_value_to_string(o.get()) : nullptr);
+      d.options.emplace_back(text ? text.get() : "");
+    }
+  }
+  d.userChose = BoolOf(c, "userChose");
   return d;
+}
+
+// A form's controls as its signature counts them: kind, type and name.
+std::vector<ControlDescription> PartsOf(JSCValue* list) {
+  std::vector<ControlDescription> parts;
+  if (!list || !jsc_value_is_array(list)) return parts;
+  const int count = static_cast<int>(NumberOf(list, "length", 0));
+  for (int i = 0; i < count; ++i) {
+    GObjectPtr<JSCValue> c(jsc_value_object_get_property_at_index(list, i));
+    ControlDescription d;
+    if (c && jsc_value_is_object(c.get())) {
+      d.kind = StringOf(c.get(), "kind");
+      d.type = StringOf(c.get(), "type");
+      d.name = StringOf(c.get(), "name");
+    }
+    parts.push_back(std::move(d));
+  }
+  return parts;
+}
+
+// For each control, what the user taught for its place in its form.
+std::vector<FillCorrections::Lesson> LessonsFor(const std::vector<ControlDescription>& all,
+                                                const FillCorrections* corrections) {
+  std::vector<FillCorrections::Lesson> lessons(all.size());
+  if (!corrections) return lessons;
+  std::map<int, std::vector<std::size_t>> forms;
+  for (std::size_t k = 0; k < all.size(); ++k) forms[all[k].formIndex].push_back(k);
+  for (const auto& [form, members] : forms) {
+    std::vector<ControlDescription> controls;
+    for (std::size_t k : members) controls.push_back(all[k]);
+    const FormSignature signature(controls, controls.front().formPath);
+    for (std::size_t j = 0; j < members.size(); ++j) {
+      lessons[members[j]] = corrections->Lookup(signature, signature.PositionOf(j));
+    }
+  }
+  return lessons;
 }
 
 }  // namespace
 
-FormFillBridge::FormFillBridge(TCppWebBrowser& browser, std::function<ProfileTexts()> profile)
+FormFillBridge::FormFillBridge(TCppWebBrowser& browser, std::function<ProfileTexts()> profile,
+                               FillCorrections* corrections)
     : browser_(browser),
       profile_(std::move(profile)),
+      corrections_(corrections),
       // The script reaches into the frames of the page's own origin by itself.
-      script_(browser, kWorld, kHandler, FormScript(), PageScript::Frames::MainOnly) {}
+      script_(browser, kWorld, kHandler, FormScript(), PageScript::Frames::MainOnly) {
+  message_ = script_.signal_message().connect([this](const std::string&, JSCValue* value) {
+    if (value && jsc_value_is_object(value) && StringOf(value, "kind") == "edit") Edited(value);
+  });
+}
+
+FormFillBridge::~FormFillBridge() { message_.disconnect(); }
 
 void FormFillBridge::Fill(bool withPassword) {
   const std::string uri = browser_.LocationURL();
@@ -96,6 +154,16 @@ void FormFillBridge::Reported(const Request& asked, const PageScript::Answer& an
   g_variant_dict_init(&fills, nullptr);
   JSCValue* list = answer.value.get();
   const int count = static_cast<int>(NumberOf(list, "length", 0));
+  // The whole page first: a form's signature and its category list take all of its controls.
+  std::vector<ControlDescription> all;
+  std::vector<int> indices;
+  for (int i = 0; i < count; ++i) {
+    GObjectPtr<JSCValue> c(jsc_value_object_get_property_at_index(list, i));
+    if (!c || !jsc_value_is_object(c.get())) continue;
+    all.push_back(Describe(c.get()));
+    indices.push_back(static_cast<int>(NumberOf(c.get(), "i", -1)));
+  }
+  const auto lessons = LessonsFor(all, corrections_);
   struct Planned {
     int index;
     bool secret;
@@ -103,20 +171,20 @@ void FormFillBridge::Reported(const Request& asked, const PageScript::Answer& an
   };
   std::vector<Planned> planned;
   std::vector<FormAssignment::Candidate> candidates;
-  for (int i = 0; i < count; ++i) {
-    GObjectPtr<JSCValue> c(jsc_value_object_get_property_at_index(list, i));
-    if (!c || !jsc_value_is_object(c.get())) continue;
-    const ControlDescription d = Describe(c.get());
+  for (std::size_t k = 0; k < all.size(); ++k) {
+    const ControlDescription& d = all[k];
     const auto choice = FieldClassifier::Choose(d);
-    if (!choice) continue;
-    const bool secret = choice->field == ProfileField::PPassword;
+    const auto field = FillCorrections::Heed(
+        lessons[k], d, choice ? std::optional<ProfileField>(choice->field) : std::nullopt);
+    if (!field) continue;
+    const bool secret = *field == ProfileField::PPassword;
     if (secret && !asked.withPassword) continue;
-    const auto value = FillValue::For(d, choice->field, profile);
+    const auto value = FillValue::For(d, *field, profile);
     if (!value) continue;
-    planned.push_back(
-        {static_cast<int>(NumberOf(c.get(), "i", -1)), secret, value->text, d.action});
-    candidates.push_back(
-        {d.group, value->field, choice->evidence, FieldClassifier::AsksToRepeat(d)});
+    // What the user taught outweighs anything the page says.
+    const int evidence = lessons[k].taught ? 7 : (choice ? choice->evidence : 0);
+    planned.push_back({indices[k], secret, value->text, d.action});
+    candidates.push_back({d.formIndex, value->field, evidence, FieldClassifier::AsksToRepeat(d)});
   }
   const std::vector<bool> keep = FormAssignment::Keep(candidates);
   for (std::size_t k = 0; k < planned.size(); ++k) {
@@ -128,6 +196,21 @@ void FormFillBridge::Reported(const Request& asked, const PageScript::Answer& an
     g_variant_dict_insert(&one, "value", "s", p.text.c_str());
     g_variant_dict_insert(&one, "secret", "i", p.secret ? 1 : 0);
     g_variant_dict_insert_value(&fills, std::to_string(p.index).c_str(), g_variant_dict_end(&one));
+  }
+  // Each form's category list, where it has one.
+  std::map<int, std::vector<std::size_t>> forms;
+  for (std::size_t k = 0; k < all.size(); ++k) forms[all[k].formIndex].push_back(k);
+  for (const auto& [form, members] : forms) {
+    std::vector<const ControlDescription*> controls;
+    for (std::size_t k : members) controls.push_back(&all[k]);
+    const auto choice = CategoryChoice::ForForm(controls, profile);
+    if (!choice) continue;
+    GVariantDict one;
+    g_variant_dict_init(&one, nullptr);
+    g_variant_dict_insert(&one, "option", "i", choice->option);
+    g_variant_dict_insert(&one, "secret", "i", 0);
+    const std::string index = std::to_string(indices[members[choice->control]]);
+    g_variant_dict_insert_value(&fills, index.c_str(), g_variant_dict_end(&one));
   }
   GVariantDict args;
   g_variant_dict_init(&args, nullptr);
@@ -148,6 +231,52 @@ void FormFillBridge::Reported(const Request& asked, const PageScript::Answer& an
 void FormFillBridge::Finished(int count, const std::string& warning) {
   lastWarning_ = warning;
   filled_.emit(count);
+}
+
+void FormFillBridge::Edited(JSCValue* edit) {
+  if (!corrections_ || !FillScope::IsWebPage(browser_.LocationURL())) return;
+  GObjectPtr<JSCValue> controls(jsc_value_object_get_property(edit, "controls"));
+  const FormSignature signature(PartsOf(controls.get()), StringOf(edit, "path"));
+  const int at = static_cast<int>(NumberOf(edit, "at", -1));
+  const int position = at < 0 ? -1 : signature.PositionOf(static_cast<std::size_t>(at));
+  if (position < 0) return;
+  const double max = NumberOf(edit, "maxLength", -1);
+  const auto lesson = FillCorrections::FromEdit(StringOf(edit, "value"), BoolOf(edit, "filled"),
+                                                max >= 0 && max < 1e9 ? static_cast<int>(max) : -1,
+                                                profile_ ? profile_() : ProfileTexts{});
+  if (!lesson.taught) return;
+  try {
+    if (corrections_->Learn(signature, position, lesson.field)) learned_.emit();
+  } catch (const std::exception& e) {
+    failed_.emit(e.what());
+  }
+}
+
+void FormFillBridge::ForgetPageForms() {
+  if (!corrections_ || !FillScope::IsWebPage(browser_.LocationURL())) return forgotten_.emit(0);
+  script_.Call("return tarvikForms.forms();", nullptr, kAnswerMs,
+               [this](const PageScript::Answer& answer) { Forget(answer); });
+}
+
+void FormFillBridge::Forget(const PageScript::Answer& answer) {
+  if (!answer.Answered() || !jsc_value_is_array(answer.value.get())) return forgotten_.emit(0);
+  JSCValue* list = answer.value.get();
+  const int count = static_cast<int>(NumberOf(list, "length", 0));
+  int forgotten = 0;
+  try {
+    for (int i = 0; i < count; ++i) {
+      GObjectPtr<JSCValue> form(jsc_value_object_get_property_at_index(list, i));
+      if (!form || !jsc_value_is_object(form.get())) continue;
+      GObjectPtr<JSCValue> controls(jsc_value_object_get_property(form.get(), "controls"));
+      if (corrections_->Forget(
+              FormSignature(PartsOf(controls.get()), StringOf(form.get(), "path")))) {
+        ++forgotten;
+      }
+    }
+  } catch (const std::exception& e) {
+    failed_.emit(e.what());
+  }
+  forgotten_.emit(forgotten);
 }
 
 }  // namespace tarvik

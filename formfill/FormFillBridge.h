@@ -7,6 +7,7 @@
 
 #include "browser/PageScript.h"
 #include "browser/TCppWebBrowser.h"
+#include "formfill/FillCorrections.h"
 #include "formfill/FillValue.h"
 
 namespace tarvik {
@@ -18,7 +19,11 @@ namespace tarvik {
 class FormFillBridge {
  public:
   // `profile` is asked for the texts at fill time, so a fill uses the profile as it stands.
-  FormFillBridge(TCppWebBrowser& browser, std::function<ProfileTexts()> profile);
+  // With `corrections`, fills follow what the user taught, and the user's edits of the page's
+  // boxes teach it.
+  FormFillBridge(TCppWebBrowser& browser, std::function<ProfileTexts()> profile,
+                 FillCorrections* corrections = nullptr);
+  ~FormFillBridge();
   FormFillBridge(const FormFillBridge&) = delete;
   FormFillBridge& operator=(const FormFillBridge&) = delete;
 
@@ -35,6 +40,15 @@ class FormFillBridge {
   sigc::signal<void(const std::string&)>& signal_password_warning() { return passwordWarning_; }
   // After a fill: the warning, when the password did go in there; empty otherwise.
   const std::string& PasswordWarning() const { return lastWarning_; }
+  // Forgets what the user taught for the forms of the page shown; the outcome comes through
+  // signal_forgotten.
+  void ForgetPageForms();
+  // How many of the page's forms had lessons, now forgotten.
+  sigc::signal<void(int)>& signal_forgotten() { return forgotten_; }
+  // The user's edit of a box taught something new, now kept.
+  sigc::signal<void()>& signal_learned() { return learned_; }
+  // A lesson could not be kept or forgotten: the message says why.
+  sigc::signal<void(const std::string&)>& signal_failed() { return failed_; }
 
  private:
   struct Request {
@@ -45,14 +59,21 @@ class FormFillBridge {
 
   void Reported(const Request& asked, const PageScript::Answer& answer);
   void Finished(int count, const std::string& warning = std::string());
+  void Edited(JSCValue* edit);
+  void Forget(const PageScript::Answer& answer);
 
   TCppWebBrowser& browser_;
   std::function<ProfileTexts()> profile_;
+  FillCorrections* corrections_;
   PageScript script_;
   int lastRequest_ = 0;
   sigc::signal<void(int)> filled_;
   sigc::signal<void(const std::string&)> passwordWarning_;
   std::string lastWarning_;
+  sigc::signal<void(int)> forgotten_;
+  sigc::signal<void()> learned_;
+  sigc::signal<void(const std::string&)> failed_;
+  sigc::connection message_;
 };
 
 }  // namespace tarvik

@@ -6,6 +6,9 @@
   const MARK = '#fff6bf';  // as browsers mark what they filled
   const written = new WeakMap();  // control -> the value the last fill put there
   const marked = new WeakMap();   // control -> its own inline background, to give back
+  const chosen = new WeakSet();   // lists whose choice the user made
+  const hooked = new WeakSet();   // documents whose user edits are followed
+  const pending = new WeakMap();  // box -> the timer of its edit not yet told
   let controls = [];
   let scan = 0;
 
@@ -435,14 +438,27 @@
     return own;
   }
 
-  // Which form the control belongs to, as a number of this scan: controls outside any form make
-  // one group per document.
-  let groups = new Map();
-  function groupOf(el) {
-    const key = el.form || el.ownerDocument;
-    if (!groups.has(key)) groups.set(key, groups.size);
-    return groups.get(key);
+  // The form a control belongs to, or its document for the controls outside any form.
+  const groupOf = (el) => el.form || el.ownerDocument;
+
+  // The path the control's form sends to (the page's own when it names none).
+  function pathOf(el) {
+    const doc = el.ownerDocument;
+    try {
+      return new URL((el.form && el.form.getAttribute('action')) || '', doc.baseURI).pathname;
+    } catch (e) {
+      return '';
+    }
   }
+
+  const partOf = (el) => {
+    const kind = el.tagName.toLowerCase();
+    return {kind: kind, type: kind === 'input' ? el.type : kind, name: el.getAttribute('name') || ''};
+  };
+
+  // A list's options as a person reads them; placeholders and disabled options as ''.
+  const optionsOf = (el) => Array.from(el.options, (o) =>
+      o.disabled || o.value === '' ? '' : squeeze(o.text));
 
   function describe(el, i, visible) {
     const kind = el.tagName.toLowerCase();
@@ -461,11 +477,12 @@
       before: textBefore(el),
       after: textAfter(el),
       form: formHint(el),
-      group: groupOf(el),
       action: sendsTo(el),
       disabled: el.matches(':disabled'),
       readOnly: kind !== 'select' && el.readOnly,
       visible: visible,
+      options: kind === 'select' ? optionsOf(el) : [],
+      userChose: chosen.has(el),
     };
   }
 
@@ -509,28 +526,130 @@
   function report(request) {
     scan = request;
     controls = [];
-    groups = new Map();
     sending = new WeakMap();
     const list = [];
     if (isWeb(document)) {
       for (const doc of documents(document, document.location.origin, [])) {
+        follow(doc);
         for (const el of doc.querySelectorAll('input, textarea, select')) controls.push(el);
       }
     }
     const shown = visibility(controls);
-    controls.forEach((el, i) => list.push(describe(el, i, shown.get(el))));
+    const groups = new Map();
+    controls.forEach((el, i) => {
+      const d = describe(el, i, shown.get(el));
+      const group = groupOf(el);
+      if (!groups.has(group)) groups.set(group, groups.size);
+      d.formIndex = groups.get(group);
+      d.formPath = pathOf(el);
+      list.push(d);
+    });
     return list;
   }
 
-  // fills: {index: {value, secret}}. Returns how many boxes got a new value, and how many of them
-  // got the password.
+  // The controls of one form (or of one document outside its forms), in document order, as its
+  // signature counts them.
+  const membersOf = (el) => Array.from(el.ownerDocument.querySelectorAll('input, textarea, select'))
+      .filter((c) => groupOf(c) === groupOf(el));
+
+  // Every form of the page, for the program to know them by their signatures.
+  function forms() {
+    const out = [];
+    if (!isWeb(document)) return out;
+    for (const doc of documents(document, document.location.origin, [])) {
+      const seen = new Set();
+      for (const el of doc.querySelectorAll('input, textarea, select')) {
+        if (seen.has(groupOf(el))) continue;
+        seen.add(groupOf(el));
+        out.push({path: pathOf(el), controls: membersOf(el).map(partOf)});
+      }
+    }
+    return out;
+  }
+
+  // What the user typed, pasted or emptied in a text box is told to the program, which learns
+  // from it which profile field the box takes. Password boxes are never told.
+  const learnable = (el) => el.tagName === 'TEXTAREA' ||
+      (el.tagName === 'INPUT' && /^(text|email|url|search|tel|)$/.test(el.type));
+
+  function tell(el) {
+    pending.delete(el);
+    if (!el.isConnected || !isWeb(el.ownerDocument)) return;
+    if (el.ownerDocument.location.origin !== document.location.origin) return;
+    const ours = written.has(el);
+    if (ours && written.get(el) === el.value) return;  // as the fill left it
+    if (!ours && el.value === '') return;              // nothing to learn from
+    const members = membersOf(el);
+    window.webkit.messageHandlers.tarvikForms.postMessage({
+      kind: 'edit',
+      path: pathOf(el),
+      controls: members.map(partOf),
+      at: members.indexOf(el),
+      value: el.value,
+      filled: ours,
+      maxLength: el.maxLength,
+    });
+  }
+
+  function edited(e) {
+    const el = e.target;
+    if (!e.isTrusted || !el || !el.tagName) return;
+    if (el.tagName === 'SELECT') {
+      chosen.add(el);
+      return;
+    }
+    if (!learnable(el)) return;
+    // Told once the user pauses or leaves the box, not at every key.
+    clearTimeout(pending.get(el));
+    if (e.type === 'change') return tell(el);
+    pending.set(el, setTimeout(() => tell(el), 400));
+  }
+
+  function follow(doc) {
+    if (!doc || hooked.has(doc)) return;
+    hooked.add(doc);
+    doc.addEventListener('input', edited, true);
+    doc.addEventListener('change', edited, true);
+    // Frames of the page's origin load after it: followed as they come.
+    doc.addEventListener('load', (e) => {
+      const frame = e.target;
+      if (!frame || !/^I?FRAME$/.test(frame.tagName || '')) return;
+      let inner = null;
+      try { inner = frame.contentDocument; } catch (err) { inner = null; }
+      if (inner && isWeb(inner) && inner.location.origin === document.location.origin) {
+        follow(inner);
+      }
+    }, true);
+  }
+
+  // A list takes the option chosen for it while the user has not chosen, and while it shows
+  // what the page or an earlier fill chose; whether it is seen is asked beforehand.
+  function choose(el, want) {
+    const option = el.options[want.option];
+    if (typeof want.option !== 'number' || !option || option.disabled) return false;
+    if (el.matches(':disabled') || chosen.has(el)) return false;
+    if (el.selectedIndex === want.option) return false;
+    const pageChoice = Array.from(el.options).findIndex((o) => o.defaultSelected);
+    const untouched = el.selectedIndex === (pageChoice < 0 ? 0 : pageChoice) ||
+        (written.has(el) && written.get(el) === el.value);
+    if (!untouched) return false;
+    el.selectedIndex = want.option;
+    written.set(el, el.value);
+    mark(el);
+    el.dispatchEvent(new Event('input', {bubbles: true}));
+    el.dispatchEvent(new Event('change', {bubbles: true}));
+    return true;
+  }
+
+  // fills: {index: {value, secret}}, for a list {option}. Returns how many boxes got a new value,
+  // and how many of them got the password.
   function fill(request, fills) {
     if (request !== scan) return {count: 0, secrets: 0};
     let count = 0;
     let secrets = 0;
     // Looked at again, all before any is written: the page may have changed a box since it was
     // reported, and a write in between would make the next look lay the page out anew.
-    const chosen = [];
+    const picked = [];
     for (const key of Object.keys(fills)) {
       const el = controls[Number(key)];
       const want = fills[key];
@@ -539,11 +658,16 @@
       const password = el.tagName === 'INPUT' && el.type === 'password';
       if (password !== (want.secret === 1)) continue;
       if (el.matches(':disabled') || (el.tagName !== 'SELECT' && el.readOnly)) continue;
-      chosen.push([el, want, password]);
+      picked.push([el, want, password]);
     }
-    const shown = visibility(chosen.map((c) => c[0]));
-    for (const [el, want, password] of chosen) {
-      if (!shown.get(el) || !mayWrite(el) || el.value === want.value) continue;
+    const shown = visibility(picked.map((c) => c[0]));
+    for (const [el, want, password] of picked) {
+      if (!shown.get(el)) continue;
+      if (el.tagName === 'SELECT') {
+        if (choose(el, want)) count++;
+        continue;
+      }
+      if (!mayWrite(el) || el.value === want.value) continue;
       el.value = want.value;
       written.set(el, want.value);
       mark(el);
@@ -555,5 +679,6 @@
     return {count: count, secrets: secrets};
   }
 
-  window.tarvikForms = {report: report, fill: fill};
+  follow(document);
+  window.tarvikForms = {report: report, fill: fill, forms: forms};
 })();

@@ -16,6 +16,7 @@
 #include "app/Unit1.h"
 #include "browser/BrowserNavigation.h"
 #include "browser/Unit2.h"
+#include "formfill/FillCorrections.h"
 #include "tests/browser/BrowserFixture.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/TempDir.h"
@@ -404,6 +405,170 @@ TEST_F(FormFillWindow, TheStatusBarSaysWhereThePasswordGoesBeforeItGoesIn) {
   // Once the password is in, a press that puts nothing in says nothing of it.
   form->BitBtn20.clicked();
   ASSERT_TRUE(PumpUntil([&] { return Status() == "Заполнено полей: 0"; })) << Status();
+  EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// One form of one directory script: its "Ссылка" wants the links page, its "Анонс" is best left
+// empty, and its "Подпись" wants the owner's name, which no rule knows.
+constexpr const char* kScriptForm =
+    "<html><head><meta charset='utf-8'><title>Добавить</title></head><body>"
+    "<form action='/submit.php' method='post'><input type='hidden' name='sid' value='%SID%'>"
+    "<p>Ссылка: <input name='link' size='40'></p>"
+    "<p>Название: <input name='name' size='40'></p>"
+    "<p>Анонс: <input name='text1' size='40'></p>"
+    "<p>Подпись: <input name='sign' size='20'></p>"
+    "<p><input type='submit' value='Отправить'></p></form></body></html>";
+
+std::string ScriptForm(const std::string& sid) {
+  std::string html = kScriptForm;
+  html.replace(html.find("%SID%"), 5, sid);
+  return html;
+}
+
+void Focus(TForm1& form, const std::string& name) {
+  gtk_widget_grab_focus(GTK_WIDGET(form.CppWebBrowser1->View()));
+  Evaluate(form.CppWebBrowser1->View(), "(() => { const e = document.querySelector('[name=" + name +
+                                            "]'); e.focus(); e.select(); return true; })()");
+}
+
+TEST_F(FormFillWindow, ACorrectionOnOneSiteFillsTheSameFormRightOnAnotherUntilForgotten) {
+  HttpServer other;
+  server.Page("/add.php", ScriptForm("a1"));
+  other.Page("/add.php", ScriptForm("b2"));
+  Open({server.Url("/add.php"), other.Url("/add.php")});
+  const std::string links = "http://toys-workshop.test/partners.html";
+
+  form->BitBtn3.clicked();
+  ASSERT_TRUE(PumpUntil([&] { return PageComplete(*form, server.Url("/add.php")); }));
+  form->BitBtn20.clicked();
+  ASSERT_TRUE(PumpUntil([&] { return Status() == "Заполнено полей: 3"; })) << Status();
+  auto values = Values(*form);
+  ASSERT_EQ(values["link"], "http://toys-workshop.test/");
+  ASSERT_EQ(values["text1"], "Игрушки из дерева.");
+  ASSERT_EQ(values["sign"], "");
+
+  // The user mends the fill with real keys: the links page pasted over the address, the
+  // announcement emptied, the owner's name pasted into the empty signature.
+  const std::string learned = "Исправление запомнено для форм этого вида на всех сайтах";
+  form->QuickCopyButtonOf(ProfileField::PPage).clicked();
+  Focus(*form, "link");
+  tarvik::test::SendKey(form->BitBtn3, GDK_KEY_v, GDK_CONTROL_MASK);
+  ASSERT_TRUE(PumpUntil([&] { return Values(*form)["link"] == links; }));
+  Focus(*form, "text1");
+  tarvik::test::SendKey(form->BitBtn3, GDK_KEY_BackSpace);
+  ASSERT_TRUE(PumpUntil([&] { return Values(*form)["text1"].empty(); }));
+  form->QuickCopyButtonOf(ProfileField::PVName).clicked();
+  Focus(*form, "sign");
+  tarvik::test::SendKey(form->BitBtn3, GDK_KEY_v, GDK_CONTROL_MASK);
+  ASSERT_TRUE(PumpUntil([&] { return Values(*form)["sign"] == "Пётр"; }));
+
+  tarvik::FillCorrections kept;
+  const std::string file = kept.File();
+  auto read = [&] {
+    tarvik::GCharPtr text;
+    gchar* raw = nullptr;
+    if (g_file_get_contents(file.c_str(), &raw, nullptr, nullptr)) text.reset(raw);
+    return text ? std::string(text.get()) : std::string();
+  };
+  ASSERT_TRUE(PumpUntil([&] {
+    const std::string text = read();
+    return text.find("=PPage") != std::string::npos && text.find("=PVName") != std::string::npos &&
+           text.find("text1=-") != std::string::npos;
+  })) << read();
+  EXPECT_EQ(Status(), learned);
+  // Field names only: no text of the profile, no host.
+  const std::string text = read();
+  for (const char* secret : {"toys-workshop", "Пётр", "Игрушки", "Kl3n", "127.0.0.1"}) {
+    EXPECT_EQ(text.find(secret), std::string::npos) << secret << " in " << text;
+  }
+
+  // The same form on another site (another port, another hidden token) fills as taught.
+  auto answer = Glib::signal_timeout().connect(
+      [&] {
+        if (!dialog->get_mapped()) return true;
+        dialog->BitBtn1.clicked();
+        return false;
+      },
+      50);
+  form->BitBtn3.clicked();
+  answer.disconnect();
+  ASSERT_TRUE(PumpUntil([&] { return PageComplete(*form, other.Url("/add.php")); }));
+  form->BitBtn20.clicked();
+  ASSERT_TRUE(PumpUntil([&] { return Status() == "Заполнено полей: 3"; })) << Status();
+  values = Values(*form);
+  EXPECT_EQ(values["link"], links);
+  EXPECT_EQ(values["name"], "Мастерская деревянных игрушек");
+  EXPECT_EQ(values["text1"], "");
+  EXPECT_EQ(values["sign"], "Пётр");
+
+  // Forgotten by its button, reached by the arrow key from the band's fill controls: the next
+  // fill of a fresh page goes by the rules again.
+  form->CheckBox1.grab_focus();
+  tarvik::test::SendKey(form->CheckBox1, GDK_KEY_Right);
+  ASSERT_TRUE(form->forgetCorrections.has_focus());
+  tarvik::test::SendKey(form->forgetCorrections, GDK_KEY_space);
+  ASSERT_TRUE(PumpUntil([&] { return Status() == "Исправления для форм этой страницы забыты"; }))
+      << Status();
+  EXPECT_EQ(read().find("=PPage"), std::string::npos) << read();
+  form->forgetCorrections.clicked();
+  ASSERT_TRUE(PumpUntil([&] { return Status() == "Для форм этой страницы исправлений нет"; }))
+      << Status();
+  form->Navigation().NavigateAll();
+  ASSERT_TRUE(PumpUntil(
+      [&] { return PageComplete(*form, other.Url("/add.php")) && Values(*form)["link"].empty(); }));
+  form->BitBtn20.clicked();
+  ASSERT_TRUE(PumpUntil([&] { return Status() == "Заполнено полей: 3"; })) << Status();
+  values = Values(*form);
+  EXPECT_EQ(values["link"], "http://toys-workshop.test/");
+  EXPECT_EQ(values["text1"], "Игрушки из дерева.");
+  EXPECT_EQ(values["sign"], "");
+  EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(FormFillWindow, TheCategoryListGetsTheProfilesOptionTintedAndCountedUnlessTheUserChose) {
+  const std::string page =
+      "<html><head><meta charset='utf-8'></head><body><form action='/add'>"
+      "<p>Название сайта: <input name='title'></p>"
+      "<p>Рубрика: <select name='rubric'><option value=''>— выберите —</option>"
+      "<option>Авто</option><option>Игрушки и подарки</option><option>Финансы</option>"
+      "</select></p></form></body></html>";
+  server.Page("/one", page);
+  server.Page("/two", page);
+  Open({server.Url("/one"), server.Url("/two")});
+  auto view = [&] { return form->CppWebBrowser1->View(); };
+
+  form->BitBtn3.clicked();
+  ASSERT_TRUE(PumpUntil([&] { return PageComplete(*form, server.Url("/one")); }));
+  form->BitBtn20.clicked();
+  ASSERT_TRUE(PumpUntil([&] { return Status() == "Заполнено полей: 2"; })) << Status();
+  EXPECT_EQ(Evaluate(view(), "document.querySelector('[name=rubric]').value"), "Игрушки и подарки");
+  EXPECT_EQ(Evaluate(view(),
+                     "getComputedStyle(document.querySelector('[name=rubric]'))"
+                     ".backgroundColor"),
+            "rgb(255, 246, 191)");
+  form->BitBtn20.clicked();
+  ASSERT_TRUE(PumpUntil([&] { return Status() == "Заполнено полей: 0"; })) << Status();
+
+  // On the next site the user picks a rubric with the keyboard before the fill: it stays.
+  auto answer = Glib::signal_timeout().connect(
+      [&] {
+        if (!dialog->get_mapped()) return true;
+        dialog->BitBtn1.clicked();
+        return false;
+      },
+      50);
+  form->BitBtn3.clicked();
+  answer.disconnect();
+  ASSERT_TRUE(PumpUntil([&] { return PageComplete(*form, server.Url("/two")); }));
+  gtk_widget_grab_focus(GTK_WIDGET(view()));
+  Evaluate(view(), "document.querySelector('[name=rubric]').focus(), true");
+  tarvik::test::SendKey(form->BitBtn3, GDK_KEY_Down);
+  ASSERT_TRUE(PumpUntil(
+      [&] { return Evaluate(view(), "document.querySelector('[name=rubric]').value") == "Авто"; }));
+  form->BitBtn20.clicked();
+  ASSERT_TRUE(PumpUntil([&] { return Status() == "Заполнено полей: 1"; })) << Status();
+  EXPECT_EQ(Evaluate(view(), "document.querySelector('[name=rubric]').value"), "Авто");
+  EXPECT_EQ(Values(*form)["title"], "Мастерская деревянных игрушек");
   EXPECT_TRUE(boxes.Boxes().empty());
 }
 

@@ -145,7 +145,8 @@ TEST(SubmissionPass, WhatReallyHappenedIsKeptAndNothingFromFramesOrSentForms) {
   TForm2 dialog(form, [](const std::string& message) { ADD_FAILURE() << message; });
   form.SetForm2(dialog);
   tarvik::test::ShowAndWait(form);
-  form.PPassword.set_text("сек рет");
+  // The project's password, as the keyring gives it: nothing unsaved to ask about at the close.
+  form.Project().Texts().Load(tarvik::ProfileField::PPassword, "сек рет");
   form.PageControl1.set_current_page(2);
 
   using tarvik::test::Answer;

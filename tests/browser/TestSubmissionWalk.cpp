@@ -8,6 +8,9 @@
 
 #include "browser/SubmissionWalk.h"
 #include "catalogue/Catalogue.h"
+#include "catalogue/CatalogueStore.h"
+#include "catalogue/RecordEdits.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/Texts.h"
 
 namespace tarvik::test {
@@ -130,6 +133,60 @@ TEST_F(SubmissionWalkTest, AnswersAndTheCloseBox) {
     ExpectOn(c.next);
     EXPECT_EQ(loaded_.size(), 2u);
   }
+}
+
+// The walk as the window connects it to the user's deletions and their undo.
+class SubmissionWalkEditsTest : public SubmissionWalkTest {
+ protected:
+  SubmissionWalkEditsTest() { walk_->Follow(edits_); }
+  TempDir dir_;
+  CatalogueStore store_{dir_.Path()};
+  RecordEdits edits_{base_, store_};
+};
+
+TEST_F(SubmissionWalkEditsTest, DeletionsAboveTheCurrentSiteMoveItsRowAndCounterUp) {
+  Catalogue({" ", " ", " ", " ", " ", " "});
+  Press();
+  Press({WalkAnswer::kYes});
+  Press({WalkAnswer::kYes});
+  ExpectOn(3);
+
+  edits_.Delete({5, 1});
+  EXPECT_EQ(walk_->Row(), 2);
+  EXPECT_EQ(walk_->CounterText(), "2");
+  EXPECT_EQ(walk_->Address(), Url(3));
+  // The answer goes to the site shown, now record 2.
+  Press({WalkAnswer::kNo});
+  EXPECT_EQ(seen_[0], Url(3));
+  EXPECT_EQ(base_.Cell(Catalogue::kDate, 2), Catalogue::kDeclined);
+  EXPECT_EQ(walk_->Row(), 3);
+  EXPECT_EQ(loaded_.back(), Url(4));
+
+  ASSERT_TRUE(edits_.Undo());
+  EXPECT_EQ(walk_->Row(), 4);
+  EXPECT_EQ(walk_->CounterText(), "4");
+  EXPECT_EQ(base_.Cell(Catalogue::kUrl, 4), Url(4));
+  EXPECT_EQ(base_.Cell(Catalogue::kDate, 3), Catalogue::kDeclined);
+}
+
+TEST_F(SubmissionWalkEditsTest, DeletingTheCurrentSiteMovesOnWithoutAQuestion) {
+  Catalogue({" ", " ", " "});
+  Press();
+  Press({WalkAnswer::kYes});
+  ExpectOn(2);
+  edits_.Delete({2, 3});
+  EXPECT_EQ(walk_->CounterText(), "0");
+  // Only the trailing row is after it: the end of the list, and nothing asked.
+  Press();
+  EXPECT_EQ(asked_, 1);
+  EXPECT_EQ(notices_.size(), 1u);
+
+  // Undone, the site deleted is the next press's again, still without a question.
+  ASSERT_TRUE(edits_.Undo());
+  EXPECT_EQ(walk_->Row(), 2);
+  Press();
+  EXPECT_EQ(asked_, 1);
+  ExpectOn(2);
 }
 
 TEST_F(SubmissionWalkTest, DatedAndDeclinedRowsArePassedOver) {

@@ -133,3 +133,42 @@ TEST_F(CatalogueEntryTest, RecordBeyondTheLimitIsRefusedAndNothingChanges) {
 
 }  // namespace
 }  // namespace tarvik
+
+namespace tarvik {
+namespace {
+
+TEST(CatalogueEntryAddress, OnlyTheBarePrefixOrNothingIsRefused) {
+  struct Case {
+    std::string text;
+    bool refused;
+  };
+  for (const Case& c :
+       {Case{"", true}, Case{" \t", true}, Case{"http://www.", true}, Case{" HTTP://WWW. ", true},
+        Case{"\r\n", true}, Case{"http://www.a.ru", false}, Case{"http://", false},
+        Case{"www.", false}, Case{"a", false}}) {
+    bool refused = false;
+    try {
+      CatalogueEntry::CheckAddress(c.text, "Адрес");
+    } catch (const std::runtime_error& e) {
+      refused = true;
+      EXPECT_NE(std::string(e.what()).find("«Адрес»"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(refused, c.refused) << "'" << c.text << "'";
+  }
+}
+
+TEST(CatalogueEntryAddress, APasteOverThePrefixKeepsOneScheme) {
+  struct Case {
+    std::string pasted, box;
+  };
+  for (const Case& c : {Case{"http://catalog.ru/add", "http://catalog.ru/add"},
+                        Case{"  https://www.каталог.рф/\n", "https://www.каталог.рф/"},
+                        Case{"www.catalog-three.ru/submit", "http://www.catalog-three.ru/submit"},
+                        Case{"catalog-two.ru", "http://www.catalog-two.ru"},
+                        Case{"ftp://files.ru", "ftp://files.ru"}, Case{"", "http://www."}}) {
+    EXPECT_EQ(CatalogueEntry::PasteOverPrefix(c.pasted), c.box) << c.pasted;
+  }
+}
+
+}  // namespace
+}  // namespace tarvik

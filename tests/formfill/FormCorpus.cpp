@@ -75,9 +75,17 @@ void OnEvaluated(GObject* view, GAsyncResult* result, gpointer data) {
 }
 
 // The read-back is a flat object of strings: parsed by JSCore itself, walked by name.
-std::map<std::string, std::string> ReadBack(WebKitWebView* view) {
+// The names of the lists, each with the value "1".
+constexpr const char* kLists =
+    "(function () {"
+    "  const out = {};"
+    "  for (const el of document.querySelectorAll('select[name]')) out[el.name] = '1';"
+    "  return JSON.stringify(out);"
+    "})()";
+
+std::map<std::string, std::string> ReadBack(WebKitWebView* view, const char* script = kReadBack) {
   Evaluation e;
-  webkit_web_view_evaluate_javascript(view, kReadBack, -1, "tarvik-corpus", nullptr, nullptr,
+  webkit_web_view_evaluate_javascript(view, script, -1, "tarvik-corpus", nullptr, nullptr,
                                       &OnEvaluated, &e);
   Pump([&] { return e.done; });
   std::map<std::string, std::string> out;
@@ -93,6 +101,11 @@ std::map<std::string, std::string> ReadBack(WebKitWebView* view) {
   g_strfreev(names);
   return out;
 }
+
+// "option:Дети": the list is to show that option, chosen from the profile.
+constexpr const char* kOption = "option:";
+
+bool WantsOption(const std::string& expect) { return expect.rfind(kOption, 0) == 0; }
 
 std::optional<ProfileField> FieldNamed(const std::string& name) {
   for (const auto& info : ProfileFields()) {
@@ -166,6 +179,7 @@ FormOutcome RunCorpusForm(TCppWebBrowser& browser, FormFillBridge& bridge, const
     return outcome;
   }
   const auto before = ReadBack(browser.View());
+  const auto lists = ReadBack(browser.View(), kLists);
   bridge.Fill(true);
   if (!Pump([&] { return filled >= 0; })) outcome.problems.push_back("the fill did not end");
   outcome.reported = filled;
@@ -187,7 +201,11 @@ FormOutcome RunCorpusForm(TCppWebBrowser& browser, FormFillBridge& bridge, const
     o.before = before.at(c.name);
     o.after = after.count(c.name) ? after.at(c.name) : std::string();
     o.changed = o.before != o.after;
-    if (const auto field = FieldNamed(c.expect)) {
+    o.list = lists.count(c.name) > 0;
+    if (WantsOption(c.expect)) {
+      o.wanted = c.expect.substr(std::string(kOption).size());
+      o.right = o.changed && o.after == o.wanted;
+    } else if (const auto field = FieldNamed(c.expect)) {
       // The maxlength is the page's; the shaping for it is tested on its own.
       ControlDescription d;
       d.maxLength = -1;
@@ -214,7 +232,9 @@ Figures Tally(const std::vector<FormOutcome>& outcomes) {
   Figures f;
   for (const auto& form : outcomes) {
     for (const auto& c : form.controls) {
-      const bool wants = FieldNamed(c.expect).has_value();
+      // A list is no box for a profile text: its choice counts only where an option is expected.
+      if (c.list && !WantsOption(c.expect)) continue;
+      const bool wants = FieldNamed(c.expect).has_value() || WantsOption(c.expect);
       f.wanted += wants ? 1 : 0;
       f.changed += c.changed ? 1 : 0;
       f.right += c.right ? 1 : 0;

@@ -13,7 +13,7 @@ namespace tarvik::test {
 // page bridge in a real web view. Shared by the corpus test and the benchmark.
 struct CorpusControl {
   std::string name;
-  std::string expect;  // a ProfileField name, "-", "keep", "captcha" or "search"
+  std::string expect;  // a ProfileField name, "option:<text>", "-", "keep", "captcha" or "search"
 };
 
 struct CorpusForm {
@@ -32,9 +32,10 @@ struct ControlOutcome {
   std::string name;
   std::string expect;
   std::string before, after;  // the control's value before and after the fill
-  std::string wanted;         // the value it should have got, for a field
+  std::string wanted;         // the value it should have got, for a field or an option
   bool changed = false;
   bool right = false;  // changed to exactly the wanted value
+  bool list = false;   // a <select>
 };
 
 struct FormOutcome {
