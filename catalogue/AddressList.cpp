@@ -169,9 +169,8 @@ std::string AddressList::WithScheme(std::string_view address) {
   std::string_view host = text.substr(0, text.find_first_of("/?#"));
   if (const size_t colon = host.find(':'); colon != std::string_view::npos) {
     const std::string_view port = host.substr(colon + 1);
-    if (port.empty() || !std::all_of(port.begin(), port.end(), [](char c) {
-          return c >= '0' && c <= '9';
-        }))
+    if (port.empty() ||
+        !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }))
       return std::string(address);
     host = host.substr(0, colon);
   }

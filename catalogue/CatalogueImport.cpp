@@ -46,6 +46,12 @@ size_t CatalogueImport::Checked() const {
   return next_;
 }
 
+std::string CatalogueImport::ReleaseList() {
+  reader_.reset();
+  done_ = true;
+  return std::move(text_);
+}
+
 std::string CatalogueImport::Header() const {
   return reader_ ? std::string(reader_->Header()) : std::string();
 }
@@ -185,8 +191,9 @@ std::string CatalogueImport::DetailText(const Result& result) {
   std::string text;
   size_t r = 0, p = 0;
   while (r < result.refused.size() || p < result.repeats.size()) {
-    const bool refusal = p >= result.repeats.size() ||
-                         (r < result.refused.size() && result.refused[r].line <= result.repeats[p].line);
+    const bool refusal =
+        p >= result.repeats.size() ||
+        (r < result.refused.size() && result.refused[r].line <= result.repeats[p].line);
     if (refusal) {
       const auto& f = result.refused[r++];
       text += "строка " + std::to_string(f.line) + ": " + f.text + " — " + f.reason + "\n";

@@ -64,6 +64,9 @@ class CatalogueImport {
   // leaves as they were; the failure goes on to the caller.
   Result Commit(Catalogue& catalogue, const std::function<void()>& save);
 
+  // Gives the list's text back (a list given as text), leaving nothing to check.
+  std::string ReleaseList();
+
   // The list's header row and separator (see ListReader), for giving refused rows back.
   std::string Header() const;
   char Separator() const;

@@ -48,14 +48,23 @@ TEST(AddressListTest, FilesAreReadAsUtf8OrWindows1251) {
 
 TEST(AddressListTest, Utf16FilesAreReadAndFilesOfNoTextRefusedByName) {
   // "a.ru\tсайт\r\n" and a character beyond the BMP, little and big endian behind their marks.
-  const std::string le("\xFF\xFE" "a\0.\0r\0u\0\t\0\x41\x04\x30\x04\x39\x04\x42\x04\r\0\n\0"
-                       "\x3D\xD8\x00\xDE", 28);
-  const std::string be("\xFE\xFF" "\0a\0.\0r\0u\0\t\x04\x41\x04\x30\x04\x39\x04\x42\0\r\0\n"
-                       "\xD8\x3D\xDE\x00", 28);
+  const std::string le(
+      "\xFF\xFE"
+      "a\0.\0r\0u\0\t\0\x41\x04\x30\x04\x39\x04\x42\x04\r\0\n\0"
+      "\x3D\xD8\x00\xDE",
+      28);
+  const std::string be(
+      "\xFE\xFF"
+      "\0a\0.\0r\0u\0\t\x04\x41\x04\x30\x04\x39\x04\x42\0\r\0\n"
+      "\xD8\x3D\xDE\x00",
+      28);
   for (const auto& bytes : {le, be}) {
     EXPECT_EQ(AddressList::DecodeTextFile(bytes, "list.txt"), "a.ru\tсайт\r\n\U0001F600");
   }
-  EXPECT_EQ(AddressList::DecodeFile(std::string("\xFF\xFE" "a\0\x00\xD8", 6)), "a\uFFFD");
+  EXPECT_EQ(AddressList::DecodeFile(std::string("\xFF\xFE"
+                                                "a\0\x00\xD8",
+                                                6)),
+            "a\uFFFD");
 
   struct Refused {
     std::string bytes;

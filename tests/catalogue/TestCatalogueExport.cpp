@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "catalogue/CatalogueImport.h"
 #include "catalogue/CatalogueStore.h"
 #include "tests/support/AsOrdinaryUser.h"
+#include "tests/support/CsvFile.h"
 #include "tests/support/TempDir.h"
 #include "text/AnsiCodec.h"
 
@@ -19,44 +19,6 @@ namespace tarvik {
 namespace {
 
 using Rows = std::vector<std::vector<std::string>>;
-
-std::string Unhex(const std::string& hex) {
-  std::string out;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2)
-    out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-  return out;
-}
-
-// The file as Python's csv module reads it, as a spreadsheet's import would: each field comes
-// back hex-coded, so that no byte is lost on the way.
-Rows ReadWithPythonCsv(const std::string& path) {
-  const std::string command =
-      "python3 -c \"import csv,sys\n"
-      "with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:\n"
-      "  for row in csv.reader(f): print(' '.join('x' + c.encode().hex() for c in row))\" '" +
-      path + "'";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) throw std::runtime_error("python3 cannot be started");
-  std::string out;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  if (::pclose(pipe) != 0) throw std::runtime_error("python3 failed to read " + path);
-  Rows rows;
-  size_t start = 0;
-  while (start < out.size()) {
-    const size_t end = out.find('\n', start);
-    const std::string line = out.substr(start, end - start);
-    start = end == std::string::npos ? out.size() : end + 1;
-    std::vector<std::string> row;
-    for (size_t at = 0; at < line.size();) {
-      const size_t space = line.find(' ', at);
-      row.push_back(Unhex(line.substr(at + 1, space == std::string::npos ? space : space - at - 1)));
-      at = space == std::string::npos ? line.size() : space + 1;
-    }
-    rows.push_back(row);
-  }
-  return rows;
-}
 
 class CatalogueExportTest : public ::testing::Test {
  protected:
@@ -85,11 +47,11 @@ TEST_F(CatalogueExportTest, ASpreadsheetsCsvReaderGetsEveryCellBackWithItsCyrill
       {"2", "http://two.ru/", "поисковик", "", "01.02.2024", "да"},
       {"3", "http://three.ru/", "рейтинг(счетчик)", " отступ", " ", ""},
   };
-  EXPECT_EQ(ReadWithPythonCsv(path), expected);
+  EXPECT_EQ(test::ReadCsvWithPython(path), expected);
 
   // The shown rows only, in the order shown; the trailing row and the header are never records.
   CatalogueExport::Write(path, CatalogueExport::Csv(grid, {3, 1, 4, 0}));
-  EXPECT_EQ(ReadWithPythonCsv(path), (Rows{expected[0], expected[3], expected[1]}));
+  EXPECT_EQ(test::ReadCsvWithPython(path), (Rows{expected[0], expected[3], expected[1]}));
 }
 
 TEST_F(CatalogueExportTest, AnExportImportsBackWithTypesAndNotes) {

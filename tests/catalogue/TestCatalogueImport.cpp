@@ -117,7 +117,9 @@ TEST_F(CatalogueImportTest, ASemicolonCsvKeepsTypesAndNotesAndTellsEachSkippedLi
   Catalogue loaded;
   CatalogueStore(dir.Path()).LoadCatalogue(loaded);
   ASSERT_EQ(loaded.RowCount(), 5);
-  const auto utf8 = [&](int column, int row) { return AnsiCodec::ToUtf8(loaded.Cell(column, row)); };
+  const auto utf8 = [&](int column, int row) {
+    return AnsiCodec::ToUtf8(loaded.Cell(column, row));
+  };
   EXPECT_EQ(utf8(Catalogue::kUrl, 2), "http://catalog-two.ru");
   EXPECT_EQ(utf8(Catalogue::kType, 2), "поисковик");
   EXPECT_EQ(utf8(Catalogue::kNotes, 2), "вход через почту; ответ за неделю");
