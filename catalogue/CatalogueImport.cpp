@@ -18,7 +18,24 @@ uint64_t HashOf(const std::string& key) {
   return hash == 0 ? 1 : hash;
 }
 
+bool IsAscii(const std::string& text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80 || c == '\0' || c == '\r' || c == '\n') return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+const std::string& CatalogueImport::CellOf(const std::string& utf8, const char* boxName,
+                                           Cached& cached) {
+  // Most rows of a list repeat the type and the notes of the row before, and most texts are
+  // ASCII: neither needs the code-page converter, which costs more than all the rest of a row.
+  if (utf8 == cached.utf8) return cached.cell;
+  cached.cell = IsAscii(utf8) ? utf8 : CatalogueEntry::ToCell(utf8, boxName);
+  cached.utf8 = utf8;
+  return cached.cell;
+}
 
 CatalogueImport::CatalogueImport(const Catalogue& catalogue, const CatalogueIndex& index,
                                  std::vector<std::string> addressesUtf8,
@@ -71,6 +88,13 @@ bool CatalogueImport::NextRow(ListReader::Row& row) {
 }
 
 bool CatalogueImport::Check(size_t count) {
+  if (urls_.capacity() == 0 && total_ > 0) {
+    // Address space only: pages are touched as rows are accepted.
+    urls_.reserve(total_);
+    types_.reserve(total_);
+    notes_.reserve(total_);
+    lines_.reserve(total_);
+  }
   for (; count > 0 && !done_; --count) {
     if (!NextRow(row_)) {
       done_ = true;
@@ -90,18 +114,22 @@ void CatalogueImport::Refuse(const ListReader::Row& row, std::string reason) {
 void CatalogueImport::CheckRow(const ListReader::Row& row) {
   if (row.address.empty()) return Refuse(row, "нет адреса");
   const std::string address = AddressList::WithScheme(row.address);
-  if (!SiteAddress::IsWebAddress(address)) return Refuse(row, "не адрес http:// или https://");
-  if (auto bad = AnsiCodec::FirstUnencodable(address))
-    return Refuse(row, "символ «" + *bad + "» нельзя сохранить в каталоге");
+  const std::string key = SiteAddress::WebAddressKey(address);
+  if (key.empty()) return Refuse(row, "не адрес http:// или https://");
+  const bool ascii = IsAscii(address);
+  if (!ascii) {
+    if (auto bad = AnsiCodec::FirstUnencodable(address))
+      return Refuse(row, "символ «" + *bad + "» нельзя сохранить в каталоге");
+  }
   std::string type = typeCell_;
   std::string notes;
   try {
-    if (!row.type.empty()) type = CatalogueEntry::ToCell(row.type, "Тип");
-    if (!row.notes.empty()) notes = CatalogueEntry::ToCell(row.notes, "Заметки");
+    if (!row.type.empty()) type = CellOf(row.type, "Тип", lastType_);
+    if (!row.notes.empty()) notes = CellOf(row.notes, "Заметки", lastNotes_);
   } catch (const std::runtime_error& e) {
+    lastType_ = lastNotes_ = Cached();
     return Refuse(row, e.what());
   }
-  const std::string key = SiteAddress::Key(address);
   if (const auto record = index_.FindKey(key)) {
     ++result_.present;
     if (result_.repeats.size() < kMaxListed)
@@ -114,13 +142,20 @@ void CatalogueImport::CheckRow(const ListReader::Row& row) {
       result_.repeats.push_back({row.line, address, 0, earlier});
     return;
   }
-  urls_.push_back(AnsiCodec::FromUtf8(address));
+  urls_.push_back(ascii ? address : AnsiCodec::FromUtf8(address));
   types_.push_back(std::move(type));
   notes_.push_back(std::move(notes));
   lines_.push_back(row.line);
 }
 
 int CatalogueImport::EarlierLine(const std::string& key) {
+  if (slotHash_.empty()) {
+    // Room for every line of the list at once: no growing while a million rows go in.
+    size_t slots = 1024;
+    while (slots < total_ * 2) slots *= 2;
+    slotHash_.assign(slots, 0);
+    slotRow_.assign(slots, 0);
+  }
   if ((used_ + 1) * 2 > slotHash_.size()) {
     // Doubling keeps the table at most half full.
     std::vector<uint64_t> hashes(std::max<size_t>(1024, slotHash_.size() * 2), 0);

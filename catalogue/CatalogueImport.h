@@ -78,6 +78,12 @@ class CatalogueImport {
   static std::string DetailText(const Result& result);
 
  private:
+  struct Cached {
+    std::string utf8;
+    std::string cell;
+  };
+  // A type's or notes' cell bytes (CatalogueEntry::ToCell), kept for the rows after.
+  static const std::string& CellOf(const std::string& utf8, const char* boxName, Cached& cached);
   bool NextRow(ListReader::Row& row);
   void CheckRow(const ListReader::Row& row);
   void Refuse(const ListReader::Row& row, std::string reason);
@@ -94,6 +100,7 @@ class CatalogueImport {
   bool done_ = false;
   std::string typeCell_;
   ListReader::Row row_;
+  Cached lastType_, lastNotes_;
   // Accepted rows as cells, and where each stood.
   std::vector<std::string> urls_, types_, notes_;
   std::vector<int> lines_;
