@@ -15,10 +15,9 @@
 namespace tarvik {
 namespace {
 
-// Rows checked between two looks at the clock, and how long one step of the main loop may
-// work: short enough that the window paints and takes keys between steps.
-constexpr size_t kRowsPerLook = 500;
-constexpr auto kStepTime = std::chrono::milliseconds(25);
+// Rows checked per step of the main loop: a millisecond or two, so that the window paints and
+// takes keys between steps.
+constexpr size_t kStep = 1000;
 constexpr auto kProgressAfter = std::chrono::milliseconds(500);
 // Lists of more lines show their progress from the start.
 constexpr size_t kBigList = 50000;
@@ -252,11 +251,7 @@ void AddressListDialog::ShowProgress(bool saving) {
 }
 
 bool AddressListDialog::Step() {
-  const auto stepStart = std::chrono::steady_clock::now();
-  bool checked = false;
-  do {
-    checked = import_->Check(kRowsPerLook);
-  } while (!checked && std::chrono::steady_clock::now() - stepStart < kStepTime);
+  const bool checked = import_->Check(kStep);
   if (Progress.get_visible() || std::chrono::steady_clock::now() - started_ > kProgressAfter)
     ShowProgress(checked);
   if (!checked) return true;
