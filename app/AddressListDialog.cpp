@@ -8,14 +8,22 @@
 #include <stdexcept>
 
 #include "catalogue/AddressList.h"
+#include "catalogue/CatalogueEntry.h"
+#include "catalogue/ListReader.h"
 #include "text/HandlerGuard.h"
 
 namespace tarvik {
 namespace {
 
-// Addresses checked per step of the main loop: a few milliseconds' work.
+// Rows checked per step of the main loop: a millisecond or two, so that the window paints and
+// takes keys between steps.
 constexpr size_t kStep = 1000;
 constexpr auto kProgressAfter = std::chrono::milliseconds(500);
+// Lists of more lines show their progress from the start.
+constexpr size_t kBigList = 50000;
+// A file bigger than this is not put into the box: a text view takes seconds and many times the
+// file's size in memory for it.
+constexpr size_t kBigFile = 1 << 20;
 
 }  // namespace
 
@@ -52,16 +60,29 @@ AddressListDialog::AddressListDialog(Gtk::Window& owner, Catalogue& catalogue,
 
   FileButton.set_label("_Из файла…");
   FileButton.set_use_underline(true);
-  FileButton.set_tooltip_text("Прочитать адреса из текстового файла (UTF-8 или Windows-1251, CSV)");
+  FileButton.set_tooltip_text(
+      "Прочитать адреса из текстового файла: по адресу в строке или таблица CSV (адрес, тип, "
+      "заметки); UTF-8, UTF-16 или Windows-1251");
+  ListText.set_tooltip_text(
+      "По адресу в строке, или строки из таблицы: адрес, тип, заметки через табуляцию. Адрес без "
+      "http:// получит его; строки с # в начале пропускаются");
   AddButton.set_label("_Добавить");
   AddButton.set_use_underline(true);
   AddButton.set_image_from_icon_name("object-select", Gtk::ICON_SIZE_BUTTON);
   AddButton.set_always_show_image(true);
   CloseButton.set_label("_Закрыть");
   CloseButton.set_use_underline(true);
+  StopButton.set_label("О_становить");
+  StopButton.set_use_underline(true);
+  StopButton.set_tooltip_text("Прервать добавление; каталог останется как был (Escape)");
+  StopButton.set_no_show_all(true);
   buttonRow_.pack_start(FileButton, Gtk::PACK_SHRINK);
   buttonRow_.pack_end(CloseButton, Gtk::PACK_SHRINK);
+  buttonRow_.pack_end(StopButton, Gtk::PACK_SHRINK);
   buttonRow_.pack_end(AddButton, Gtk::PACK_SHRINK);
+  FileNote.set_halign(Gtk::ALIGN_START);
+  FileNote.set_line_wrap(true);
+  FileNote.set_no_show_all(true);
 
   Progress.set_show_text(true);
   Progress.set_no_show_all(true);
@@ -77,6 +98,7 @@ AddressListDialog::AddressListDialog(Gtk::Window& owner, Catalogue& catalogue,
   refusedScroll_.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
   refusedScroll_.set_shadow_type(Gtk::SHADOW_IN);
   refusedScroll_.set_size_request(-1, 90);
+  // The list of refused rows shares what a bigger dialog gives with the box above.
   refusedScroll_.add(RefusedText);
   RefusedLabel.set_no_show_all(true);
   refusedScroll_.set_no_show_all(true);
@@ -85,18 +107,20 @@ AddressListDialog::AddressListDialog(Gtk::Window& owner, Catalogue& catalogue,
   Gtk::Box* content = get_content_area();
   content->set_spacing(6);
   content->pack_start(ListLabel, Gtk::PACK_SHRINK);
+  content->pack_start(FileNote, Gtk::PACK_SHRINK);
   content->pack_start(listScroll_, Gtk::PACK_EXPAND_WIDGET);
   content->pack_start(typeRow_, Gtk::PACK_SHRINK);
   content->pack_start(buttonRow_, Gtk::PACK_SHRINK);
   content->pack_start(Progress, Gtk::PACK_SHRINK);
   content->pack_start(Report, Gtk::PACK_SHRINK);
   content->pack_start(RefusedLabel, Gtk::PACK_SHRINK);
-  content->pack_start(refusedScroll_, Gtk::PACK_SHRINK);
+  content->pack_start(refusedScroll_, Gtk::PACK_EXPAND_WIDGET);
   content->show_all();
 
   // The list box takes Enter for its lines; Escape closes the dialog as "Закрыть" does.
   FileButton.signal_clicked().connect([this] { FileButtonClick(); });
   AddButton.signal_clicked().connect([this] { AddButtonClick(); });
+  StopButton.signal_clicked().connect([this] { StopButtonClick(); });
   CloseButton.signal_clicked().connect([this] {
     if (!Busy()) hide();
   });
@@ -105,25 +129,53 @@ AddressListDialog::AddressListDialog(Gtk::Window& owner, Catalogue& catalogue,
 AddressListDialog::~AddressListDialog() { step_.disconnect(); }
 
 bool AddressListDialog::on_delete_event(GdkEventAny*) {
-  if (!Busy()) hide();
+  // Escape and the close box: the import under way stops; otherwise the dialog goes.
+  if (Busy()) {
+    StopButtonClick();
+  } else {
+    hide();
+  }
   return true;
 }
 
-void AddressListDialog::on_response(int) {
-  // Escape: the dialog goes, unless an import is under way.
-  if (!Busy()) hide();
+void AddressListDialog::on_response(int responseId) {
+  // A close comes as a delete event, which has told what to do already.
+  if (responseId != Gtk::RESPONSE_DELETE_EVENT && !Busy()) hide();
 }
 
 void AddressListDialog::LoadFile(const std::string& path) {
   std::string bytes;
+  const std::string name = Glib::path_get_basename(path);
   try {
     bytes = Glib::file_get_contents(path);
   } catch (const Glib::Error&) {
-    throw std::runtime_error("Cannot open file " + Glib::path_get_basename(path));
+    throw std::runtime_error("Cannot open file " + name);
   }
-  const std::string text = AddressList::DecodeFile(bytes);
+  std::string text = AddressList::DecodeTextFile(std::move(bytes), name);
   fromCsv_ = AddressList::IsCsvName(path);
+  if (text.size() > kBigFile) {
+    HoldFile(std::move(text), name);
+    return;
+  }
+  DropFile();
   ListText.get_buffer()->set_text(text);
+}
+
+void AddressListDialog::HoldFile(std::string text, const std::string& name) {
+  const size_t lines = ListReader::CountLines(text);
+  fileText_ = std::move(text);
+  ListText.get_buffer()->set_text("");
+  ListText.set_sensitive(false);
+  FileNote.set_text("Файл «" + name + "»: строк " + std::to_string(lines) +
+                    ". Он слишком велик, чтобы показать его здесь; «Добавить» добавит его "
+                    "адреса.");
+  FileNote.show();
+}
+
+void AddressListDialog::DropFile() {
+  std::string().swap(fileText_);
+  ListText.set_sensitive(true);
+  FileNote.hide();
 }
 
 void AddressListDialog::FileButtonClick() {
@@ -151,33 +203,57 @@ void AddressListDialog::SetBusy(bool busy) {
   FileButton.set_sensitive(!busy);
   AddButton.set_sensitive(!busy);
   CloseButton.set_sensitive(!busy);
-  if (!busy) Progress.hide();
+  StopButton.set_visible(busy);
+  if (busy) {
+    StopButton.grab_focus();
+  } else {
+    Progress.hide();
+  }
 }
 
 void AddressListDialog::AddButtonClick() {
   if (Busy()) return;
   const bool made = HandlerGuard::Run(showFailure_, [&] {
-    auto lines = AddressList::Lines(ListText.get_buffer()->get_text().raw(), fromCsv_);
-    import_ = std::make_unique<CatalogueImport>(catalogue_, index_, std::move(lines),
-                                                ListType.get_entry_text().raw());
+    const std::string type = ListType.get_entry_text().raw();
+    CatalogueEntry::ToCell(type, "Тип");  // a refused type leaves a held file held
+    // A held file's text goes to the import whole; the box's is copied out of it.
+    std::string list =
+        fileText_.empty() ? ListText.get_buffer()->get_text().raw() : std::move(fileText_);
+    import_ =
+        std::make_unique<CatalogueImport>(catalogue_, index_, std::move(list), fromCsv_, type);
   });
   if (!made) return;
   Report.set_text("");
   started_ = std::chrono::steady_clock::now();
   SetBusy(true);
+  if (import_->Total() > kBigList) ShowProgress(false);
   step_ = Glib::signal_idle().connect(sigc::mem_fun(*this, &AddressListDialog::Step));
+}
+
+void AddressListDialog::StopButtonClick() {
+  if (!Busy()) return;
+  step_.disconnect();
+  // A held file's text is held again, for another "Добавить".
+  std::string list = import_->ReleaseList();
+  if (FileNote.get_visible()) fileText_ = std::move(list);
+  import_.reset();
+  SetBusy(false);
+  Report.set_text("Остановлено: ничего не добавлено.");
+}
+
+void AddressListDialog::ShowProgress(bool saving) {
+  const double total = static_cast<double>(import_->Total());
+  Progress.set_fraction(total > 0 ? import_->Checked() / total : 1.0);
+  Progress.set_text(saving ? "Запись каталога…"
+                           : "Проверено " + std::to_string(import_->Checked()) + " из " +
+                                 std::to_string(import_->Total()));
+  Progress.show();
 }
 
 bool AddressListDialog::Step() {
   const bool checked = import_->Check(kStep);
-  if (std::chrono::steady_clock::now() - started_ > kProgressAfter) {
-    const double total = static_cast<double>(import_->Total());
-    Progress.set_fraction(total > 0 ? import_->Checked() / total : 1.0);
-    Progress.set_text(checked ? "Запись каталога…"
-                              : "Проверено " + std::to_string(import_->Checked()) + " из " +
-                                    std::to_string(import_->Total()));
-    Progress.show();
-  }
+  if (Progress.get_visible() || std::chrono::steady_clock::now() - started_ > kProgressAfter)
+    ShowProgress(checked);
   if (!checked) return true;
   // The save is one step of its own, after the progress bar has been drawn.
   step_ = Glib::signal_timeout().connect(
@@ -204,18 +280,19 @@ void AddressListDialog::Finish() {
   }
   SetBusy(false);
   Report.set_text(CatalogueImport::ReportText(result));
-  std::string refused;
+  RefusedText.get_buffer()->set_text(CatalogueImport::DetailText(result));
+  const bool told = !result.refused.empty() || !result.repeats.empty();
+  RefusedLabel.set_visible(told);
+  refusedScroll_.set_visible(told);
+  // What was refused stays in the box to be mended, under the list's header row so that it is
+  // read the same way again; the rest is in the catalogue now.
   std::string again;
-  for (const auto& r : result.refused) {
-    refused += "строка " + std::to_string(r.line) + ": " + r.text + " — " + r.reason + "\n";
-    again += r.text + "\n";
-  }
-  RefusedText.get_buffer()->set_text(refused);
-  RefusedLabel.set_visible(!result.refused.empty());
-  refusedScroll_.set_visible(!result.refused.empty());
-  // What was refused stays in the box to be mended; the rest is in the catalogue now.
+  if (!result.refused.empty() && !import->Header().empty()) again = import->Header() + "\n";
+  for (const auto& r : result.refused) again += r.text + "\n";
+  DropFile();
   ListText.get_buffer()->set_text(again);
-  fromCsv_ = false;
+  // A header row given back says how to read the rows; without one, a CSV file's rows stay CSV.
+  fromCsv_ = fromCsv_ && !result.refused.empty() && import->Header().empty();
 }
 
 }  // namespace tarvik

@@ -21,10 +21,13 @@
 
 namespace tarvik {
 
-// "Список…": many sites at once. The user pastes or types addresses, one a line, or reads them
-// from a text file; "Добавить" adds the new ones as pending records with the chosen type and
-// saves once. The checking runs in steps from the main loop, so the window never freezes; a
-// progress bar appears when the work takes longer than half a second.
+// "Список…": many sites at once. The user pastes or types addresses, one a line, pastes rows
+// from a spreadsheet, or reads a text or CSV file; "Добавить" adds the new ones as pending
+// records with their own type and notes (the chosen type where a row has none) and saves once.
+// The checking runs in short steps from the main loop, so the window goes on painting; a
+// progress bar appears when the work takes longer than half a second (at once for a big list),
+// and "Остановить" or Escape ends the work with nothing added. A big file is kept as read
+// rather than put into the box, which would take longer than the import itself.
 class AddressListDialog : public Gtk::Dialog {
  public:
   AddressListDialog(Gtk::Window& owner, Catalogue& catalogue, const CatalogueIndex& index,
@@ -42,6 +45,8 @@ class AddressListDialog : public Gtk::Dialog {
   Gtk::Button FileButton;
   Gtk::Button AddButton;
   Gtk::Button CloseButton;
+  Gtk::Button StopButton;
+  Gtk::Label FileNote;  // instead of a big file's text in the box
   Gtk::ProgressBar Progress;
   Gtk::Label Report;
   Gtk::Label RefusedLabel;
@@ -52,6 +57,8 @@ class AddressListDialog : public Gtk::Dialog {
 
   void FileButtonClick();
   void AddButtonClick();
+  // Ends the import under way, if any, with nothing added.
+  void StopButtonClick();
 
  protected:
   bool on_delete_event(GdkEventAny* event) override;
@@ -59,14 +66,19 @@ class AddressListDialog : public Gtk::Dialog {
 
  private:
   bool Step();
+  void ShowProgress(bool saving);
   void Finish();
   void SetBusy(bool busy);
+  void HoldFile(std::string text, const std::string& name);
+  void DropFile();
 
   Catalogue& catalogue_;
   const CatalogueIndex& index_;
   std::function<void()> save_;
   std::function<void(const std::string&)> showFailure_;
   bool fromCsv_ = false;
+  // A big file's text, imported from here instead of from the box.
+  std::string fileText_;
   std::unique_ptr<CatalogueImport> import_;
   std::chrono::steady_clock::time_point started_;
   sigc::connection step_;

@@ -40,7 +40,8 @@ void CataloguePage::BuildCataloguePage(Gtk::Widget& promo) {
   FormLayout::Place(Panel1, Label2, 1, 228);
   FormLayout::Place(Panel1, Memo1, 89, 220, 49, 25);
   FormLayout::Place(Panel1, promo, 8, 264, 145, 425);
-  Panel1.set_focus_chain({&BitBtn1, &Memo1, &EURL, &CType, &Zamet, &BitBtn4, &BitBtn19, &promo});
+  Panel1.set_focus_chain(
+      {&BitBtn1, &Memo1, &EURL, &CType, &Zamet, &BitBtn4, &BitBtn19, &exportButton, &promo});
 
   SingleLineEntry::Attach(EURL);
   AddressBoxPaste::Attach(EURL);
@@ -59,11 +60,17 @@ void CataloguePage::BuildCataloguePage(Gtk::Widget& promo) {
 }
 
 void CataloguePage::BuildCatalogueTools() {
-  // "Список…" under "Добавить" and "Выход"; the remaining count under "Всего записей".
+  // "Список…" and "Экспорт…" under "Добавить" and "Выход"; the remaining count under "Всего
+  // записей".
   BitBtn19.set_label("_Список…");
   BitBtn19.set_use_underline(true);
   BitBtn19.set_tooltip_text("Добавить сразу много адресов: вставить список или прочитать из файла");
-  FormLayout::Place(Panel1, BitBtn19, 1, 189, 154, 25);
+  FormLayout::Place(Panel1, BitBtn19, 1, 189, 75, 25);
+  exportButton.set_label("_Экспорт…");
+  exportButton.set_use_underline(true);
+  exportButton.set_tooltip_text(
+      "Записать показанные записи каталога в файл CSV для таблицы (UTF-8, с заголовками)");
+  FormLayout::Place(Panel1, exportButton, 80, 189, 75, 25);
   Label5.set_xalign(0);
   FormLayout::Place(Panel1, Label5, 1, 247, 161, -1);
 
@@ -89,6 +96,7 @@ void CataloguePage::NameCatalogueControls() {
   AccessibleName::Caption(Label2, Memo1, "Всего записей");
   AccessibleName::Set(base, "База адресов");
   EFind.get_accessible()->set_name("Поиск в каталоге");
+  AccessibleName::Set(exportButton, "Экспорт каталога в файл CSV");
   // The grid inside takes the focus; its scrolled frame is no stop of its own.
   baseScroll.set_can_focus(false);
 }

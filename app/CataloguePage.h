@@ -45,8 +45,9 @@ class CataloguePage {
   Gtk::Label Label2;
   Gtk::ScrolledWindow baseScroll;
   Gtk::TreeView base;
-  Gtk::Button BitBtn19;  // "Список…"
-  Gtk::Label Label5;     // "Осталось: P из N" under the count
+  Gtk::Button BitBtn19;      // "Список…"
+  Gtk::Button exportButton;  // "Экспорт…"
+  Gtk::Label Label5;         // "Осталось: P из N" under the count
   Gtk::Box gridColumn{Gtk::ORIENTATION_VERTICAL};
   Gtk::Box findBar{Gtk::ORIENTATION_HORIZONTAL, 4};
   Gtk::Label EFindLabel;

@@ -6,6 +6,7 @@
 
 #include "app/AddressListDialog.h"
 #include "app/CatalogueEditing.h"
+#include "app/CatalogueExporter.h"
 #include "app/DuplicateQuestion.h"
 #include "app/FailureDisplay.h"
 #include "app/FillControls.h"
@@ -180,6 +181,8 @@ void TForm1::ConnectCatalogue() {
   });
 
   BitBtn19.signal_clicked().connect([this] { Guard([this] { BitBtn19Click(); }); });
+  exporter_ = std::make_unique<tarvik::CatalogueExporter>(
+      *this, exportButton, baseView_->Model(), [this](const std::string& m) { ShowFailure(m); });
   // As the user types, the current record stays while it still matches.
   EFind.signal_changed().connect(
       [this] { Guard([this] { FindInCatalogue(Base(), true, true); }); });

@@ -20,6 +20,7 @@ class TForm2;
 namespace tarvik {
 class AddressCompletion;
 class AddressListDialog;
+class CatalogueExporter;
 class BrowserNavigation;
 class CatalogueEditing;
 class CatalogueView;
@@ -76,6 +77,7 @@ class TForm1 : public Gtk::Window,
   tarvik::CatalogueEditing& Editing() { return *editing_; }
   // The list dialog once "Список…" has opened it.
   tarvik::AddressListDialog* ListDialog() { return listDialog_.get(); }
+  tarvik::CatalogueExporter& Exporter() { return *exporter_; }
 
   Gtk::Notebook PageControl1;
   // The three web views are made before the pages that hold them; the promotional two stand in
@@ -106,6 +108,7 @@ class TForm1 : public Gtk::Window,
   std::unique_ptr<tarvik::CatalogueView> baseView_;
   std::unique_ptr<tarvik::CatalogueEditing> editing_;
   std::unique_ptr<tarvik::AddressListDialog> listDialog_;
+  std::unique_ptr<tarvik::CatalogueExporter> exporter_;
   std::unique_ptr<tarvik::Promotion> promotion_;
   std::unique_ptr<tarvik::BrowserNavigation> navigation_;
   std::unique_ptr<tarvik::SubmissionWalk> walk_;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/SampleCatalogue.h"
+#include "catalogue/AddressList.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueEntry.h"
 #include "catalogue/CatalogueImport.h"
@@ -325,6 +326,56 @@ int Main(int argc, char** argv) {
       Print("catalogue_import_10k", import.program / import.baseline);
       note("catalogue_import_10k", import);
     }
+  }
+
+  // A list of 1,000,000 lines, one in ten a repeat, from its file into an empty catalogue and
+  // saved, against the load of a catalogue of 1,000,000 records: both CPU time.
+  {
+    const std::string listDir = scratch.Path() + "/list1m";
+    const std::string loadDir = scratch.Path() + "/load1m";
+    ::mkdir(listDir.c_str(), 0700);
+    ::mkdir(loadDir.c_str(), 0700);
+    MakeStoredCatalogue(loadDir, 1000000);
+    const std::string listPath = listDir + "/sites.txt";
+    {
+      std::string list = "Адрес\tТип\tЗаметки\n";
+      for (int i = 0; i < 1000000; ++i) {
+        const int site = i % 10 == 9 ? i - 9 : i;
+        list += "www.listed-site" + std::to_string(site) + ".ru/add.php\tкаталог\tиз списка\n";
+      }
+      std::ofstream(listPath, std::ios::binary) << list;
+    }
+    auto programImport = [&] {
+      auto catalogue = std::make_unique<Catalogue>();
+      auto tree = std::make_unique<Gtk::TreeView>();
+      auto view = std::make_unique<CatalogueView>(*tree, *catalogue);
+      CatalogueStore store(listDir);
+      store.SetupGrid(*catalogue);
+      CatalogueIndex index(*catalogue);
+      return CpuSeconds([&] {
+        std::ifstream in(listPath, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        CatalogueImport import(*catalogue, index,
+                               AddressList::DecodeTextFile(std::move(bytes), "sites.txt"), false,
+                               "каталог");
+        while (!import.Check(1000)) {
+        }
+        const auto r = import.Commit(*catalogue, [&] { store.SaveCatalogue(*catalogue); });
+        if (r.added != 900000) throw std::runtime_error("import added " + std::to_string(r.added));
+      });
+    };
+    const int n = std::max(3, repeats / 3);
+    std::vector<double> program, baseline;
+    programImport();
+    ProgramLoad(loadDir);
+    for (int i = 0; i < n; ++i) {
+      program.push_back(programImport());
+      baseline.push_back(ProgramLoad(loadDir));
+    }
+    const Pair import{Median(program), Median(baseline)};
+    Print("catalogue_import_1m", import.program / import.baseline);
+    note("catalogue_import_1m", import);
+    std::system(("rm -rf '" + listDir + "' '" + loadDir + "'").c_str());
   }
 
   // Load time per size; linear growth shows as about 10 per step.

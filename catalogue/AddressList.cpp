@@ -2,6 +2,9 @@
 
 #include <unicode/utf8.h>
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "text/AnsiCodec.h"
 #include "text/TextRules.h"
 
@@ -17,6 +20,66 @@ bool IsValidUtf8(std::string_view bytes) {
     if (c < 0) return false;
   }
   return true;
+}
+
+void AppendUtf8(std::string& out, uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// UTF-16 code units (after the byte-order mark) as UTF-8; a lone surrogate becomes U+FFFD, which
+// the import then refuses as a character the catalogue cannot hold.
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+  std::string out;
+  out.reserve(bytes.size());
+  const auto unit = [&](size_t i) -> uint32_t {
+    const auto b0 = static_cast<unsigned char>(bytes[i]);
+    const auto b1 = static_cast<unsigned char>(bytes[i + 1]);
+    return bigEndian ? (b0 << 8 | b1) : (b1 << 8 | b0);
+  };
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    uint32_t c = unit(i);
+    if (c >= 0xD800 && c < 0xDC00 && i + 3 < bytes.size()) {
+      const uint32_t low = unit(i + 2);
+      if (low >= 0xDC00 && low < 0xE000) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+        i += 2;
+      } else {
+        c = 0xFFFD;
+      }
+    } else if (c >= 0xD800 && c < 0xE000) {
+      c = 0xFFFD;
+    }
+    AppendUtf8(out, c);
+  }
+  return out;
+}
+
+// A text file of any language holds hardly a control character besides tabs and line ends; a
+// spreadsheet's own file, a picture or an archive holds many, and NULs.
+bool LooksBinary(std::string_view text) {
+  const std::string_view sample = text.substr(0, 65536);
+  size_t controls = 0;
+  for (char ch : sample) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == 0) return true;
+    if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') || c == 0x7F)
+      ++controls;
+  }
+  return controls > 8 && controls * 100 > sample.size();
 }
 
 std::string FirstField(std::string_view line) {
@@ -44,11 +107,38 @@ std::string FirstField(std::string_view line) {
 }  // namespace
 
 std::string AddressList::DecodeFile(std::string_view bytes) {
+  if (bytes.substr(0, 2) == "\xFF\xFE") return Utf16ToUtf8(bytes.substr(2), false);
+  if (bytes.substr(0, 2) == "\xFE\xFF") return Utf16ToUtf8(bytes.substr(2), true);
   if (IsValidUtf8(bytes)) {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
     return std::string(bytes);
   }
   return AnsiCodec::ToUtf8(bytes);
+}
+
+std::string AddressList::DecodeTextFile(std::string bytes, std::string_view fileName) {
+  const std::string name(fileName);
+  if (bytes.empty()) throw std::runtime_error("Файл «" + name + "» пуст: в нём нет адресов");
+  const bool utf16 = bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0;
+  if (!utf16 && LooksBinary(bytes)) {
+    throw std::runtime_error("Файл «" + name +
+                             "» не текстовый: в нём двоичные данные. Сохраните список как текст "
+                             "(CSV или TXT) и прочитайте его снова");
+  }
+  std::string text;
+  if (!utf16 && bytes.compare(0, 3, "\xEF\xBB\xBF") != 0 && IsValidUtf8(bytes)) {
+    // The common case keeps its one copy: a list of 50 MB is not doubled.
+    text = std::move(bytes);
+  } else {
+    text = DecodeFile(bytes);
+    std::string().swap(bytes);
+  }
+  if (utf16 && LooksBinary(text)) {
+    throw std::runtime_error("Файл «" + name +
+                             "» не текстовый: в нём двоичные данные. Сохраните список как текст "
+                             "(CSV или TXT) и прочитайте его снова");
+  }
+  return text;
 }
 
 std::vector<std::string> AddressList::Lines(std::string_view utf8, bool csv) {
@@ -70,6 +160,31 @@ std::vector<std::string> AddressList::Lines(std::string_view utf8, bool csv) {
 bool AddressList::IsCsvName(std::string_view fileName) {
   if (fileName.size() < 4) return false;
   return TextRules::AsciiLower(fileName.substr(fileName.size() - 4)) == ".csv";
+}
+
+std::string AddressList::WithScheme(std::string_view address) {
+  const std::string_view text = TextRules::Trim(address);
+  if (text.empty() || text.find("://") != std::string_view::npos) return std::string(address);
+  // The host runs to the first "/", "?" or "#"; a port may follow it.
+  std::string_view host = text.substr(0, text.find_first_of("/?#"));
+  if (const size_t colon = host.find(':'); colon != std::string_view::npos) {
+    const std::string_view port = host.substr(colon + 1);
+    if (port.empty() ||
+        !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      return std::string(address);
+    host = host.substr(0, colon);
+  }
+  // Letters (of any script), digits, hyphens and dots, with a dot inside: what a domain is.
+  if (host.empty() || host.find('.') == std::string_view::npos || host.front() == '.' ||
+      host.back() == '.' || host.front() == '-' || host.find("..") != std::string_view::npos)
+    return std::string(address);
+  for (char ch : host) {
+    const auto c = static_cast<unsigned char>(ch);
+    const bool ok = c >= 0x80 || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+                    (c >= 'A' && c <= 'Z') || c == '-' || c == '.';
+    if (!ok) return std::string(address);
+  }
+  return "http://" + std::string(text);
 }
 
 }  // namespace tarvik

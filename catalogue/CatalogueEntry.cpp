@@ -127,7 +127,17 @@ void CatalogueEntry::Add(Catalogue& catalogue, const std::string& urlUtf8,
 
 void CatalogueEntry::AddPending(Catalogue& catalogue, const std::vector<std::string>& urlCells,
                                 const std::string& typeCell) {
+  AddRecords(catalogue, std::vector<std::string>(urlCells),
+             std::vector<std::string>(urlCells.size(), typeCell),
+             std::vector<std::string>(urlCells.size()));
+}
+
+void CatalogueEntry::AddRecords(Catalogue& catalogue, std::vector<std::string>&& urlCells,
+                                std::vector<std::string>&& typeCells,
+                                std::vector<std::string>&& notesCells) {
   if (urlCells.empty()) return;
+  if (typeCells.size() != urlCells.size() || notesCells.size() != urlCells.size())
+    throw std::logic_error("Records with cells missing");
   const int t = Records(catalogue).TrailingRow();
   if (t < 0) throw std::logic_error("The catalogue grid has no trailing row");
   const int added = static_cast<int>(urlCells.size());
@@ -145,10 +155,16 @@ void CatalogueEntry::AddPending(Catalogue& catalogue, const std::vector<std::str
       for (int i = 0; i < added; ++i) cells[t + i] = cell(i);
     });
   };
+  auto move = [&](int column, std::vector<std::string>& from) {
+    catalogue.EditColumn(column, [&](std::vector<std::string>& cells) {
+      for (int i = 0; i < added; ++i) cells[t + i] = std::move(from[i]);
+    });
+    std::vector<std::string>().swap(from);
+  };
   fill(Catalogue::kIndex, [t](int i) { return std::to_string(t + i); });
-  fill(Catalogue::kUrl, [&](int i) { return urlCells[i]; });
-  fill(Catalogue::kType, [&](int) { return typeCell; });
-  fill(Catalogue::kNotes, [](int) { return std::string(); });
+  move(Catalogue::kUrl, urlCells);
+  move(Catalogue::kType, typeCells);
+  move(Catalogue::kNotes, notesCells);
   fill(Catalogue::kDate, [](int) { return Records::MarkerOf(RecordState::kPending); });
   catalogue.SetCountText(CountTextWith(catalogue.CountText(), std::to_string(t + added - 1)));
 }

@@ -48,6 +48,12 @@ class CatalogueEntry {
   // would take the catalogue beyond Catalogue::kMaxRecords is refused whole, and nothing changes.
   static void AddPending(Catalogue& catalogue, const std::vector<std::string>& urlCells,
                          const std::string& typeCell);
+
+  // As AddPending, each record with its own type and notes (cell bytes); the cells are moved
+  // into the grid, so a list of millions is not held twice.
+  static void AddRecords(Catalogue& catalogue, std::vector<std::string>&& urlCells,
+                         std::vector<std::string>&& typeCells,
+                         std::vector<std::string>&& notesCells);
 };
 
 }  // namespace tarvik

@@ -2,13 +2,40 @@
 
 #include <array>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
+#include "catalogue/AddressList.h"
 #include "catalogue/CatalogueEntry.h"
 #include "catalogue/SiteAddress.h"
 #include "text/AnsiCodec.h"
 
 namespace tarvik {
+namespace {
+
+uint64_t HashOf(const std::string& key) {
+  const uint64_t hash = std::hash<std::string>()(key);
+  return hash == 0 ? 1 : hash;
+}
+
+bool IsAscii(const std::string& text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80 || c == '\0' || c == '\r' || c == '\n') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+const std::string& CatalogueImport::CellOf(const std::string& utf8, const char* boxName,
+                                           Cached& cached) {
+  // Most rows of a list repeat the type and the notes of the row before, and most texts are
+  // ASCII: neither needs the code-page converter, which costs more than all the rest of a row.
+  if (utf8 == cached.utf8) return cached.cell;
+  cached.cell = IsAscii(utf8) ? utf8 : CatalogueEntry::ToCell(utf8, boxName);
+  cached.utf8 = utf8;
+  return cached.cell;
+}
 
 CatalogueImport::CatalogueImport(const Catalogue& catalogue, const CatalogueIndex& index,
                                  std::vector<std::string> addressesUtf8,
@@ -16,43 +43,163 @@ CatalogueImport::CatalogueImport(const Catalogue& catalogue, const CatalogueInde
     : catalogue_(catalogue),
       index_(index),
       addresses_(std::move(addressesUtf8)),
+      total_(addresses_.size()),
       typeCell_(CatalogueEntry::ToCell(typeUtf8, "Тип")) {}
 
+CatalogueImport::CatalogueImport(const Catalogue& catalogue, const CatalogueIndex& index,
+                                 std::string listUtf8, bool csvFile, const std::string& typeUtf8)
+    : catalogue_(catalogue),
+      index_(index),
+      text_(std::move(listUtf8)),
+      reader_(std::make_unique<ListReader>(text_, csvFile)),
+      total_(ListReader::CountLines(text_)),
+      typeCell_(CatalogueEntry::ToCell(typeUtf8, "Тип")) {}
+
+CatalogueImport::~CatalogueImport() = default;
+
+size_t CatalogueImport::Checked() const {
+  if (done_) return total_;
+  if (reader_) return std::min(total_, static_cast<size_t>(reader_->LinesRead()));
+  return next_;
+}
+
+std::string CatalogueImport::ReleaseList() {
+  reader_.reset();
+  done_ = true;
+  return std::move(text_);
+}
+
+std::string CatalogueImport::Header() const {
+  return reader_ ? std::string(reader_->Header()) : std::string();
+}
+
+char CatalogueImport::Separator() const { return reader_ ? reader_->Separator() : 0; }
+
+bool CatalogueImport::NextRow(ListReader::Row& row) {
+  if (reader_) return reader_->Next(row);
+  if (next_ >= addresses_.size()) return false;
+  row.line = static_cast<int>(next_) + 1;
+  row.address = addresses_[next_];
+  row.source = addresses_[next_];
+  row.type.clear();
+  row.notes.clear();
+  ++next_;
+  return true;
+}
+
 bool CatalogueImport::Check(size_t count) {
-  for (; count > 0 && checked_ < addresses_.size(); --count, ++checked_) {
-    const std::string& address = addresses_[checked_];
-    const int line = static_cast<int>(checked_) + 1;
-    if (!SiteAddress::IsWebAddress(address)) {
-      result_.refused.push_back({line, address, "не адрес http:// или https://"});
-      continue;
-    }
-    if (auto bad = AnsiCodec::FirstUnencodable(address)) {
-      result_.refused.push_back(
-          {line, address, "символ «" + *bad + "» нельзя сохранить в каталоге"});
-      continue;
-    }
-    std::string key = SiteAddress::Key(address);
-    if (index_.FindKey(key) || !keysInList_.insert(std::move(key)).second) {
-      ++result_.present;
-      continue;
-    }
-    accepted_.push_back(AnsiCodec::FromUtf8(address));
+  if (urls_.capacity() == 0 && total_ > 0) {
+    // Address space only: pages are touched as rows are accepted.
+    urls_.reserve(total_);
+    types_.reserve(total_);
+    notes_.reserve(total_);
+    lines_.reserve(total_);
   }
-  return checked_ == addresses_.size();
+  for (; count > 0 && !done_; --count) {
+    if (!NextRow(row_)) {
+      done_ = true;
+      break;
+    }
+    CheckRow(row_);
+  }
+  return done_;
+}
+
+void CatalogueImport::Refuse(const ListReader::Row& row, std::string reason) {
+  ++result_.refusedCount;
+  if (result_.refused.size() < kMaxListed)
+    result_.refused.push_back({row.line, std::string(row.source), std::move(reason)});
+}
+
+void CatalogueImport::CheckRow(const ListReader::Row& row) {
+  if (row.address.empty()) return Refuse(row, "нет адреса");
+  const std::string address = AddressList::WithScheme(row.address);
+  const std::string key = SiteAddress::WebAddressKey(address);
+  if (key.empty()) return Refuse(row, "не адрес http:// или https://");
+  const bool ascii = IsAscii(address);
+  if (!ascii) {
+    if (auto bad = AnsiCodec::FirstUnencodable(address))
+      return Refuse(row, "символ «" + *bad + "» нельзя сохранить в каталоге");
+  }
+  std::string type = typeCell_;
+  std::string notes;
+  try {
+    if (!row.type.empty()) type = CellOf(row.type, "Тип", lastType_);
+    if (!row.notes.empty()) notes = CellOf(row.notes, "Заметки", lastNotes_);
+  } catch (const std::runtime_error& e) {
+    lastType_ = lastNotes_ = Cached();
+    return Refuse(row, e.what());
+  }
+  if (const auto record = index_.FindKey(key)) {
+    ++result_.present;
+    if (result_.repeats.size() < kMaxListed)
+      result_.repeats.push_back({row.line, address, *record, 0});
+    return;
+  }
+  if (const int earlier = EarlierLine(key)) {
+    ++result_.repeated;
+    if (result_.repeats.size() < kMaxListed)
+      result_.repeats.push_back({row.line, address, 0, earlier});
+    return;
+  }
+  urls_.push_back(ascii ? address : AnsiCodec::FromUtf8(address));
+  types_.push_back(std::move(type));
+  notes_.push_back(std::move(notes));
+  lines_.push_back(row.line);
+}
+
+int CatalogueImport::EarlierLine(const std::string& key) {
+  if (slotHash_.empty()) {
+    // Room for every line of the list at once: no growing while a million rows go in.
+    size_t slots = 1024;
+    while (slots < total_ * 2) slots *= 2;
+    slotHash_.assign(slots, 0);
+    slotRow_.assign(slots, 0);
+  }
+  if ((used_ + 1) * 2 > slotHash_.size()) {
+    // Doubling keeps the table at most half full.
+    std::vector<uint64_t> hashes(std::max<size_t>(1024, slotHash_.size() * 2), 0);
+    std::vector<uint32_t> rows(hashes.size(), 0);
+    const size_t mask = hashes.size() - 1;
+    for (size_t i = 0; i < slotHash_.size(); ++i) {
+      if (!slotHash_[i]) continue;
+      size_t s = slotHash_[i] & mask;
+      while (hashes[s]) s = (s + 1) & mask;
+      hashes[s] = slotHash_[i];
+      rows[s] = slotRow_[i];
+    }
+    slotHash_ = std::move(hashes);
+    slotRow_ = std::move(rows);
+  }
+  const uint64_t hash = HashOf(key);
+  const size_t mask = slotHash_.size() - 1;
+  size_t s = hash & mask;
+  for (; slotHash_[s]; s = (s + 1) & mask) {
+    if (slotHash_[s] != hash) continue;
+    const size_t accepted = slotRow_[s] - 1;
+    if (SiteAddress::Key(AnsiCodec::ToUtf8(urls_[accepted])) == key) return lines_[accepted];
+  }
+  // This row is accepted next: its index is the accepted count so far.
+  slotHash_[s] = hash;
+  slotRow_[s] = static_cast<uint32_t>(urls_.size() + 1);
+  ++used_;
+  return 0;
 }
 
 CatalogueImport::Result CatalogueImport::Commit(Catalogue& catalogue,
                                                 const std::function<void()>& save) {
-  Check(addresses_.size());
+  while (!Check(65536)) {
+  }
   if (&catalogue != &catalogue_) throw std::logic_error("Import into another catalogue");
-  if (accepted_.empty()) return result_;
+  if (urls_.empty()) return result_;
 
   const int trailing = catalogue.RowCount() - 1;
   std::array<std::string, Catalogue::kColumnCount> trailingCells;
   for (int c = 0; c < Catalogue::kColumnCount; ++c) trailingCells[c] = catalogue.Cell(c, trailing);
   const std::string countText = catalogue.CountText();
 
-  CatalogueEntry::AddPending(catalogue, accepted_, typeCell_);
+  const int added = static_cast<int>(urls_.size());
+  CatalogueEntry::AddRecords(catalogue, std::move(urls_), std::move(types_), std::move(notes_));
   try {
     save();
   } catch (...) {
@@ -62,14 +209,42 @@ CatalogueImport::Result CatalogueImport::Commit(Catalogue& catalogue,
     catalogue.SetCountText(countText);
     throw;
   }
-  result_.added = static_cast<int>(accepted_.size());
+  result_.added = added;
   return result_;
 }
 
 std::string CatalogueImport::ReportText(const Result& result) {
-  return "Добавлено: " + std::to_string(result.added) +
-         ", уже были в базе: " + std::to_string(result.present) +
-         ", отклонено: " + std::to_string(result.refused.size());
+  std::string text = "Добавлено: " + std::to_string(result.added) +
+                     ", уже были в базе: " + std::to_string(result.present);
+  if (result.repeated > 0) text += ", повторов в списке: " + std::to_string(result.repeated);
+  const int refused = std::max(result.refusedCount, static_cast<int>(result.refused.size()));
+  return text + ", отклонено: " + std::to_string(refused);
+}
+
+std::string CatalogueImport::DetailText(const Result& result) {
+  // Refusals and repeats in the order of the list.
+  std::string text;
+  size_t r = 0, p = 0;
+  while (r < result.refused.size() || p < result.repeats.size()) {
+    const bool refusal =
+        p >= result.repeats.size() ||
+        (r < result.refused.size() && result.refused[r].line <= result.repeats[p].line);
+    if (refusal) {
+      const auto& f = result.refused[r++];
+      text += "строка " + std::to_string(f.line) + ": " + f.text + " — " + f.reason + "\n";
+    } else {
+      const auto& d = result.repeats[p++];
+      text += "строка " + std::to_string(d.line) + ": " + d.text + " — " +
+              (d.record ? "уже в базе: запись " + std::to_string(d.record)
+                        : "повтор строки " + std::to_string(d.earlierLine)) +
+              "\n";
+    }
+  }
+  const int refused = std::max(result.refusedCount, static_cast<int>(result.refused.size()));
+  const int untold = refused + result.present + result.repeated -
+                     static_cast<int>(result.refused.size() + result.repeats.size());
+  if (untold > 0) text += "…и ещё строк: " + std::to_string(untold) + "\n";
+  return text;
 }
 
 }  // namespace tarvik

@@ -1,58 +1,114 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueIndex.h"
+#include "catalogue/ListReader.h"
 
 namespace tarvik {
 
-// A whole list of addresses into the catalogue: each new http/https address becomes a pending
-// record, in the order given; addresses already in the catalogue, or earlier in the list, are
-// skipped; lines the catalogue cannot hold, or that are no http/https address, are refused.
-// The checking goes in steps, so a window can show its progress meanwhile.
+// A whole list of sites into the catalogue: each new http/https address becomes a pending
+// record, in the order given, with the type and notes its row gives (the chosen type where the
+// row has none); a bare domain is read as http. Addresses already in the catalogue, or earlier
+// in the list, are skipped and told with the record or the line they repeat; rows the catalogue
+// cannot hold, or with no http/https address, are refused. The checking goes in steps, so a
+// window can show its progress meanwhile.
 class CatalogueImport {
  public:
+  // Rows told one by one; beyond this many only their count is kept, so that a list of
+  // millions of bad lines costs no more memory than it holds.
+  static constexpr size_t kMaxListed = 10000;
+
   struct Refusal {
-    int line;  // the address's place in the list, from 1
+    int line;  // where the row starts in the list, counting every line from 1
     std::string text;
     std::string reason;
   };
+  struct Repeat {
+    int line;
+    std::string text;  // the address
+    int record;        // the record that holds the site, or 0
+    int earlierLine;   // else the line of the list that had it first
+  };
   struct Result {
     int added = 0;
-    int present = 0;  // in the catalogue already, or earlier in the list
-    std::vector<Refusal> refused;
+    int present = 0;   // in the catalogue already
+    int repeated = 0;  // earlier in the list
+    int refusedCount = 0;
+    std::vector<Refusal> refused;  // the first kMaxListed of them
+    std::vector<Repeat> repeats;   // the first kMaxListed of both kinds
   };
 
   // `typeUtf8` is checked at once (std::runtime_error with the user's message).
   CatalogueImport(const Catalogue& catalogue, const CatalogueIndex& index,
                   std::vector<std::string> addressesUtf8, const std::string& typeUtf8);
+  // A list as pasted or read from a file (see ListReader); `csvFile` when it is a CSV file's.
+  CatalogueImport(const Catalogue& catalogue, const CatalogueIndex& index, std::string listUtf8,
+                  bool csvFile, const std::string& typeUtf8);
+  ~CatalogueImport();
 
-  // Checks up to `count` more addresses; true once all are checked.
+  // Checks up to `count` more rows; true once all are checked.
   bool Check(size_t count);
-  size_t Checked() const { return checked_; }
-  size_t Total() const { return addresses_.size(); }
+  // Lines of the list checked so far, and all of them.
+  size_t Checked() const;
+  size_t Total() const { return total_; }
 
-  // Checks what is left, adds the accepted addresses and saves once with `save`. A failing save
+  // Checks what is left, adds the accepted rows and saves once with `save`. A failing save
   // takes the added records out again, so the grid matches the files, which the store's save
   // leaves as they were; the failure goes on to the caller.
   Result Commit(Catalogue& catalogue, const std::function<void()>& save);
 
-  // "Добавлено: N, уже были в базе: M, отклонено: K".
+  // Gives the list's text back (a list given as text), leaving nothing to check.
+  std::string ReleaseList();
+
+  // The list's header row and separator (see ListReader), for giving refused rows back.
+  std::string Header() const;
+  char Separator() const;
+
+  // "Добавлено: N, уже были в базе: M, отклонено: K", with ", повторов в списке: R" before
+  // "отклонено" when the list repeats itself.
   static std::string ReportText(const Result& result);
+  // One line for each row told: "строка L: text — why".
+  static std::string DetailText(const Result& result);
 
  private:
+  struct Cached {
+    std::string utf8;
+    std::string cell;
+  };
+  // A type's or notes' cell bytes (CatalogueEntry::ToCell), kept for the rows after.
+  static const std::string& CellOf(const std::string& utf8, const char* boxName, Cached& cached);
+  bool NextRow(ListReader::Row& row);
+  void CheckRow(const ListReader::Row& row);
+  void Refuse(const ListReader::Row& row, std::string reason);
+  // The line of an earlier accepted row with the same key, or 0 (remembering this one).
+  int EarlierLine(const std::string& key);
+
   const Catalogue& catalogue_;
   const CatalogueIndex& index_;
   std::vector<std::string> addresses_;
+  std::string text_;
+  std::unique_ptr<ListReader> reader_;
+  size_t total_ = 0;
+  size_t next_ = 0;  // of addresses_
+  bool done_ = false;
   std::string typeCell_;
-  size_t checked_ = 0;
-  std::unordered_set<std::string> keysInList_;
-  std::vector<std::string> accepted_;  // cell bytes
+  ListReader::Row row_;
+  Cached lastType_, lastNotes_;
+  // Accepted rows as cells, and where each stood.
+  std::vector<std::string> urls_, types_, notes_;
+  std::vector<int> lines_;
+  // The list's own keys: an open-addressing table of (hash, accepted index + 1); a hash match is
+  // confirmed against the accepted address, so no key string is kept per row.
+  std::vector<uint64_t> slotHash_;
+  std::vector<uint32_t> slotRow_;
+  size_t used_ = 0;
   Result result_;
 };
 

@@ -18,10 +18,7 @@ Url Read(std::string_view utf8) {
   return url;
 }
 
-}  // namespace
-
-std::string SiteAddress::Key(std::string_view utf8) {
-  const Url url = Read(utf8);
+std::string KeyOf(const Url& url) {
   const std::string_view host = Url::WithoutWww(url.Host());
   if (host.empty()) return {};
 
@@ -50,14 +47,29 @@ std::string SiteAddress::Key(std::string_view utf8) {
   return key;
 }
 
+bool HasBlank(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) <= ' ') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string SiteAddress::Key(std::string_view utf8) { return KeyOf(Read(utf8)); }
+
+std::string SiteAddress::WebAddressKey(std::string_view utf8) {
+  const std::string_view text = TextRules::Trim(utf8);
+  if (HasBlank(text)) return {};
+  const Url url(text);
+  return url.IsWeb() ? KeyOf(url) : std::string();
+}
+
 bool SiteAddress::IsWebAddress(std::string_view utf8) {
   // No blank inside: the browser would drop a line break or keep a space, either way another
   // address than the line shows.
   const std::string_view text = TextRules::Trim(utf8);
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) <= ' ') return false;
-  }
-  return Url(text).IsWeb();
+  return !HasBlank(text) && Url(text).IsWeb();
 }
 
 }  // namespace tarvik

@@ -18,6 +18,10 @@ class SiteAddress {
 
   // Whether the text is an http: or https: address with a host, as a list to import must hold.
   static bool IsWebAddress(std::string_view utf8);
+
+  // Key() of a text for which IsWebAddress() holds, or empty when it does not: one reading of
+  // the address for both, as a list of a million lines wants.
+  static std::string WebAddressKey(std::string_view utf8);
 };
 
 }  // namespace tarvik

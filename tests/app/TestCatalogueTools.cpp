@@ -178,13 +178,13 @@ TEST_F(CatalogueToolsTest, AThousandPastedWithAHundredStoredAddsNineHundredPendi
   }
 
   // A second pass finds them all in the catalogue; refused lines are listed and kept.
-  dialog->ListText.get_buffer()->set_text("http://new500.ru\nwww.no-scheme.ru\nhttp://日本.jp\n");
+  dialog->ListText.get_buffer()->set_text("http://new500.ru\nftp://no-scheme.ru\nhttp://日本.jp\n");
   dialog->AddButton.clicked();
   ASSERT_TRUE(PumpUntil([&] { return !dialog->Busy(); }));
   EXPECT_EQ(dialog->Report.get_text(), "Добавлено: 0, уже были в базе: 1, отклонено: 2");
-  EXPECT_EQ(dialog->ListText.get_buffer()->get_text(), "www.no-scheme.ru\nhttp://日本.jp\n");
+  EXPECT_EQ(dialog->ListText.get_buffer()->get_text(), "ftp://no-scheme.ru\nhttp://日本.jp\n");
   const std::string refused = dialog->RefusedText.get_buffer()->get_text();
-  EXPECT_NE(refused.find("строка 2: www.no-scheme.ru"), std::string::npos) << refused;
+  EXPECT_NE(refused.find("строка 2: ftp://no-scheme.ru"), std::string::npos) << refused;
   EXPECT_EQ(loaded.RowCount(), form->Base().RowCount());
 }
 

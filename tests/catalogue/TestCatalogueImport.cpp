@@ -70,14 +70,15 @@ TEST_F(CatalogueImportTest, AThousandWithAHundredPresentAddsNineHundredThatLoadB
 }
 
 TEST_F(CatalogueImportTest, RefusesWhatIsNoWebAddressOrCannotBeStoredAndSkipsRepeats) {
-  const auto result = Import({"http://new.ru/", "site.ru", "http://new.ru", "ftp://files.ru/",
+  const auto result = Import({"http://new.ru/", "site", "http://new.ru", "ftp://files.ru/",
                               "http://日本.jp/", "http://www.old.ru", "https://пример.рф/"},
                              "каталог");
   EXPECT_EQ(result.added, 2);
-  EXPECT_EQ(result.present, 2);
+  EXPECT_EQ(result.present, 1);
+  EXPECT_EQ(result.repeated, 1);
   ASSERT_EQ(result.refused.size(), 3u);
   EXPECT_EQ(result.refused[0].line, 2);
-  EXPECT_EQ(result.refused[0].text, "site.ru");
+  EXPECT_EQ(result.refused[0].text, "site");
   EXPECT_EQ(result.refused[1].text, "ftp://files.ru/");
   EXPECT_EQ(result.refused[2].text, "http://日本.jp/");
   EXPECT_NE(result.refused[2].reason.find("日"), std::string::npos);
@@ -85,6 +86,64 @@ TEST_F(CatalogueImportTest, RefusesWhatIsNoWebAddressOrCannotBeStoredAndSkipsRep
   EXPECT_EQ(grid.Cell(Catalogue::kUrl, 2), "http://new.ru/");
   EXPECT_EQ(grid.Cell(Catalogue::kUrl, 3), AnsiCodec::FromUtf8("https://пример.рф/"));
   EXPECT_EQ(grid.Cell(Catalogue::kIndex, 3), "3");
+}
+
+TEST_F(CatalogueImportTest, ASemicolonCsvKeepsTypesAndNotesAndTellsEachSkippedLineWhy) {
+  const std::string csv =
+      "# выгрузка\r\n"
+      "Адрес;Тип;Заметки\r\n"
+      "catalog-two.ru;поисковик;\"вход через почту; ответ за неделю\"\r\n"
+      "\r\n"
+      "www.catalog-three.ru/submit;;без типа\r\n"
+      "http://old.ru;каталог;\r\n"
+      "https://catalog-two.ru/;рейтинг;\r\n"
+      "не адрес;каталог;\r\n"
+      "http://four.ru;тип ☺;\r\n"
+      ";;одни заметки\r\n";
+  CatalogueImport import(grid, index, csv, true, "рейтинг(счетчик)");
+  EXPECT_EQ(import.Total(), 10u);
+  EXPECT_EQ(import.Header(), "Адрес;Тип;Заметки");
+  const auto result = import.Commit(grid, [this] { store.SaveCatalogue(grid); });
+  EXPECT_EQ(CatalogueImport::ReportText(result),
+            "Добавлено: 2, уже были в базе: 1, повторов в списке: 1, отклонено: 3");
+  EXPECT_EQ(CatalogueImport::DetailText(result),
+            "строка 6: http://old.ru — уже в базе: запись 1\n"
+            "строка 7: https://catalog-two.ru/ — повтор строки 3\n"
+            "строка 8: не адрес;каталог; — не адрес http:// или https://\n"
+            "строка 9: http://four.ru;тип ☺; — Символ «☺» нельзя сохранить в каталоге (поле "
+            "«Тип»)\n"
+            "строка 10: ;;одни заметки — нет адреса\n");
+
+  Catalogue loaded;
+  CatalogueStore(dir.Path()).LoadCatalogue(loaded);
+  ASSERT_EQ(loaded.RowCount(), 5);
+  const auto utf8 = [&](int column, int row) {
+    return AnsiCodec::ToUtf8(loaded.Cell(column, row));
+  };
+  EXPECT_EQ(utf8(Catalogue::kUrl, 2), "http://catalog-two.ru");
+  EXPECT_EQ(utf8(Catalogue::kType, 2), "поисковик");
+  EXPECT_EQ(utf8(Catalogue::kNotes, 2), "вход через почту; ответ за неделю");
+  EXPECT_EQ(utf8(Catalogue::kUrl, 3), "http://www.catalog-three.ru/submit");
+  EXPECT_EQ(utf8(Catalogue::kType, 3), "рейтинг(счетчик)");
+  EXPECT_EQ(utf8(Catalogue::kNotes, 3), "без типа");
+  EXPECT_EQ(utf8(Catalogue::kDate, 3), " ");
+  EXPECT_EQ(utf8(Catalogue::kIndex, 3), "3");
+}
+
+TEST_F(CatalogueImportTest, RowsBeyondTheListedOnesAreCountedNotKept) {
+  std::string list;
+  const int bad = static_cast<int>(CatalogueImport::kMaxListed) + 5;
+  for (int i = 0; i < bad; ++i) list += "плохая строка\n";
+  list += "http://good.ru\n";
+  CatalogueImport import(grid, index, list, false, "каталог");
+  while (!import.Check(1000)) EXPECT_LE(import.Checked(), import.Total());
+  const auto result = import.Commit(grid, [] {});
+  EXPECT_EQ(result.added, 1);
+  EXPECT_EQ(result.refusedCount, bad);
+  EXPECT_EQ(result.refused.size(), CatalogueImport::kMaxListed);
+  EXPECT_EQ(result.refused.back().line, static_cast<int>(CatalogueImport::kMaxListed));
+  const std::string detail = CatalogueImport::DetailText(result);
+  EXPECT_EQ(detail.substr(detail.rfind("…")), "…и ещё строк: 5\n");
 }
 
 }  // namespace

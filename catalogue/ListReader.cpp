@@ -1,0 +1,293 @@
+#include "catalogue/ListReader.h"
+
+#include <unicode/unistr.h>
+
+#include <cstring>
+#include <vector>
+
+#include "catalogue/AddressList.h"
+#include "catalogue/SiteAddress.h"
+#include "text/TextRules.h"
+
+namespace tarvik {
+namespace {
+
+// How far a quote may run before it is taken for a stray one: a cell of a spreadsheet is never
+// this long, and a lone quote must not swallow the rest of a list of millions.
+constexpr size_t kMaxQuoted = 65536;
+// The lines looked at to tell how the list separates its fields.
+constexpr int kSampleLines = 50;
+
+enum class Name { kNone, kAddress, kType, kNotes, kOther };
+
+Name NameOf(std::string_view cell) {
+  if (cell.substr(0, 3) == "\xEF\xBB\xBF") cell.remove_prefix(3);
+  std::string lower;
+  icu::UnicodeString::fromUTF8(icu::StringPiece(cell.data(), static_cast<int32_t>(cell.size())))
+      .toLower()
+      .toUTF8String(lower);
+  std::string_view name = TextRules::Trim(lower);
+  if (!name.empty() && name.back() == ':') name.remove_suffix(1);
+  static const struct {
+    const char* text;
+    Name name;
+  } kNames[] = {
+      {"адрес", Name::kAddress},
+      {"адрес (url)", Name::kAddress},
+      {"адреса", Name::kAddress},
+      {"адрес сайта", Name::kAddress},
+      {"url", Name::kAddress},
+      {"сайт", Name::kAddress},
+      {"сайты", Name::kAddress},
+      {"ссылка", Name::kAddress},
+      {"домен", Name::kAddress},
+      {"address", Name::kAddress},
+      {"site", Name::kAddress},
+      {"website", Name::kAddress},
+      {"link", Name::kAddress},
+      {"domain", Name::kAddress},
+      {"тип", Name::kType},
+      {"вид", Name::kType},
+      {"категория", Name::kType},
+      {"type", Name::kType},
+      {"category", Name::kType},
+      {"kind", Name::kType},
+      {"заметки", Name::kNotes},
+      {"заметка", Name::kNotes},
+      {"примечание", Name::kNotes},
+      {"примечания", Name::kNotes},
+      {"комментарий", Name::kNotes},
+      {"комментарии", Name::kNotes},
+      {"описание", Name::kNotes},
+      {"notes", Name::kNotes},
+      {"note", Name::kNotes},
+      {"comment", Name::kNotes},
+      {"comments", Name::kNotes},
+      {"description", Name::kNotes},
+      {"№", Name::kOther},
+      {"номер", Name::kOther},
+      {"n", Name::kOther},
+      {"no", Name::kOther},
+      {"id", Name::kOther},
+      {"дата", Name::kOther},
+      {"дата регистрации", Name::kOther},
+      {"date", Name::kOther},
+      {"ссылку поставили?", Name::kOther},
+      {"ответ", Name::kOther},
+  };
+  for (const auto& n : kNames) {
+    if (name == n.text) return n.name;
+  }
+  return Name::kNone;
+}
+
+bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
+
+}  // namespace
+
+ListReader::ListReader(std::string_view utf8, bool csvFile) : text_(utf8) { Detect(csvFile); }
+
+size_t ListReader::CountLines(std::string_view utf8) {
+  size_t lines = 0;
+  const size_t size = utf8.size();
+  for (size_t i = 0; i < size; ++i) {
+    if (utf8[i] == '\n' || (utf8[i] == '\r' && (i + 1 >= size || utf8[i + 1] != '\n'))) ++lines;
+  }
+  return lines + (size > 0 && !IsLineBreak(utf8[size - 1]));
+}
+
+size_t ListReader::LineEnd(size_t at) const {
+  const char* p = text_.data() + at;
+  const char* end = text_.data() + text_.size();
+  while (p < end && !IsLineBreak(*p)) ++p;
+  return static_cast<size_t>(p - text_.data());
+}
+
+size_t ListReader::PastLineEnd(size_t at) {
+  if (at >= text_.size()) return text_.size();
+  ++line_;
+  return at + (text_.compare(at, 2, "\r\n") == 0 ? 2 : 1);
+}
+
+char ListReader::SeparatorAt(size_t at, size_t lineEnd) const {
+  if (separator_ != ',' && separator_ != ';') return separator_;
+  const char* line = text_.data() + at;
+  const size_t length = lineEnd - at;
+  if (std::memchr(line, separator_, length)) return separator_;
+  const char other = separator_ == ',' ? ';' : ',';
+  return std::memchr(line, other, length) ? other : separator_;
+}
+
+bool ListReader::ReadField(char separator, std::string* into) {
+  const size_t size = text_.size();
+  while (pos_ < size && (text_[pos_] == ' ' || (text_[pos_] == '\t' && separator != '\t'))) ++pos_;
+  if (pos_ < size && text_[pos_] == '"') {
+    // A quoted field; "" inside stands for one quote, line breaks inside belong to it.
+    std::string field;
+    const size_t limit = std::min(size, pos_ + kMaxQuoted);
+    size_t i = pos_ + 1;
+    bool closed = false;
+    for (; i < limit; ++i) {
+      if (text_[i] == '"') {
+        if (i + 1 < size && text_[i + 1] == '"') {
+          field += '"';
+          ++i;
+        } else {
+          closed = true;
+          break;
+        }
+      } else {
+        field += text_[i];
+      }
+    }
+    if (closed) {
+      for (size_t j = pos_; j < i; ++j) {
+        if (text_[j] == '\n' || (text_[j] == '\r' && (j + 1 >= size || text_[j + 1] != '\n')))
+          ++line_;
+      }
+      pos_ = i + 1;
+      // Whatever stands between the closing quote and the separator is dropped.
+      while (pos_ < size && text_[pos_] != separator && !IsLineBreak(text_[pos_])) ++pos_;
+      if (into) *into = std::string(TextRules::Trim(field));
+      if (pos_ < size && text_[pos_] == separator) {
+        ++pos_;
+        return true;
+      }
+      return false;
+    }
+  }
+  const size_t start = pos_;
+  while (pos_ < size && text_[pos_] != separator && !IsLineBreak(text_[pos_])) ++pos_;
+  if (into) *into = std::string(TextRules::Trim(text_.substr(start, pos_ - start)));
+  if (pos_ < size && text_[pos_] == separator) {
+    ++pos_;
+    return true;
+  }
+  return false;
+}
+
+void ListReader::Detect(bool csvFile) {
+  // The first lines tell the separator: a TAB anywhere means cells copied from a spreadsheet;
+  // a comma or a semicolon counts only in a CSV file or under a header row, since an address
+  // may hold either.
+  size_t first = std::string_view::npos;
+  int tabs = 0, semicolons = 0, commas = 0;
+  for (size_t at = 0, sampled = 0; at < text_.size() && sampled < kSampleLines;) {
+    const size_t end = LineEnd(at);
+    const std::string_view line = TextRules::Trim(text_.substr(at, end - at));
+    if (!line.empty() && line.front() != '#') {
+      if (first == std::string_view::npos) first = at;
+      tabs += line.find('\t') != std::string_view::npos;
+      semicolons += line.find(';') != std::string_view::npos;
+      commas += line.find(',') != std::string_view::npos;
+      ++sampled;
+    }
+    at = end + (text_.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+  }
+  if (first == std::string_view::npos) return;
+  const char csv = semicolons == 0 && commas == 0 ? 0 : semicolons >= commas ? ';' : ',';
+
+  // The first row's cells, as each candidate separator would read them.
+  const auto cellsOf = [&](char separator) {
+    std::vector<std::string> cells;
+    const size_t savedPos = pos_;
+    const int savedLine = line_;
+    const char savedSeparator = separator_;
+    separator_ = separator;
+    pos_ = first;
+    if (separator == 0) {
+      cells.emplace_back(TextRules::Trim(text_.substr(first, LineEnd(first) - first)));
+    } else {
+      const char used = SeparatorAt(first, LineEnd(first));
+      for (bool more = true; more;) {
+        cells.emplace_back();
+        more = ReadField(used, &cells.back());
+      }
+    }
+    header_ = text_.substr(first, pos_ - first);
+    pos_ = savedPos;
+    line_ = savedLine;
+    separator_ = savedSeparator;
+    return cells;
+  };
+  const auto isHeader = [](const std::vector<std::string>& cells) {
+    bool named = false;
+    for (const auto& cell : cells) {
+      if (SiteAddress::IsWebAddress(AddressList::WithScheme(cell))) return false;
+      named = named || NameOf(cell) != Name::kNone;
+    }
+    return named;
+  };
+
+  separator_ = tabs > 0 ? '\t' : csvFile ? csv : 0;
+  std::vector<std::string> cells = cellsOf(separator_);
+  if (separator_ == 0 && csv != 0 && !isHeader(cells)) {
+    std::vector<std::string> csvCells = cellsOf(csv);
+    if (isHeader(csvCells)) {
+      separator_ = csv;
+      cells = std::move(csvCells);
+    } else {
+      cells = cellsOf(0);
+    }
+  }
+  if (!isHeader(cells)) {
+    header_ = {};
+    return;
+  }
+  headerStart_ = first;
+  addressColumn_ = 0;
+  typeColumn_ = notesColumn_ = -1;
+  for (int i = static_cast<int>(cells.size()) - 1; i >= 0; --i) {
+    switch (NameOf(cells[i])) {
+      case Name::kAddress:
+        addressColumn_ = i;
+        break;
+      case Name::kType:
+        typeColumn_ = i;
+        break;
+      case Name::kNotes:
+        notesColumn_ = i;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+bool ListReader::Next(Row& row) {
+  while (pos_ < text_.size()) {
+    const size_t start = pos_;
+    const size_t lineEnd = LineEnd(start);
+    const std::string_view trimmed = TextRules::Trim(text_.substr(start, lineEnd - start));
+    if (trimmed.empty() || trimmed.front() == '#' || start == headerStart_) {
+      pos_ = PastLineEnd(lineEnd);
+      continue;
+    }
+    row.line = line_;
+    row.address.clear();
+    row.type.clear();
+    row.notes.clear();
+    if (separator_ == 0) {
+      row.address.assign(trimmed);
+      row.source = trimmed;
+      pos_ = PastLineEnd(lineEnd);
+      return true;
+    }
+    const char separator = SeparatorAt(start, lineEnd);
+    for (int column = 0;; ++column) {
+      std::string* into = column == addressColumn_ ? &row.address
+                          : column == typeColumn_  ? &row.type
+                          : column == notesColumn_ ? &row.notes
+                                                   : nullptr;
+      if (!ReadField(separator, into)) break;
+    }
+    row.source = text_.substr(start, pos_ - start);
+    pos_ = PastLineEnd(pos_);
+    // A row of empty cells is a blank row.
+    if (row.address.empty() && row.type.empty() && row.notes.empty()) continue;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace tarvik
