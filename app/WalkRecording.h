@@ -8,6 +8,7 @@
 #include "browser/SubmissionWalk.h"
 #include "browser/TCppWebBrowser.h"
 #include "catalogue/AnswerLog.h"
+#include "catalogue/RowStates.h"
 
 namespace tarvik {
 
@@ -27,6 +28,11 @@ class WalkRecording {
 
   const AnswerLog& Log() const { return log_; }
 
+  // Each record's state for the grid: read from the log by ReadStates(), then kept up with the
+  // walk's answers.
+  const RowStates& States() const { return states_; }
+  void ReadStates();
+
  private:
   void Record(int number, const std::string& address, WalkAnswer answer);
   std::string Password() const;
@@ -35,6 +41,7 @@ class WalkRecording {
   BrowserNavigation& navigation_;
   std::function<void(const std::string&)> failure_;
   AnswerLog log_;
+  RowStates states_;
 };
 
 }  // namespace tarvik

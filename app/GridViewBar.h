@@ -1,0 +1,63 @@
+#pragma once
+
+#include <gtkmm/box.h>
+#include <gtkmm/checkbutton.h>
+#include <gtkmm/comboboxtext.h>
+#include <gtkmm/label.h>
+#include <sigc++/connection.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "catalogue/CatalogueView.h"
+#include "catalogue/GridWidths.h"
+#include "catalogue/RowStates.h"
+
+namespace tarvik {
+
+// The line above the grid that chooses what it shows: records of one state (все / ожидают /
+// отложены / сделаны) and of one type, sorted by a column either way. It also keeps the
+// columns' widths between runs and, once the window is on screen, gives the grid all its rows.
+class GridViewBar : public Gtk::Box {
+ public:
+  GridViewBar();
+  ~GridViewBar() override;
+
+  // Connects the controls to the grid and puts the widths kept on it; the grid shows only its
+  // first screenful of rows until ShowAllRows(). `failure` shows what cannot be kept.
+  void Attach(CatalogueView& view, const GridWidths& widths,
+              std::function<void(const std::string&)> failure);
+  // Every row, tinted by `states` (which must outlive the bar), and the grid's names.
+  void ShowAllRows(const RowStates& states);
+  void NameControls();
+
+  Gtk::Label stateLabel;
+  Gtk::ComboBoxText stateFilter;
+  Gtk::Label typeLabel;
+  Gtk::ComboBoxText typeFilter;
+  Gtk::Label sortLabel;
+  Gtk::ComboBoxText sortColumn;
+  Gtk::CheckButton sortDescending;
+
+ private:
+  void Apply();   // the controls' choice to the grid
+  void Follow();  // the grid's criteria (a title clicked) to the controls
+  void FillTypes();
+  void QueueTypes();
+  void WidthsChanged();
+  void SaveWidths();
+
+  CatalogueView* view_ = nullptr;
+  const GridWidths* widths_ = nullptr;
+  std::function<void(const std::string&)> failure_;
+  // The type filter's items after "все типы", as the type cells hold them.
+  std::vector<std::string> types_;
+  bool following_ = false;
+  bool typesQueued_ = false;
+  sigc::connection saveWidths_;
+  sigc::connection typesIdle_;
+  sigc::connection rowsChanged_;
+};
+
+}  // namespace tarvik
