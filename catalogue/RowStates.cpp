@@ -19,7 +19,7 @@ void RowStates::Answered(int number, AnswerLog::Kind kind) {
 }
 
 RowStates::State RowStates::Of(int row) const {
-  if (row < 1 || row >= catalogue_.RowCount()) return State::kPending;
+  if (row < 1 || row + 1 >= catalogue_.RowCount()) return State::kPending;
   switch (Records::StateOf(catalogue_.Cell(Catalogue::kDate, row))) {
     case RecordState::kPending:
       return State::kPending;
