@@ -39,9 +39,9 @@ GridViewBar::GridViewBar() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4) {
   sortDescending.set_label("по _убыванию");
   sortDescending.set_use_underline(true);
   sortColumn.set_tooltip_text("Порядок строк на экране; в файлах записи остаются по номерам");
-  for (Gtk::Widget* w : std::initializer_list<Gtk::Widget*>{
-           &stateLabel, &stateFilter, &typeLabel, &typeFilter, &sortLabel, &sortColumn,
-           &sortDescending})
+  for (Gtk::Widget* w :
+       std::initializer_list<Gtk::Widget*>{&stateLabel, &stateFilter, &typeLabel, &typeFilter,
+                                           &sortLabel, &sortColumn, &sortDescending})
     pack_start(*w, Gtk::PACK_SHRINK);
   set_focus_chain({&stateFilter, &typeFilter, &sortColumn, &sortDescending});
 }
@@ -103,8 +103,8 @@ void GridViewBar::NameControls() {
 void GridViewBar::Apply() {
   if (following_ || !view_) return;
   CatalogueOrder::Criteria criteria;
-  criteria.state = static_cast<CatalogueOrder::StateFilter>(
-      std::max(stateFilter.get_active_row_number(), 0));
+  criteria.state =
+      static_cast<CatalogueOrder::StateFilter>(std::max(stateFilter.get_active_row_number(), 0));
   const int type = typeFilter.get_active_row_number();
   if (type > 0 && type <= static_cast<int>(types_.size())) criteria.type = types_[type - 1];
   criteria.sortColumn = std::max(sortColumn.get_active_row_number(), 0);

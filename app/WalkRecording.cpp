@@ -62,9 +62,13 @@ void WalkRecording::Record(int number, const std::string& address, WalkAnswer an
   }
 }
 
-void WalkRecording::ReadStates() {
-  // What the log cannot tell (a damaged line) the start page reports; the grid goes without it.
-  states_.Load(log_.Read().entries);
+const RowStates& WalkRecording::States() {
+  if (!statesRead_) {
+    statesRead_ = true;
+    // A damaged line the start page reports; the grid goes without it.
+    states_.Load(log_.Read().entries);
+  }
+  return states_;
 }
 
 std::string WalkRecording::StartPageHtml() const {

@@ -28,10 +28,9 @@ class WalkRecording {
 
   const AnswerLog& Log() const { return log_; }
 
-  // Each record's state for the grid: read from the log by ReadStates(), then kept up with the
-  // walk's answers.
-  const RowStates& States() const { return states_; }
-  void ReadStates();
+  // Each record's state for the grid: the log is read the first time they are asked for (not
+  // before the window's first paint), and they keep up with the walk's answers from then on.
+  const RowStates& States();
 
  private:
   void Record(int number, const std::string& address, WalkAnswer answer);
@@ -42,6 +41,7 @@ class WalkRecording {
   std::function<void(const std::string&)> failure_;
   AnswerLog log_;
   RowStates states_;
+  bool statesRead_ = false;
 };
 
 }  // namespace tarvik

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdlib>
 
-#include "catalogue/RegistrationDate.h"
 #include "catalogue/Records.h"
+#include "catalogue/RegistrationDate.h"
 
 namespace tarvik {
 namespace {
@@ -26,10 +26,9 @@ const std::array<unsigned char, 256>& Weights() {
 
 bool TextLess(const std::string& a, const std::string& b) {
   const auto& w = Weights();
-  return std::lexicographical_compare(
-      a.begin(), a.end(), b.begin(), b.end(), [&w](char x, char y) {
-        return w[static_cast<unsigned char>(x)] < w[static_cast<unsigned char>(y)];
-      });
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [&w](char x, char y) {
+    return w[static_cast<unsigned char>(x)] < w[static_cast<unsigned char>(y)];
+  });
 }
 
 // A number cell as its number; a cell that is none goes after all numbers.
@@ -57,8 +56,8 @@ long DateKey(const std::string& cell, RegistrationDate::Order order) {
 }  // namespace
 
 bool CatalogueOrder::Criteria::operator==(const Criteria& other) const {
-  return sortColumn == other.sortColumn && descending == other.descending &&
-         state == other.state && type == other.type;
+  return sortColumn == other.sortColumn && descending == other.descending && state == other.state &&
+         type == other.type;
 }
 
 bool CatalogueOrder::IsRecordOrder(const Criteria& criteria) {

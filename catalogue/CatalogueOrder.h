@@ -11,7 +11,8 @@ namespace tarvik {
 // It only chooses and orders grid rows; the files and the record numbers stay as they are.
 class CatalogueOrder {
  public:
-  enum class StateFilter { kAll, kPending, kDeclined, kDone };  // все / ожидают / отложены / сделаны
+  // все / ожидают / отложены / сделаны
+  enum class StateFilter { kAll, kPending, kDeclined, kDone };
 
   struct Criteria {
     int sortColumn = Catalogue::kIndex;

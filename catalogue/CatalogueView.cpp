@@ -156,8 +156,8 @@ void CatalogueView::ShowSortIndicator() {
     // Record order is the list's own: no arrow for it.
     const bool sorted = c == criteria.sortColumn && (c != Catalogue::kIndex || criteria.descending);
     columns_[c].set_sort_indicator(sorted);
-    if (sorted) columns_[c].set_sort_order(criteria.descending ? Gtk::SORT_DESCENDING
-                                                               : Gtk::SORT_ASCENDING);
+    if (sorted)
+      columns_[c].set_sort_order(criteria.descending ? Gtk::SORT_DESCENDING : Gtk::SORT_ASCENDING);
   }
 }
 
@@ -182,7 +182,7 @@ bool CatalogueView::QueryTooltip(int x, int y, bool keyboard,
   if (c == Catalogue::kDate && states_ && row + 1 < catalogue_.RowCount()) {
     const Glib::ustring state = RowStates::Word(states_->Of(row));
     text = Records::StateOf(catalogue_.Cell(c, row)) == RecordState::kDone ? text + " — " + state
-                                                                            : state;
+                                                                           : state;
   }
   // Blanks say nothing; the tooltip is for what the cell cannot show.
   if (text.find_first_not_of(" ") == Glib::ustring::npos) return false;

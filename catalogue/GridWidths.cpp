@@ -64,8 +64,8 @@ void GridWidths::Save(const Widths& widths) const {
                                G_FILE_SET_CONTENTS_CONSISTENT, 0600, &raw);
   GErrorPtr error(raw);
   if (!written) {
-    throw std::runtime_error("Ширина столбцов не сохранена: файл " + file_ +
-                             " не записан" + (error ? std::string(": ") + error->message : ""));
+    throw std::runtime_error("Ширина столбцов не сохранена: файл " + file_ + " не записан" +
+                             (error ? std::string(": ") + error->message : ""));
   }
 }
 

@@ -107,10 +107,10 @@ TEST_F(GridViewBarTest, StatesShowAndFiltersAndSortingLeaveTheFilesAsTheyAre) {
     bool descending;
     std::vector<int> rows;
   } cases[] = {
-      {1, nullptr, Catalogue::kIndex, false, {2, 5}},           // ожидают
-      {2, nullptr, Catalogue::kIndex, false, {4}},              // отложены
-      {3, nullptr, Catalogue::kUrl, false, {1, 3, 6}},          // сделаны, by address
-      {0, "каталог", Catalogue::kUrl, true, {6, 3, 1, 4}},      // every state, one type
+      {1, nullptr, Catalogue::kIndex, false, {2, 5}},       // ожидают
+      {2, nullptr, Catalogue::kIndex, false, {4}},          // отложены
+      {3, nullptr, Catalogue::kUrl, false, {1, 3, 6}},      // сделаны, by address
+      {0, "каталог", Catalogue::kUrl, true, {6, 3, 1, 4}},  // every state, one type
       {0, "поисковик", Catalogue::kIndex, true, {5, 2}},
       {0, nullptr, Catalogue::kDate, false, {2, 5, 4, 1, 3, 6}},
       {0, nullptr, Catalogue::kIndex, false, {1, 2, 3, 4, 5, 6}},

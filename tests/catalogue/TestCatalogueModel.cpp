@@ -253,7 +253,8 @@ TEST_F(CatalogueModelTest, ASortedFilteredListMapsItsRowsAndIsSortedAgainAfterAn
   // Records 2, 1, 3 by address; 4 is done; the trailing row 5 last.
   const auto listed = [&] {
     std::vector<int> rows;
-    for (const auto& row : base.get_model()->children()) rows.push_back(view->Model()->GridRow(row.gobj()));
+    for (const auto& row : base.get_model()->children())
+      rows.push_back(view->Model()->GridRow(row.gobj()));
     return rows;
   };
   EXPECT_EQ(listed(), (std::vector<int>{2, 1, 3, 5}));

@@ -27,13 +27,13 @@ class CatalogueOrderTest : public ::testing::Test {
       const char* date;  // UTF-8; " " pending, "  " declined
     };
     const Row rows[] = {
-        {"http://ёлка.рф", "каталог", "03.02.2026"},  // 1
-        {"http://Bravo.ru", "рейтинг", " "},          // 2
-        {"http://ель.рф", "каталог", "  "},           // 3
-        {"http://alpha.ru", "каталог", "15.01.2026"}, // 4
-        {"http://bravo.ru", "поисковик", " "},        // 5
-        {"http://яблоко.рф", "рейтинг", "не дата"},   // 6
-        {"http://Ель.рф", "каталог", "01.03.2025"},   // 7
+        {"http://ёлка.рф", "каталог", "03.02.2026"},   // 1
+        {"http://Bravo.ru", "рейтинг", " "},           // 2
+        {"http://ель.рф", "каталог", "  "},            // 3
+        {"http://alpha.ru", "каталог", "15.01.2026"},  // 4
+        {"http://bravo.ru", "поисковик", " "},         // 5
+        {"http://яблоко.рф", "рейтинг", "не дата"},    // 6
+        {"http://Ель.рф", "каталог", "01.03.2025"},    // 7
     };
     for (const Row& row : rows) CatalogueEntry::Add(grid, row.url, row.type, "");
     for (int n = 1; n <= 7; ++n)

@@ -118,7 +118,10 @@ TEST_F(CatalogueViewTest, RowsAreTintedByTheirStateAndTheDateColumnNamesIt) {
   states.Load({refused});
   view->ShowStates(states);
   const std::vector<std::pair<bool, std::string>> expected = {
-      {false, "ожидает"}, {true, "отложен"}, {true, "зарегистрирован"}, {true, "не буду"},
+      {false, "ожидает"},
+      {true, "отложен"},
+      {true, "зарегистрирован"},
+      {true, "не буду"},
       {false, ""}};  // the trailing row is no record
   for (int listRow = 0; listRow < 5; ++listRow) {
     SCOPED_TRACE(listRow);
@@ -129,8 +132,8 @@ TEST_F(CatalogueViewTest, RowsAreTintedByTheirStateAndTheDateColumnNamesIt) {
   path.push_back(2);
   base.get_column(Catalogue::kDate)
       ->cell_set_cell_data(view->Model(), view->Model()->get_iter(path), false, false);
-  auto* date = dynamic_cast<Gtk::CellRendererText*>(
-      base.get_column(Catalogue::kDate)->get_cells().at(0));
+  auto* date =
+      dynamic_cast<Gtk::CellRendererText*>(base.get_column(Catalogue::kDate)->get_cells().at(0));
   EXPECT_EQ(date->property_text().get_value(), "01.12.2026");
   test::PumpPending();
 }

@@ -31,9 +31,10 @@ TEST(GridWidths, KeptWidthsComeBackAndTheFilesOtherGroupsStay) {
 TEST(GridWidths, WidthsThatMakeNoSenseAreNotUsed) {
   test::TempDir dir;
   const GridWidths widths(dir.File("settings.ini"));
-  for (const char* line : {"column_widths=20;140;70;90;100;\n", "column_widths=20;140;70;90;100;105;7;\n",
-                           "column_widths=20;0;70;90;100;105;\n", "column_widths=20;140;70;90;100;99999;\n",
-                           "column_widths=широкие\n"}) {
+  for (const char* line :
+       {"column_widths=20;140;70;90;100;\n", "column_widths=20;140;70;90;100;105;7;\n",
+        "column_widths=20;0;70;90;100;105;\n", "column_widths=20;140;70;90;100;99999;\n",
+        "column_widths=широкие\n"}) {
     SCOPED_TRACE(line);
     dir.Write("settings.ini", std::string("[grid]\n") + line);
     std::string problem;

@@ -35,8 +35,9 @@ TEST(RowStates, TheDateCellAndTheLastAnswerTellTheState) {
   // set back to pending since; 5: done with no answer in the log (marked by hand, or an older
   // version).
   states.Load({Answer(3, Kind::kPostponed), Answer(3, Kind::kRefused), Answer(4, Kind::kRefused),
-               Answer(4, Kind::kRegistered), Answer(1, Kind::kRefused), Answer(900, Kind::kRefused)});
-  const std::vector<State> expected = {State::kPending, State::kPending, State::kPostponed,
+               Answer(4, Kind::kRegistered), Answer(1, Kind::kRefused),
+               Answer(900, Kind::kRefused)});
+  const std::vector<State> expected = {State::kPending, State::kPending,    State::kPostponed,
                                        State::kRefused, State::kRegistered, State::kRegistered,
                                        State::kPending};
   for (int row = 0; row < grid.RowCount(); ++row) {
