@@ -53,7 +53,7 @@ GridViewBar::~GridViewBar() {
   if (saveWidths_.connected()) {
     saveWidths_.disconnect();
     try {
-      if (view_ && widths_) widths_->Save(view_->Widths());
+      widths_.Save(pendingWidths_);
     } catch (const std::exception& e) {
       std::cerr << "tarvik: " << e.what() << std::endl;
     }
@@ -63,7 +63,7 @@ GridViewBar::~GridViewBar() {
 void GridViewBar::Attach(CatalogueView& view, const GridWidths& widths,
                          std::function<void(const std::string&)> failure) {
   view_ = &view;
-  widths_ = &widths;
+  widths_ = widths;
   failure_ = std::move(failure);
   view.Model()->HoldRows(kFirstRows);
   std::string problem;
@@ -156,6 +156,7 @@ void GridViewBar::FillTypes() {
 }
 
 void GridViewBar::WidthsChanged() {
+  pendingWidths_ = view_->Widths();
   saveWidths_.disconnect();
   saveWidths_ = Glib::signal_timeout().connect(
       [this] {
@@ -165,6 +166,6 @@ void GridViewBar::WidthsChanged() {
       kWidthsSaveDelayMs);
 }
 
-void GridViewBar::SaveWidths() { widths_->Save(view_->Widths()); }
+void GridViewBar::SaveWidths() { widths_.Save(pendingWidths_); }
 
 }  // namespace tarvik

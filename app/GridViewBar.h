@@ -49,7 +49,10 @@ class GridViewBar : public Gtk::Box {
   void SaveWidths();
 
   CatalogueView* view_ = nullptr;
-  const GridWidths* widths_ = nullptr;
+  // Copies: the window's view and project go before its pages, and so before the bar, which
+  // still keeps a width dragged just before the close.
+  GridWidths widths_{std::string()};
+  GridWidths::Widths pendingWidths_{};
   std::function<void(const std::string&)> failure_;
   // The type filter's items after "все типы", as the type cells hold them.
   std::vector<std::string> types_;
