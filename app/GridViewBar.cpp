@@ -8,10 +8,10 @@
 #include <iostream>
 #include <set>
 
+#include "app/FailureDisplay.h"
 #include "browser/AccessibleName.h"
 #include "catalogue/Records.h"
 #include "text/AnsiCodec.h"
-#include "text/HandlerGuard.h"
 
 namespace tarvik {
 namespace {
@@ -60,12 +60,17 @@ GridViewBar::~GridViewBar() {
   }
 }
 
-void GridViewBar::Attach(CatalogueView& view, const GridWidths& widths,
-                         std::function<void(const std::string&)> failure) {
+void GridViewBar::Attach(CatalogueView& view, const GridWidths& widths, LaterSteps& later,
+                         WalkRecording& recording) {
   view_ = &view;
   widths_ = widths;
-  failure_ = std::move(failure);
+  failure_ = [this](const std::string& message) { ShowFailure(message); };
   view.Model()->HoldRows(kFirstRows);
+  // The step after the first paint and the window's answer to the window manager: a view takes
+  // 100,000 rows in a tenth of a second, too long to keep the first paint waiting.
+  later.Add([this, &recording] {
+    HandlerGuard::Run(failure_, [&] { ShowAllRows(recording.States()); });
+  });
   std::string problem;
   if (const auto kept = widths.Load(&problem)) view.SetWidths(*kept);
   // The form-filling choice, kept in the same file, tells the user of a damaged one.
@@ -91,6 +96,10 @@ void GridViewBar::ShowAllRows(const RowStates& states) {
   // Named only now: an accessible of the grid is told of each cell the view takes.
   AccessibleName::Set(view_->View(), "База адресов");
   view_->NameTitles();
+}
+
+void GridViewBar::ShowFailure(const std::string& message) {
+  FailureDisplay::Show(dynamic_cast<Gtk::Window*>(get_toplevel()), message);
 }
 
 void GridViewBar::NameControls() {

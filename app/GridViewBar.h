@@ -6,13 +6,15 @@
 #include <gtkmm/label.h>
 #include <sigc++/connection.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/LaterSteps.h"
+#include "app/WalkRecording.h"
 #include "catalogue/CatalogueView.h"
 #include "catalogue/GridWidths.h"
 #include "catalogue/RowStates.h"
+#include "text/HandlerGuard.h"
 
 namespace tarvik {
 
@@ -24,12 +26,12 @@ class GridViewBar : public Gtk::Box {
   GridViewBar();
   ~GridViewBar() override;
 
-  // Connects the controls to the grid and puts the widths kept on it; the grid shows only its
-  // first screenful of rows until ShowAllRows(). `failure` shows what cannot be kept.
-  void Attach(CatalogueView& view, const GridWidths& widths,
-              std::function<void(const std::string&)> failure);
-  // Every row, tinted by `states` (which must outlive the bar), and the grid's names.
-  void ShowAllRows(const RowStates& states);
+  // Connects the controls to the grid and puts the widths kept on it. Until the window is on
+  // screen and has answered, the grid shows only its first screenful of rows: a later step gives
+  // it all of them, with their states from `recording`, which must outlive the bar. Call before
+  // the catalogue is loaded, and after the later steps that must come before the rows.
+  void Attach(CatalogueView& view, const GridWidths& widths, LaterSteps& later,
+              WalkRecording& recording);
   void NameControls();
 
   Gtk::Label stateLabel;
@@ -41,6 +43,8 @@ class GridViewBar : public Gtk::Box {
   Gtk::CheckButton sortDescending;
 
  private:
+  void ShowAllRows(const RowStates& states);
+  void ShowFailure(const std::string& message);
   void Apply();   // the controls' choice to the grid
   void Follow();  // the grid's criteria (a title clicked) to the controls
   void FillTypes();
@@ -53,7 +57,7 @@ class GridViewBar : public Gtk::Box {
   // still keeps a width dragged just before the close.
   GridWidths widths_{std::string()};
   GridWidths::Widths pendingWidths_{};
-  std::function<void(const std::string&)> failure_;
+  HandlerGuard::Show failure_;
   // The type filter's items after "все типы", as the type cells hold them.
   std::vector<std::string> types_;
   bool following_ = false;

@@ -53,8 +53,7 @@ TForm1::TForm1(const std::string& dataDir) : project_(std::make_unique<tarvik::P
   PageControl1.set_current_page(kCataloguePage);
   // The first paint waits for no size or style of the pages behind the first one.
   later_.Add([this] { Guard([this] { BuildLaterPages(); }); });
-  // The grid is painted with its first rows; all of them come once the window answers.
-  later_.Add([this] { Guard([this] { viewBar.ShowAllRows(recording_->States()); }); });
+  viewBar.Attach(*baseView_, project_->Widths(), later_, *recording_);
   FormCreate();
   // After the load: a grid with an accessible announces every cell to it when it gets its rows.
   NameControls();
@@ -69,8 +68,6 @@ TForm1::~TForm1() {
 void TForm1::MakeParts() {
   tarvik::Project& p = *project_;
   baseView_ = std::make_unique<tarvik::CatalogueView>(base, p.Base());
-  viewBar.Attach(*baseView_, p.Widths(),
-                 [this](const std::string& message) { ShowFailure(message); });
   ShowProfile(p.Texts());
   promotion_ = std::make_unique<tarvik::Promotion>(*CppWebBrowser2, *CppWebBrowser3);
   navigation_ = std::make_unique<tarvik::BrowserNavigation>(
