@@ -1,5 +1,7 @@
 #include "app/CataloguePage.h"
 
+#include <algorithm>
+
 #include "app/AddressBoxPaste.h"
 #include "app/FormLayout.h"
 #include "browser/AccessibleName.h"
@@ -53,6 +55,7 @@ void CataloguePage::BuildCataloguePage(Gtk::Widget& promo) {
   baseScroll.set_size_request(-1, -1);
   baseScroll.add(base);
   gridColumn.pack_start(findBar, Gtk::PACK_SHRINK);
+  gridColumn.pack_start(viewBar, Gtk::PACK_SHRINK);
   gridColumn.pack_start(baseScroll, Gtk::PACK_EXPAND_WIDGET);
   TabSheet1.pack_start(gridColumn, Gtk::PACK_EXPAND_WIDGET);
   TabSheet1.pack_end(Panel1, Gtk::PACK_SHRINK);
@@ -94,9 +97,10 @@ void CataloguePage::NameCatalogueControls() {
   AccessibleName::Caption(Label1, CType, "Тип");
   AccessibleName::Caption(ZametLabel, Zamet, "Заметки");
   AccessibleName::Caption(Label2, Memo1, "Всего записей");
-  AccessibleName::Set(base, "База адресов");
+  // The grid itself is named once it has all its rows (GridViewBar::ShowAllRows).
   EFind.get_accessible()->set_name("Поиск в каталоге");
   AccessibleName::Set(exportButton, "Экспорт каталога в файл CSV");
+  viewBar.NameControls();
   // The grid inside takes the focus; its scrolled frame is no stop of its own.
   baseScroll.set_can_focus(false);
 }
@@ -113,14 +117,22 @@ void CataloguePage::HideFindBar() {
 }
 
 bool CataloguePage::FindInCatalogue(const Catalogue& catalogue, bool forward, bool includeCurrent) {
+  auto* model = dynamic_cast<CatalogueModel*>(base.get_model().get());
+  if (!model) return false;
   Gtk::TreeModel::Path path;
   Gtk::TreeViewColumn* column = nullptr;
   base.get_cursor(path, column);
-  const int cursorRow = path.empty() ? 0 : path[0] + 1;
+  const int cursorRow = path.empty() ? 0 : std::max(model->GridRow(model->get_iter(path)), 0);
   const CatalogueSearch search(EFind.get_text().raw());
-  const auto row = search.Next(catalogue, cursorRow, forward, includeCurrent);
+  auto row = search.Next(catalogue, cursorRow, forward, includeCurrent);
+  // A match the filter hides is passed over; once round the records is enough.
+  const auto first = row;
+  while (row && model->PathOf(*row).empty()) {
+    row = search.Next(catalogue, *row, forward, false);
+    if (row == first) row.reset();
+  }
   if (row) {
-    const auto found = CatalogueView::PathOfRow(*row);
+    const auto found = model->PathOf(*row);
     base.set_cursor(found);
     base.scroll_to_row(found, 0.5);
   }

@@ -10,6 +10,7 @@
 #include <gtkmm/textview.h>
 #include <gtkmm/treeview.h>
 
+#include "app/GridViewBar.h"
 #include "catalogue/Catalogue.h"
 
 namespace tarvik {
@@ -28,7 +29,8 @@ class CataloguePage {
   void ShowFindBar(bool selectAll);
   void HideFindBar();
   // Moves the grid's cursor to the next (or previous) record whose address or notes hold the find
-  // field's text, from the cursor's record (or the one after it); false when there is none.
+  // field's text, from the cursor's record (or the one after it), in record order and among the
+  // rows the grid shows; false when there is none.
   bool FindInCatalogue(const Catalogue& catalogue, bool forward, bool includeCurrent);
 
   Gtk::Box TabSheet1{Gtk::ORIENTATION_HORIZONTAL};
@@ -53,6 +55,7 @@ class CataloguePage {
   Gtk::Label EFindLabel;
   Gtk::Entry EFind;
   Gtk::Label findStatus;
+  GridViewBar viewBar;  // what the grid shows: state, type, order
 
  private:
   void BuildCatalogueTools();

@@ -8,6 +8,7 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueIndex.h"
 #include "catalogue/CatalogueStore.h"
+#include "catalogue/GridWidths.h"
 #include "catalogue/RecordEdits.h"
 #include "formfill/FillSettings.h"
 #include "profile/PasswordStore.h"
@@ -35,6 +36,8 @@ class Project {
   ProfileStore& Profile() { return profile_; }
   ProfileModel& Texts() { return texts_; }
   FillSettings& Settings() { return settings_; }
+  // The grid's column widths, in the same settings file.
+  GridWidths& Widths() { return widths_; }
 
   // The catalogue's start-up work: the grid's header, then the files when count.rtf exists.
   void LoadCatalogue();
@@ -62,6 +65,7 @@ class Project {
   ProfileStore profile_;
   ProfileModel texts_;
   FillSettings settings_;
+  GridWidths widths_{settings_.File()};
 };
 
 }  // namespace tarvik

@@ -54,6 +54,7 @@ TForm1::TForm1(const std::string& dataDir) : project_(std::make_unique<tarvik::P
   PageControl1.set_current_page(kCataloguePage);
   // The first paint waits for no size or style of the pages behind the first one.
   later_.Add([this] { Guard([this] { BuildLaterPages(); }); });
+  viewBar.Attach(*baseView_, project_->Widths(), later_, *recording_);
   FormCreate();
   // After the load: a grid with an accessible announces every cell to it when it gets its rows.
   NameControls();

@@ -30,7 +30,8 @@ WalkRecording::WalkRecording(Project& project, SubmissionWalk& walk, BrowserNavi
     : project_(project),
       navigation_(navigation),
       failure_(std::move(failure)),
-      log_(LogPath(project)) {
+      log_(LogPath(project)),
+      states_(project.Base()) {
   navigation_.SetPassword([this] { return Password(); });
   walk.SetPassword([this] { return Password(); });
   browser.OnMainFrameAddress().connect(
@@ -52,12 +53,22 @@ void WalkRecording::Record(int number, const std::string& address, WalkAnswer an
   AnswerLog::Kind kind = AnswerLog::Kind::kRegistered;
   if (answer == WalkAnswer::kNo) kind = AnswerLog::Kind::kPostponed;
   if (answer == WalkAnswer::kWontDo) kind = AnswerLog::Kind::kRefused;
+  states_.Answered(number, kind);
   // The grid has the answer already; a log that cannot be written is told, and the walk goes on.
   try {
     log_.Append(number, address, kind);
   } catch (const std::exception& e) {
     failure_(e.what());
   }
+}
+
+const RowStates& WalkRecording::States() {
+  if (!statesRead_) {
+    statesRead_ = true;
+    // A damaged line the start page reports; the grid goes without it.
+    states_.Load(log_.Read().entries);
+  }
+  return states_;
 }
 
 std::string WalkRecording::StartPageHtml() const {

@@ -8,6 +8,7 @@
 #include "browser/SubmissionWalk.h"
 #include "browser/TCppWebBrowser.h"
 #include "catalogue/AnswerLog.h"
+#include "catalogue/RowStates.h"
 
 namespace tarvik {
 
@@ -27,6 +28,10 @@ class WalkRecording {
 
   const AnswerLog& Log() const { return log_; }
 
+  // Each record's state for the grid: the log is read the first time they are asked for (not
+  // before the window's first paint), and they keep up with the walk's answers from then on.
+  const RowStates& States();
+
  private:
   void Record(int number, const std::string& address, WalkAnswer answer);
   std::string Password() const;
@@ -35,6 +40,8 @@ class WalkRecording {
   BrowserNavigation& navigation_;
   std::function<void(const std::string&)> failure_;
   AnswerLog log_;
+  RowStates states_;
+  bool statesRead_ = false;
 };
 
 }  // namespace tarvik

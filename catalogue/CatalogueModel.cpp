@@ -72,7 +72,55 @@ int CatalogueModel::IndexOf(const GtkTreeIter* iter) const {
 
 int CatalogueModel::GridRow(const GtkTreeIter* iter) const {
   const int index = IndexOf(iter);
-  return index < 0 || index + 1 >= catalogue_.RowCount() ? -1 : index + 1;
+  if (index < 0) return -1;
+  const int row = RowAt(index);
+  return row >= catalogue_.RowCount() ? -1 : row;
+}
+
+Gtk::TreeModel::Path CatalogueModel::PathOf(int gridRow) const {
+  Path path;
+  int index = -1;
+  if (order_.empty())
+    index = gridRow - 1;
+  else if (gridRow >= 0 && gridRow < static_cast<int>(indexOfRow_.size()))
+    index = indexOfRow_[gridRow];
+  if (index >= 0 && index < shown_) path.push_back(index);
+  return path;
+}
+
+int CatalogueModel::Available() const {
+  return order_.empty() ? std::max(catalogue_.RowCount() - 1, 0) : static_cast<int>(order_.size());
+}
+
+void CatalogueModel::Reset() {
+  resetBegin_.emit();
+  order_.clear();
+  indexOfRow_.clear();
+  if (!CatalogueOrder::IsRecordOrder(criteria_)) {
+    order_ = CatalogueOrder::Rows(catalogue_, criteria_);
+    indexOfRow_.assign(catalogue_.RowCount(), -1);
+    for (int i = 0; i < static_cast<int>(order_.size()); ++i) indexOfRow_[order_[i]] = i;
+  }
+  shown_ = std::min(Available(), limit_);
+  stamp_ = NewStamp();
+  resetEnd_.emit();
+}
+
+void CatalogueModel::SetCriteria(const CatalogueOrder::Criteria& criteria) {
+  if (criteria == criteria_) return;
+  criteria_ = criteria;
+  Reset();
+}
+
+void CatalogueModel::HoldRows(int rows) {
+  limit_ = std::max(rows, 0);
+  if (shown_ > limit_) Reset();
+}
+
+void CatalogueModel::ShowAllRows() {
+  const bool held = shown_ < Available();
+  limit_ = std::numeric_limits<int>::max();
+  if (held) Reset();
 }
 
 int CatalogueModel::GridRow(const const_iterator& iter) const { return GridRow(iter.gobj()); }
@@ -164,22 +212,19 @@ void CatalogueModel::get_value_vfunc(const iterator& iter, int column,
 void CatalogueModel::OnCellChanged(int column, int row) {
   if (row == 0) {
     headerChanged_.emit(column);
-  } else if (row - 1 < shown_) {
+  } else {
+    const Path path = PathOf(row);
+    if (path.empty()) return;
     iterator iter(this);
-    MakeIter(row - 1, iter);
-    Path path;
-    path.push_back(row - 1);
+    MakeIter(path[0], iter);
     row_changed(path, iter);
   }
 }
 
 void CatalogueModel::OnRowCountChanged(int, int newRows) {
-  const int wanted = std::max(newRows - 1, 0);
-  if (std::abs(wanted - shown_) > kSignalledRowChange) {
-    resetBegin_.emit();
-    shown_ = wanted;
-    stamp_ = NewStamp();
-    resetEnd_.emit();
+  const int wanted = std::min(std::max(newRows - 1, 0), limit_);
+  if (!order_.empty() || std::abs(wanted - shown_) > kSignalledRowChange) {
+    Reset();
   } else {
     while (shown_ < wanted) {
       ++shown_;

@@ -5,14 +5,19 @@
 #include <gtkmm/treepath.h>
 #include <sigc++/signal.h>
 
+#include <limits>
+#include <vector>
+
 #include "catalogue/Catalogue.h"
+#include "catalogue/CatalogueOrder.h"
 
 namespace tarvik {
 
 // The tree model behind `base`: a flat list over the catalogue's grid rows 1 .. RowCount() - 1
-// (row 0 is shown as the column titles). It copies nothing: an iter's user_data is the list
-// index, and values are read from the catalogue and decoded when asked for. Each of the six
-// model columns is a UTF-8 string.
+// (row 0 is shown as the column titles), in record order or sorted and filtered by a
+// CatalogueOrder, which changes nothing in the catalogue. It copies no cell: an iter's user_data
+// is the list index, and values are read from the catalogue and decoded when asked for. Each of
+// the six model columns is a UTF-8 string.
 //
 // It watches the catalogue's signals; its connections end when it goes, whatever the order in
 // which several models go.
@@ -28,6 +33,19 @@ class CatalogueModel : public Gtk::TreeModel, public Glib::Object {
   // The grid row an iter of this model points at, or -1 for a foreign or stale iter.
   int GridRow(const const_iterator& iter) const;
   int GridRow(const GtkTreeIter* iter) const;
+  // The list path of a grid row; empty when the list does not show the row.
+  Path PathOf(int gridRow) const;
+
+  // Sorts and filters the list (a reset); record order and no filter need no list of rows. A
+  // sorted list is sorted again when rows come or go; a changed cell keeps its row's place until
+  // the criteria are set again.
+  void SetCriteria(const CatalogueOrder::Criteria& criteria);
+  const CatalogueOrder::Criteria& CurrentCriteria() const { return criteria_; }
+
+  // Shows at most the first `rows` rows until ShowAllRows(): a window can be painted with its
+  // first screenful before the view takes 100,000 rows. Rows past them are not announced.
+  void HoldRows(int rows);
+  void ShowAllRows();  // a reset when rows were held back
 
   // A change too big for row signals (a load): views detach before it and re-attach after,
   // which is cheaper than 100,000 row-inserted signals.
@@ -61,6 +79,11 @@ class CatalogueModel : public Gtk::TreeModel, public Glib::Object {
   static gboolean IterNext(GtkTreeModel* model, GtkTreeIter* iter);
   bool MakeIter(int index, iterator& iter) const;
   int IndexOf(const GtkTreeIter* iter) const;
+  // The grid row at a list index, and the number of rows the list has, held back or not.
+  int RowAt(int index) const { return order_.empty() ? index + 1 : order_[index]; }
+  int Available() const;
+  // Views detach, the list takes its new rows (sorted again when sorted), views attach again.
+  void Reset();
   void OnCellChanged(int column, int row);
   void OnRowCountChanged(int oldRows, int newRows);
   void OnColumnReplaced(int column);
@@ -69,6 +92,11 @@ class CatalogueModel : public Gtk::TreeModel, public Glib::Object {
   // The rows the views know of; follows the catalogue only through the signals above.
   int shown_ = 0;
   int stamp_;
+  int limit_ = std::numeric_limits<int>::max();
+  CatalogueOrder::Criteria criteria_;
+  // Sorted or filtered: the grid rows in list order, and each grid row's list index (or -1).
+  std::vector<int> order_;
+  std::vector<int> indexOfRow_;
 
   // Ended first thing in the destructor: a change during the rest of it must not reach us.
   sigc::connection cellChanged_;

@@ -1,10 +1,31 @@
 #include "catalogue/CatalogueView.h"
 
+#include <atkmm/object.h>
+
 #include <algorithm>
 
+#include "catalogue/Records.h"
 #include "text/AnsiCodec.h"
 
 namespace tarvik {
+namespace {
+
+// Light tints that keep the text readable; a pending row keeps the view's own background.
+const char* TintOf(RowStates::State state) {
+  switch (state) {
+    case RowStates::State::kPending:
+      return nullptr;
+    case RowStates::State::kPostponed:
+      return "#fbf1c7";
+    case RowStates::State::kRegistered:
+      return "#dcefd6";
+    case RowStates::State::kRefused:
+      return "#e4e4e4";
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 constexpr int CatalogueView::kWidths[Catalogue::kColumnCount];
 
@@ -32,11 +53,27 @@ CatalogueView::CatalogueView(Gtk::TreeView& base, Catalogue& catalogue)
     column.set_fixed_width(kWidths[c]);
     column.set_min_width(1);
     column.set_resizable(true);
-    column.set_clickable(false);
+    // Sorted by a click on the title, or by Space on it (Shift+Tab from the rows reaches it).
+    column.set_clickable(true);
+    column.signal_clicked().connect([this, c] { TitleClicked(c); });
     column.set_reorderable(false);
+    column.property_fixed_width().signal_changed().connect([this] {
+      if (!settingWidths_) widthsChanged_.emit();
+    });
     base_.append_column(column);
     UpdateTitle(c);
   }
+  stateRenderer_.set_fixed_size(-1, cellHeight);
+  stateRenderer_.property_ellipsize() = Pango::ELLIPSIZE_END;
+  stateRenderer_.property_scale() = 0.8;
+  stateRenderer_.property_foreground() = "#555555";
+  stateRenderer_.property_visible() = false;
+  columns_[Catalogue::kDate].pack_start(stateRenderer_, false);
+  columns_[Catalogue::kDate].set_cell_data_func(
+      stateRenderer_,
+      [this](Gtk::CellRenderer*, const Gtk::TreeModel::iterator& iter) { RenderState(iter); });
+  base_.set_has_tooltip(true);
+  base_.signal_query_tooltip().connect(sigc::mem_fun(*this, &CatalogueView::QueryTooltip));
   base_.set_fixed_height_mode(true);
   base_.set_headers_visible(true);
   base_.set_grid_lines(Gtk::TREE_VIEW_GRID_LINES_BOTH);
@@ -67,10 +104,116 @@ void CatalogueView::RenderCell(Gtk::CellRenderer* renderer, const Gtk::TreeModel
   auto* text = static_cast<Gtk::CellRendererText*>(renderer);
   const int row = model_->GridRow(iter.gobj());
   text->property_text() = row > 0 ? AnsiCodec::ToUtf8(catalogue_.Cell(column, row)) : "";
+  const char* tint = states_ && row > 0 ? TintOf(states_->Of(row)) : nullptr;
+  if (tint) text->property_cell_background() = tint;
+  text->property_cell_background_set() = tint != nullptr;
+}
+
+void CatalogueView::RenderState(const Gtk::TreeModel::iterator& iter) {
+  const int row = model_->GridRow(iter.gobj());
+  // The trailing row is no record and has no state to tell.
+  const bool record = states_ && row > 0 && row + 1 < catalogue_.RowCount();
+  stateRenderer_.property_text() = record ? RowStates::Word(states_->Of(row)) : "";
+  const char* tint = record ? TintOf(states_->Of(row)) : nullptr;
+  if (tint) stateRenderer_.property_cell_background() = tint;
+  stateRenderer_.property_cell_background_set() = tint != nullptr;
+}
+
+void CatalogueView::ShowStates(const RowStates& states) {
+  states_ = &states;
+  stateRenderer_.property_visible() = true;
+  base_.queue_draw();
+}
+
+void CatalogueView::TitleClicked(int column) {
+  CatalogueOrder::Criteria criteria = model_->CurrentCriteria();
+  criteria.descending = criteria.sortColumn == column && !criteria.descending;
+  criteria.sortColumn = column;
+  SetCriteria(criteria);
+}
+
+void CatalogueView::SetCriteria(const CatalogueOrder::Criteria& criteria) {
+  if (criteria == model_->CurrentCriteria()) return;
+  Gtk::TreeModel::Path path;
+  Gtk::TreeViewColumn* column = nullptr;
+  base_.get_cursor(path, column);
+  const int cursorRow = path.empty() ? -1 : model_->GridRow(model_->get_iter(path));
+  model_->SetCriteria(criteria);
+  ShowSortIndicator();
+  if (cursorRow > 0) {
+    const auto kept = model_->PathOf(cursorRow);
+    if (!kept.empty()) {
+      base_.set_cursor(kept);
+      base_.scroll_to_row(kept, 0.5);
+    }
+  }
+  criteriaChanged_.emit();
+}
+
+void CatalogueView::ShowSortIndicator() {
+  const CatalogueOrder::Criteria& criteria = model_->CurrentCriteria();
+  for (int c = 0; c < Catalogue::kColumnCount; ++c) {
+    // Record order is the list's own: no arrow for it.
+    const bool sorted = c == criteria.sortColumn && (c != Catalogue::kIndex || criteria.descending);
+    columns_[c].set_sort_indicator(sorted);
+    if (sorted)
+      columns_[c].set_sort_order(criteria.descending ? Gtk::SORT_DESCENDING : Gtk::SORT_ASCENDING);
+  }
+}
+
+bool CatalogueView::QueryTooltip(int x, int y, bool keyboard,
+                                 const Glib::RefPtr<Gtk::Tooltip>& tooltip) {
+  Gtk::TreeModel::Path path;
+  Gtk::TreeViewColumn* column = nullptr;
+  if (keyboard) {
+    base_.get_cursor(path, column);
+    if (!column) column = &columns_[Catalogue::kUrl];
+  } else {
+    int binX = 0, binY = 0, cellX = 0, cellY = 0;
+    base_.convert_widget_to_bin_window_coords(x, y, binX, binY);
+    if (!base_.get_path_at_pos(binX, binY, path, column, cellX, cellY)) return false;
+  }
+  if (path.empty() || !column) return false;
+  const int row = model_->GridRow(model_->get_iter(path));
+  int c = 0;
+  while (c < Catalogue::kColumnCount && &columns_[c] != column) ++c;
+  if (row <= 0 || c == Catalogue::kColumnCount) return false;
+  Glib::ustring text = AnsiCodec::ToUtf8(catalogue_.Cell(c, row));
+  if (c == Catalogue::kDate && states_ && row + 1 < catalogue_.RowCount()) {
+    const Glib::ustring state = RowStates::Word(states_->Of(row));
+    text = Records::StateOf(catalogue_.Cell(c, row)) == RecordState::kDone ? text + " — " + state
+                                                                           : state;
+  }
+  // Blanks say nothing; the tooltip is for what the cell cannot show.
+  if (text.find_first_not_of(" ") == Glib::ustring::npos) return false;
+  tooltip->set_text(text);
+  base_.set_tooltip_cell(tooltip, &path, column, nullptr);
+  return true;
+}
+
+GridWidths::Widths CatalogueView::Widths() const {
+  GridWidths::Widths widths{};
+  for (int c = 0; c < Catalogue::kColumnCount; ++c) widths[c] = columns_[c].get_fixed_width();
+  return widths;
+}
+
+void CatalogueView::SetWidths(const GridWidths::Widths& widths) {
+  settingWidths_ = true;
+  for (int c = 0; c < Catalogue::kColumnCount; ++c) columns_[c].set_fixed_width(widths[c]);
+  settingWidths_ = false;
 }
 
 void CatalogueView::UpdateTitle(int column) {
-  columns_[column].set_title(AnsiCodec::ToUtf8(catalogue_.Cell(column, 0)));
+  const Glib::ustring title = AnsiCodec::ToUtf8(catalogue_.Cell(column, 0));
+  columns_[column].set_title(title);
+  if (!titlesNamed_) return;
+  if (Gtk::Button* button = columns_[column].get_button())
+    button->get_accessible()->set_name("Сортировать по столбцу «" + title + "»");
+}
+
+void CatalogueView::NameTitles() {
+  titlesNamed_ = true;
+  for (int c = 0; c < Catalogue::kColumnCount; ++c) UpdateTitle(c);
 }
 
 }  // namespace tarvik

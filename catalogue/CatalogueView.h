@@ -1,19 +1,28 @@
 #pragma once
 
+#include <gtkmm/button.h>
 #include <gtkmm/cellrenderertext.h>
 #include <gtkmm/treeview.h>
+
+#include <gtkmm/tooltip.h>
+#include <sigc++/signal.h>
 
 #include <array>
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueModel.h"
+#include "catalogue/CatalogueOrder.h"
+#include "catalogue/GridWidths.h"
+#include "catalogue/RowStates.h"
 
 namespace tarvik {
 
 // Dresses the grid `base`: six fixed-width, resizable, read-only columns titled with row 0's
 // cells, 24-pixel rows, lines between all cells, several rows selectable (rubber banding).
 // Cells are read from the catalogue and decoded only when drawn, so 100,000 records cost
-// nothing at load. Keep the object as long as the view; both must not outlive `catalogue`.
+// nothing at load. A click on a column title sorts by it (again: the other way round); a cell's
+// whole text is its tooltip; with ShowStates() each row is tinted by its state, which the date
+// column also names. Keep the object as long as the view; both must not outlive `catalogue`.
 class CatalogueView {
  public:
   static constexpr int kRowHeight = 24;
@@ -30,19 +39,47 @@ class CatalogueView {
   Gtk::TreeViewColumn& Column(int column) { return columns_[column]; }
   Gtk::CellRendererText& Renderer(int column) { return renderers_[column]; }
 
-  // The list path of a grid row (row 1 is path 0), for scrolling to or selecting a record.
+  // The list path of a grid row (row 1 is path 0) in record order, for scrolling to or
+  // selecting a record.
   static Gtk::TreeModel::Path PathOfRow(int gridRow);
+
+  // Sorts and filters the list; the cursor stays on its record when the record is still shown.
+  void SetCriteria(const CatalogueOrder::Criteria& criteria);
+  sigc::signal<void()>& signal_criteria_changed() { return criteriaChanged_; }
+
+  // Tints rows and names their state from now on; `states` must outlive the view.
+  void ShowStates(const RowStates& states);
+
+  // The columns' widths; a width the user drags is told by signal_widths_changed().
+  GridWidths::Widths Widths() const;
+  void SetWidths(const GridWidths::Widths& widths);
+  sigc::signal<void()>& signal_widths_changed() { return widthsChanged_; }
+
+  // Gives the column titles, which sort when pressed, names that say so. Not before the rows
+  // are in: an accessible of the grid is told of every cell the view gets.
+  void NameTitles();
 
  private:
   void RenderCell(Gtk::CellRenderer* renderer, const Gtk::TreeModel::iterator& iter,
                   int column) const;
+  void RenderState(const Gtk::TreeModel::iterator& iter);
   void UpdateTitle(int column);
+  void TitleClicked(int column);
+  void ShowSortIndicator();
+  bool QueryTooltip(int x, int y, bool keyboard, const Glib::RefPtr<Gtk::Tooltip>& tooltip);
 
   Gtk::TreeView& base_;
   Catalogue& catalogue_;
   Glib::RefPtr<CatalogueModel> model_;
   std::array<Gtk::CellRendererText, Catalogue::kColumnCount> renderers_;
   std::array<Gtk::TreeViewColumn, Catalogue::kColumnCount> columns_;
+  // In the date column after its text: the row's state in words.
+  Gtk::CellRendererText stateRenderer_;
+  const RowStates* states_ = nullptr;
+  bool settingWidths_ = false;
+  bool titlesNamed_ = false;
+  sigc::signal<void()> criteriaChanged_;
+  sigc::signal<void()> widthsChanged_;
 };
 
 }  // namespace tarvik

@@ -220,6 +220,67 @@ TEST_F(CatalogueModelTest, AddAnnouncesTheNewRowAndTheChangedCells) {
   EXPECT_EQ(base.get_column(1)->get_title(), "Адрес");
 }
 
+// A window's first paint: only the first screenful of a large load until every row is asked
+// for, which the view then knows as after any load.
+TEST_F(CatalogueModelTest, HeldRowsShowTheFirstOnesUntilAllAreShown) {
+  test::ShowAndWait(window);
+  view->Model()->HoldRows(64);
+  WriteFiles(1000, "H");
+  store.LoadCatalogue(grid);
+  EXPECT_EQ(ViewRows(), 64);
+  EXPECT_EQ(DrawnText(63, 1), "1:64");
+  EXPECT_TRUE(view->Model()->PathOf(65).empty());
+  // A cell past them changes nothing the view knows.
+  grid.SetCell(Catalogue::kNotes, 500, "x");
+
+  view->Model()->ShowAllRows();
+  ASSERT_EQ(base.get_model(), Glib::RefPtr<Gtk::TreeModel>(view->Model()));
+  EXPECT_EQ(ViewRows(), 1001);
+  EXPECT_EQ(DrawnText(499, 3), "x");
+  EXPECT_EQ(view->Model()->PathOf(1001).to_string(), "1000");
+  test::PumpPending();
+}
+
+TEST_F(CatalogueModelTest, ASortedFilteredListMapsItsRowsAndIsSortedAgainAfterAnAdd) {
+  for (const char* url : {"http://c.ru", "http://a.ru", "http://d.ru", "http://b.ru"})
+    CatalogueEntry::Add(grid, url, "каталог", "");
+  grid.SetCell(Catalogue::kDate, 4, "01.12.2026");
+  test::ShowAndWait(window);
+  CatalogueOrder::Criteria criteria;
+  criteria.sortColumn = Catalogue::kUrl;
+  criteria.state = CatalogueOrder::StateFilter::kPending;
+  view->Model()->SetCriteria(criteria);
+  // Records 2, 1, 3 by address; 4 is done; the trailing row 5 last.
+  const auto listed = [&] {
+    std::vector<int> rows;
+    for (const auto& row : base.get_model()->children())
+      rows.push_back(view->Model()->GridRow(row.gobj()));
+    return rows;
+  };
+  EXPECT_EQ(listed(), (std::vector<int>{2, 1, 3, 5}));
+  EXPECT_EQ(view->Model()->PathOf(3).to_string(), "2");
+  EXPECT_TRUE(view->Model()->PathOf(4).empty());
+  EXPECT_EQ(DrawnText(0, 1), "http://a.ru");
+
+  // An Add writes the trailing row and makes a new one; the list is sorted again.
+  CatalogueEntry::Add(grid, "http://b0.ru", "каталог", "");
+  EXPECT_EQ(listed(), (std::vector<int>{2, 5, 1, 3, 6}));
+  EXPECT_EQ(grid.Cell(Catalogue::kUrl, 5), "http://b0.ru");
+  // A changed cell is redrawn where its row stands.
+  std::vector<std::string> changed;
+  view->Model()->signal_row_changed().connect(
+      [&](const Gtk::TreeModel::Path& path, const Gtk::TreeModel::iterator&) {
+        changed.push_back(path.to_string());
+      });
+  grid.SetCell(Catalogue::kNotes, 1, "n");
+  grid.SetCell(Catalogue::kNotes, 4, "hidden");
+  EXPECT_EQ(changed, std::vector<std::string>{"2"});
+
+  view->Model()->SetCriteria(CatalogueOrder::Criteria{});
+  EXPECT_EQ(listed(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+  test::PumpPending();
+}
+
 // Two models over one catalogue, as when a view is rebuilt: whichever goes first, the other still
 // follows every change, and nothing calls into the one that went.
 TEST(CatalogueModelLifetime, TwoModelsGoInEitherOrderAndTheOtherStillFollows) {

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <gtkmm/box.h>
+#include <gtkmm/checkbutton.h>
+#include <gtkmm/comboboxtext.h>
+#include <gtkmm/label.h>
+#include <sigc++/connection.h>
+
+#include <string>
+#include <vector>
+
+#include "app/LaterSteps.h"
+#include "app/WalkRecording.h"
+#include "catalogue/CatalogueView.h"
+#include "catalogue/GridWidths.h"
+#include "catalogue/RowStates.h"
+#include "text/HandlerGuard.h"
+
+namespace tarvik {
+
+// The line above the grid that chooses what it shows: records of one state (все / ожидают /
+// отложены / сделаны) and of one type, sorted by a column either way. It also keeps the
+// columns' widths between runs and, once the window is on screen, gives the grid all its rows.
+class GridViewBar : public Gtk::Box {
+ public:
+  GridViewBar();
+  ~GridViewBar() override;
+
+  // Connects the controls to the grid and puts the widths kept on it. Until the window is on
+  // screen and has answered, the grid shows only its first screenful of rows: a later step gives
+  // it all of them, with their states from `recording`, which must outlive the bar. Call before
+  // the catalogue is loaded, and after the later steps that must come before the rows.
+  void Attach(CatalogueView& view, const GridWidths& widths, LaterSteps& later,
+              WalkRecording& recording);
+  void NameControls();
+
+  Gtk::Label stateLabel;
+  Gtk::ComboBoxText stateFilter;
+  Gtk::Label typeLabel;
+  Gtk::ComboBoxText typeFilter;
+  Gtk::Label sortLabel;
+  Gtk::ComboBoxText sortColumn;
+  Gtk::CheckButton sortDescending;
+
+ private:
+  void ShowAllRows(const RowStates& states);
+  void ShowFailure(const std::string& message);
+  void Apply();   // the controls' choice to the grid
+  void Follow();  // the grid's criteria (a title clicked) to the controls
+  void FillTypes();
+  void QueueTypes();
+  void WidthsChanged();
+  void SaveWidths();
+
+  CatalogueView* view_ = nullptr;
+  // Copies: the window's view and project go before its pages, and so before the bar, which
+  // still keeps a width dragged just before the close.
+  GridWidths widths_{std::string()};
+  GridWidths::Widths pendingWidths_{};
+  HandlerGuard::Show failure_;
+  // The type filter's items after "все типы", as the type cells hold them.
+  std::vector<std::string> types_;
+  bool following_ = false;
+  bool typesQueued_ = false;
+  sigc::connection saveWidths_;
+  sigc::connection typesIdle_;
+  sigc::connection rowsChanged_;
+};
+
+}  // namespace tarvik
