@@ -6,16 +6,19 @@
 #include "app/FailureDisplay.h"
 #include "app/WindowKeys.h"
 #include "browser/AccessibleName.h"
+#include "browser/SubmissionWalk.h"
 #include "catalogue/CatalogueView.h"
 #include "profile/ProfileField.h"
+#include "text/WholeFile.h"
 
 namespace tarvik {
 
 CheckControls::CheckControls(Gtk::Window& owner, Gtk::Box& gridColumn, CatalogueView& view,
-                             SubmissionWalk& /*walk*/, Project& project, WindowKeys& keys)
-    : view_(view), project_(project), showFailure_([&owner](const std::string& message) {
-        FailureDisplay::Show(&owner, message);
-      }) {
+                             SubmissionWalk& walk, Project& project, WindowKeys& keys)
+    : view_(view),
+      project_(project),
+      showFailure_([&owner](const std::string& message) { FailureDisplay::Show(&owner, message); }),
+      settings_(WholeFile::DirectoryOf(project.Settings().File())) {
   checkButton.set_label("Про_верить");
   checkButton.set_use_underline(true);
   checkButton.set_tooltip_text(
@@ -30,6 +33,13 @@ CheckControls::CheckControls(Gtk::Window& owner, Gtk::Box& gridColumn, Catalogue
   checkBar.pack_start(checkButton, Gtk::PACK_SHRINK);
   checkBar.pack_start(checkProgress, Gtk::PACK_SHRINK);
   checkBar.pack_start(checkCancel, Gtk::PACK_SHRINK);
+  checkSkip.set_label("Пропускать _недоступные");
+  checkSkip.set_use_underline(true);
+  checkSkip.set_tooltip_text(
+      "Кнопка «Дальше» обходит ещё не пройденные сайты, которые при проверке не ответили");
+  settings_.Load();
+  checkSkip.set_active(settings_.SkipUnreachable());
+  checkBar.pack_start(checkSkip, Gtk::PACK_SHRINK);
   checkBar.pack_start(checkFound, Gtk::PACK_EXPAND_WIDGET);
   checkBar.show_all_children();
   checkProgress.set_no_show_all(true);
@@ -42,11 +52,16 @@ CheckControls::CheckControls(Gtk::Window& owner, Gtk::Box& gridColumn, Catalogue
   AccessibleName::Set(checkButton, "Проверить сайты каталога");
   AccessibleName::Set(checkCancel, "Отменить проверку сайтов");
   AccessibleName::Set(checkProgress, "Ход проверки сайтов");
+  checkSkip.get_accessible()->set_name("Пропускать недоступные сайты при обходе");
   checkFound.get_accessible()->set_name("Найдено при проверке");
 
   clicked_ = checkButton.signal_clicked().connect(
       [this] { HandlerGuard::Run(showFailure_, [this] { Start(); }); });
   cancelled_ = checkCancel.signal_clicked().connect([this] { Cancel(); });
+  skipToggled_ = checkSkip.signal_toggled().connect([this] {
+    HandlerGuard::Run(showFailure_,
+                      [this] { settings_.SetSkipUnreachable(checkSkip.get_active()); });
+  });
   Gtk::TreeView& base = view_.View();
   base.set_has_tooltip(true);
   tooltip_ = base.signal_query_tooltip().connect(sigc::mem_fun(*this, &CheckControls::Tooltip));
@@ -55,6 +70,7 @@ CheckControls::CheckControls(Gtk::Window& owner, Gtk::Box& gridColumn, Catalogue
               checkButton.clicked();
               return true;
             }});
+  walk.SetPassOver([this](int number) { return PassOver(number); });
   ReadEvidence();
 }
 
@@ -63,7 +79,14 @@ CheckControls::~CheckControls() {
   cancelled_.disconnect();
   tooltip_.disconnect();
   drop_.disconnect();
+  skipToggled_.disconnect();
   run_.reset();
+}
+
+bool CheckControls::PassOver(int number) const {
+  if (!checkSkip.get_active()) return false;
+  const auto line = evidence_.find(number);
+  return line != evidence_.end() && line->second.result == LinkVerdict::Word(Verdict::kUnreachable);
 }
 
 void CheckControls::ReadEvidence() {

@@ -2,6 +2,7 @@
 
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
+#include <gtkmm/checkbutton.h>
 #include <gtkmm/label.h>
 #include <gtkmm/progressbar.h>
 #include <gtkmm/window.h>
@@ -13,6 +14,7 @@
 #include "app/Project.h"
 #include "check/CheckEvidence.h"
 #include "check/CheckRun.h"
+#include "check/CheckSettings.h"
 #include "text/HandlerGuard.h"
 
 namespace tarvik {
@@ -38,12 +40,16 @@ class CheckControls {
   void Start();
   void Cancel();
   bool Running() const { return run_ && run_->Running(); }
+  // Whether the walk passes over pending record `number`: «Пропускать недоступные» is on and
+  // the last check found its site unreachable.
+  bool PassOver(int number) const;
 
   Gtk::Box checkBar{Gtk::ORIENTATION_HORIZONTAL, 6};
   Gtk::Button checkButton;
   Gtk::ProgressBar checkProgress;
   Gtk::Label checkFound;
   Gtk::Button checkCancel;
+  Gtk::CheckButton checkSkip;  // «Пропускать недоступные»
 
  private:
   void Progress(int ended, int total);
@@ -58,9 +64,10 @@ class CheckControls {
   std::unique_ptr<ProjectSite> site_;
   std::unique_ptr<CheckRun> run_;
   std::map<int, CheckEvidence::Line> evidence_;
+  CheckSettings settings_;
   int placed_ = 0;  // «да» so far in this run
   int total_ = 0;
-  sigc::connection clicked_, cancelled_, tooltip_, drop_;
+  sigc::connection clicked_, cancelled_, tooltip_, drop_, skipToggled_;
 };
 
 }  // namespace tarvik

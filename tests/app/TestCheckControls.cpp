@@ -18,6 +18,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/Ui.h"
 #include "text/AnsiCodec.h"
+#include "text/WholeFile.h"
 
 using tarvik::AnsiCodec;
 using tarvik::Catalogue;
@@ -77,6 +78,44 @@ TEST(CheckControlsTest, TheKeyStartsTheCheckTheWindowGoesOnAndCancelKeepsWhatWas
   EXPECT_EQ(AnsiCodec::ToUtf8(form.Base().Cell(Catalogue::kAnswer, 1)), "да " + today);
   EXPECT_TRUE(dir.Exists("checks.tsv"));
   EXPECT_NE(dir.Read("otvet.rtf").find(AnsiCodec::FromUtf8("да " + today)), std::string::npos);
+  EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST(CheckControlsTest, APendingSiteFoundDeadIsPassedOverWhileTheBoxIsTicked) {
+  HttpServer site;
+  site.Page("/", "<p>alive</p>");
+  tarvik::test::TempDir dir;
+  {
+    Catalogue grid;
+    tarvik::CatalogueStore store(dir.Path());
+    store.SetupGrid(grid);
+    tarvik::CatalogueEntry::AddPending(
+        grid, {site.Url("/"), "http://127.0.0.1:" + std::to_string(HttpServer::ClosedPort()) + "/"},
+        AnsiCodec::FromUtf8("каталог"));
+    store.SaveCatalogue(grid);
+  }
+  g_mkdir(dir.File("project").c_str(), 0700);
+  for (const tarvik::ProfileFieldInfo& info : tarvik::ProfileFields())
+    if (info.field != tarvik::ProfileField::PPassword) dir.Write(info.file, "");
+  dir.Write("project/url.rtf", "http://tarvik.example/");
+  tarvik::test::MessageBoxWatcher boxes;
+  TForm1 form(dir.Path());
+  tarvik::test::ShowAndWait(form);
+  tarvik::CheckControls& check = form.Check();
+  EXPECT_TRUE(check.checkSkip.get_active());
+  check.checkButton.clicked();
+  ASSERT_TRUE(PumpUntil([&] { return !check.Running() && check.checkButton.get_sensitive(); }));
+  EXPECT_FALSE(check.PassOver(1));
+  EXPECT_TRUE(check.PassOver(2));
+  // The date cells of pending sites stay as they were.
+  EXPECT_EQ(form.Base().Cell(Catalogue::kDate, 2), Catalogue::kPending);
+  check.checkSkip.set_active(false);
+  EXPECT_FALSE(check.PassOver(2));
+  // The choice is kept for the next run.
+  tarvik::CheckSettings kept(tarvik::WholeFile::DirectoryOf(form.Project().Settings().File()));
+  kept.Load();
+  EXPECT_FALSE(kept.SkipUnreachable());
+  check.checkSkip.set_active(true);
   EXPECT_TRUE(boxes.Boxes().empty());
 }
 
