@@ -36,7 +36,7 @@ CheckControls::CheckControls(Gtk::Window& owner, Gtk::Box& gridColumn, Catalogue
   checkSkip.set_label("Пропускать _недоступные");
   checkSkip.set_use_underline(true);
   checkSkip.set_tooltip_text(
-      "Кнопка «Дальше» обходит ещё не пройденные сайты, которые при проверке не ответили");
+      "Кнопка обхода пропускает ещё не пройденные сайты, которые при проверке не ответили");
   settings_.Load();
   checkSkip.set_active(settings_.SkipUnreachable());
   checkBar.pack_start(checkSkip, Gtk::PACK_SHRINK);
