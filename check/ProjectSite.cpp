@@ -23,13 +23,23 @@ bool WholeHostAt(std::string_view text, std::size_t at, std::size_t size) {
   return begin == 0 || !HostCharacter(text[begin - 1]);
 }
 
+// The port as a number's digits, without leading zeros.
+std::string Port(const Url& url) {
+  const std::string_view port = url.Port();
+  const std::size_t digit = port.find_first_not_of('0');
+  return digit == std::string_view::npos ? "0" : std::string(port.substr(digit));
+}
+
 }  // namespace
 
 ProjectSite::ProjectSite(std::string_view address, std::string name) {
   std::string text(TextRules::Trim(address));
   if (!text.empty() && text.find("://") == std::string::npos) text = "http://" + text;
   const Url url(text);
-  if (url.IsWeb() && !url.Host().empty()) host_ = std::string(Url::WithoutWww(url.Host()));
+  if (url.IsWeb() && !url.Host().empty()) {
+    host_ = std::string(Url::WithoutWww(url.Host()));
+    if (!url.HasDefaultPort()) port_ = Port(url);
+  }
   for (const char c : TextRules::AsciiLower(name))
     if (!TextRules::IsBlank(c)) nameKey_ += c;
 }
@@ -37,7 +47,16 @@ ProjectSite::ProjectSite(std::string_view address, std::string name) {
 bool ProjectSite::IsProjectPage(std::string_view address) const {
   if (host_.empty()) return false;
   const Url url(address);
-  return url.IsWeb() && Url::WithoutWww(url.Host()) == host_;
+  if (!url.IsWeb() || Url::WithoutWww(url.Host()) != host_) return false;
+  return port_.empty() || (!url.HasDefaultPort() && Port(url) == port_);
+}
+
+bool ProjectSite::PortMatches(std::string_view text, std::size_t end) const {
+  if (port_.empty()) return true;
+  const std::string written = ":" + port_;
+  if (text.substr(end, written.size()) != written) return false;
+  const std::size_t after = end + written.size();
+  return after >= text.size() || text[after] < '0' || text[after] > '9';
 }
 
 bool ProjectSite::CarriedBy(std::string_view address) const {
@@ -52,7 +71,8 @@ bool ProjectSite::CarriedBy(std::string_view address) const {
       const std::string lower = TextRules::AsciiLower(text);
       for (std::size_t at = lower.find(host_); at != std::string::npos;
            at = lower.find(host_, at + 1)) {
-        if (!WholeHostAt(lower, at, host_.size())) continue;
+        if (!WholeHostAt(lower, at, host_.size()) || !PortMatches(lower, at + host_.size()))
+          continue;
         if (!needScheme) return true;
         std::size_t begin = at;
         if (begin >= 4 && lower.compare(begin - 4, 4, "www.") == 0) begin -= 4;

@@ -18,7 +18,8 @@ class ProjectSite {
   const std::string& Host() const { return host_; }
 
   // A page of the project's host: any scheme of http and https, with or without "www.", any
-  // letter case, Unicode or "xn--" form. A look-alike host is another host.
+  // letter case, Unicode or "xn--" form. A look-alike host is another host. A project address
+  // with a port of its own (a site on a test machine) counts only on that port.
   bool IsProjectPage(std::string_view address) const;
 
   // Whether the address (of a redirect script) carries the project's address in its path or
@@ -29,7 +30,10 @@ class ProjectSite {
   bool MentionedBy(std::string_view address) const;
 
  private:
+  bool PortMatches(std::string_view text, std::size_t end) const;
+
   std::string host_;
+  std::string port_;     // only when the address gives one that is not the scheme's default
   std::string nameKey_;  // the name in lower case without blanks, for addresses
 };
 

@@ -30,6 +30,16 @@ TEST(ProjectSiteTest, UnicodeAndPunycodeFormsAreOneHostAndTheSchemeMayBeMissing)
   EXPECT_FALSE(ProjectSite("javascript:alert(1)").Valid());
 }
 
+TEST(ProjectSiteTest, AProjectWithAPortOfItsOwnCountsOnlyOnThatPort) {
+  const ProjectSite site("http://127.0.0.1:8080/");
+  EXPECT_TRUE(site.IsProjectPage("http://127.0.0.1:8080/about"));
+  EXPECT_FALSE(site.IsProjectPage("http://127.0.0.1:9090/"));
+  EXPECT_FALSE(site.IsProjectPage("http://127.0.0.1/"));
+  EXPECT_TRUE(site.CarriedBy("http://127.0.0.1:9090/go?to=http://127.0.0.1:8080/"));
+  EXPECT_FALSE(site.CarriedBy("http://127.0.0.1:9090/go?to=http://127.0.0.1:80801/"));
+  EXPECT_FALSE(site.CarriedBy("http://127.0.0.1:9090/go?to=http://127.0.0.1:9090/"));
+}
+
 TEST(ProjectSiteTest, ARedirectScriptCarriesTheAddressInItsQueryOrAfterASchemeInItsPath) {
   const ProjectSite site("http://tarvik.example/");
   struct Case {
