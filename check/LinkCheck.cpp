@@ -136,7 +136,8 @@ void LinkCheck::Pump() {
         std::chrono::duration_cast<std::chrono::milliseconds>(
             active->started + std::chrono::milliseconds(options_.siteLimitMs) - Clock::now())
             .count();
-    SchedulePump(static_cast<int>(std::max<long long>(left, 0)) + 1);
+    // One whose time is up and whose request is under way ends when the answer comes.
+    if (left > 0) SchedulePump(static_cast<int>(left) + 1);
   }
 }
 

@@ -207,6 +207,22 @@ TEST_F(LinkCheckTest, TheWalkStopsAtItsDepthAndPageBounds) {
   EXPECT_FALSE(Requested("http://wide.test/p39"));
 }
 
+TEST_F(LinkCheckTest, TheLookAtOneSiteEndsWhenItsTimeIsUp) {
+  HttpServer slow;
+  HttpServer::Response page;
+  std::string links;
+  for (int i = 0; i < 20; ++i) links += "<a href=\"/p" + std::to_string(i) + "\">p</a>";
+  page.body = links;
+  page.delayMs = 150;
+  slow.Route("/", page);
+  for (int i = 0; i < 20; ++i) slow.Route("/p" + std::to_string(i), page);
+  options_.siteLimitMs = 600;
+  const SiteFinding finding = CheckOne(CheckSites::Done(1, slow.Url("/")));
+  EXPECT_EQ(finding.verdict, Verdict::kNo);
+  EXPECT_NE(finding.where.find("время на сайт вышло"), std::string::npos) << finding.where;
+  EXPECT_LT(finding.pages, 20);
+}
+
 std::string Gzip(const std::string& bytes) {
   GObjectPtr<GZlibCompressor> compressor(g_zlib_compressor_new(G_ZLIB_COMPRESSOR_FORMAT_GZIP, 9));
   std::string out(bytes.size() / 100 + 4096, '\0');
