@@ -22,6 +22,9 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
       dir = args[++i];
     } else if (arg.rfind("--data-dir=", 0) == 0) {
       dir = arg.substr(11);
+    } else if (arg == "--check") {
+      line.check = true;
+      continue;
     } else if (arg == "--desktop") {
       if (placed) return fail("папка данных задана дважды");
       placed = true;
@@ -40,7 +43,7 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
 }
 
 std::string CommandLine::Usage() {
-  return "Использование: tarvik [ПАРАМЕТР]\n"
+  return "Использование: tarvik [--check] [ПАРАМЕТР]\n"
          "Помощник ручной регистрации сайта в каталогах.\n"
          "\n"
          "Без параметров файлы каталога и папка project лежат в текущей папке.\n"
@@ -48,6 +51,8 @@ std::string CommandLine::Usage() {
          "  --desktop         хранить файлы в $XDG_DATA_HOME/tarvik (обычно "
          "~/.local/share/tarvik);\n"
          "                    так программу запускает меню\n"
+         "  --check           без окна проверить сайты каталога: живы ли они и стоит ли\n"
+         "                    ссылка на проект; по строке на запись и итог\n"
          "  --help            показать эту справку\n";
 }
 

@@ -15,6 +15,7 @@ struct CommandLine {
   Place place = Place::CurrentDirectory;
   std::string dataDir;  // for Place::Given
   std::string message;  // for Action::Fail: what was wrong, for the terminal
+  bool check = false;   // --check: look at the catalogue's sites on the web, without a window
 
   // `args` without the program's name.
   static CommandLine Parse(const std::vector<std::string>& args);

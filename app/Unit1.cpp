@@ -82,6 +82,7 @@ void TForm1::MakeParts() {
     navigation_->NavigateAll();
   });
   walk_->Follow(p.Edits());
+  check_ = std::make_unique<tarvik::CheckControls>(*this, gridColumn, *baseView_, *walk_, p, keys_);
   editing_ = std::make_unique<tarvik::CatalogueEditing>(
       *this, gridColumn, *baseView_, p.Edits(), p.Index(),
       [this](const std::string& address) {

@@ -8,6 +8,7 @@
 
 #include "app/BrowserPage.h"
 #include "app/CataloguePage.h"
+#include "app/CheckControls.h"
 #include "app/LaterSteps.h"
 #include "app/ProfilePage.h"
 #include "app/Project.h"
@@ -71,6 +72,7 @@ class TForm1 : public Gtk::Window,
 
   tarvik::Project& Project() { return *project_; }
   tarvik::Catalogue& Base() { return project_->Base(); }
+  tarvik::CheckControls& Check() { return *check_; }
   tarvik::ProfileStore& Profile() { return project_->Profile(); }
   tarvik::BrowserNavigation& Navigation() { return *navigation_; }
   tarvik::Promotion& Promo() { return *promotion_; }
@@ -115,6 +117,7 @@ class TForm1 : public Gtk::Window,
   std::unique_ptr<tarvik::AddressCompletion> completion_;
   std::unique_ptr<tarvik::WalkRecording> recording_;
   std::unique_ptr<tarvik::FillControls> fill_;
+  std::unique_ptr<tarvik::CheckControls> check_;
   tarvik::WindowKeys keys_;
   sigc::connection comboBox1Changed_;
   sigc::connection timer1_;

@@ -8,7 +8,9 @@
 #include "app/DataDirectory.h"
 #include "browser/StartPage.h"
 #include "catalogue/CatalogueSummary.h"
+#include "catalogue/Records.h"
 #include "catalogue/RegistrationDate.h"
+#include "check/CheckEvidence.h"
 #include "profile/ProfileField.h"
 
 namespace tarvik {
@@ -79,6 +81,15 @@ std::string WalkRecording::StartPageHtml() const {
   if (answers.exists) facts.summary.CountAnswers(answers.entries);
   for (const auto& note : answers.notes) std::cerr << "tarvik: " << note << std::endl;
   facts.notes = answers.notes;
+  const Records records(project_.Base());
+  for (const auto& [number, line] :
+       CheckEvidence(project_.DataDir() + "/" + CheckEvidence::kFileName).Read()) {
+    if (!records.Has(number) || records.State(number) != RecordState::kDone ||
+        line.result == LinkVerdict::Word(Verdict::kAlive))
+      continue;
+    ++facts.linksChecked;
+    facts.linksPlaced += line.result == LinkVerdict::Word(Verdict::kYes);
+  }
   facts.dataDir = DataDirectory::Shown(project_.DataDir());
   facts.projectExists = project_.HasProfileFolder();
   return StartPage::Html(facts);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CheckCommand.h"
 #include "app/CommandLine.h"
 #include "app/DataDirectory.h"
 #include "app/FailureDisplay.h"
@@ -27,6 +28,16 @@ int main(int argc, char** argv) {
     std::cerr << "tarvik: " << line.message << "\n"
               << "Справка: tarvik --help" << std::endl;
     return 2;
+  }
+  if (line.check) {
+    // No window and no display: the data folder's catalogue is looked at and the findings printed.
+    signal(SIGXFSZ, SIG_IGN);
+    try {
+      return tarvik::CheckCommand::Run(tarvik::DataDirectory::Prepare(line), std::cout, std::cerr);
+    } catch (const std::exception& e) {
+      std::cerr << "tarvik: " << e.what() << std::endl;
+      return 1;
+    }
   }
   // GTK's own options are not offered.
   int gtkArgc = 1;

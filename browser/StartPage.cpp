@@ -128,6 +128,9 @@ std::string StartPage::Html(const Facts& facts) {
   html += Figure("отложено в этом запуске", s.declined);
   html += "</section>\n";
 
+  if (facts.linksChecked > 0)
+    html += "<p class=\"links\">ссылку поставили: " + std::to_string(facts.linksPlaced) + " из " +
+            std::to_string(facts.linksChecked) + "</p>\n";
   for (const auto& note : facts.notes) html += "<p class=\"note\">" + Escape(note) + "</p>\n";
 
   html += "<p class=\"last\">Последняя регистрация: ";

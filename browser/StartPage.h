@@ -17,6 +17,10 @@ class StartPage {
     std::string dataDir;  // UTF-8, as the user would type it
     bool projectExists = false;
     std::vector<std::string> notes;  // UTF-8: what went wrong reading the answers, shown as is
+    // Of the dealt-with records a check has looked at, those where the link was found; nothing
+    // is shown before the first check.
+    int linksPlaced = 0;
+    int linksChecked = 0;
   };
 
   static std::string Html(const Facts& facts);

@@ -26,7 +26,20 @@ std::string SubmissionWalk::NoneLeftText(int registered, int refused, int postpo
 void SubmissionWalk::NoneLeft() {
   // The counter, the row and the address stay: a later press searches on from the row and
   // reaches sites added meanwhile.
-  notice_.emit(NoneLeftText(registered_, refused_, postponed_));
+  std::string text = NoneLeftText(registered_, refused_, postponed_);
+  if (!passed_.empty())
+    text += " Пропущено недоступных сайтов: " + std::to_string(passed_.size()) + ".";
+  notice_.emit(text);
+}
+
+int SubmissionWalk::NextToVisit(int from) {
+  const Records records(base_);
+  int row = records.NextPending(from);
+  while (row != 0 && passOver_ && passOver_(row)) {
+    passed_.insert(row);
+    row = records.NextPending(row + 1);
+  }
+  return row;
 }
 
 void SubmissionWalk::MoveTo(int row) {
@@ -129,9 +142,8 @@ void SubmissionWalk::RecordsRestored(const std::vector<int>& numbers) {
 }
 
 void SubmissionWalk::Next(const std::string& reached) {
-  const Records records(base_);
   if (!started_) {
-    const int row = records.NextPending(row_);
+    const int row = NextToVisit(row_);
     if (row == 0) return NoneLeft();
     MoveTo(row);
     navigate_(address_);
@@ -144,7 +156,7 @@ void SubmissionWalk::Next(const std::string& reached) {
   AskAboutCurrentRow(reached);
   // An answered row is no longer pending and is passed over; one left unanswered (the close box)
   // is found again, so its site is loaded once more.
-  const int row = records.NextPending(row_);
+  const int row = NextToVisit(row_);
   if (row == 0) return NoneLeft();
   MoveTo(row);
   counter_ = row_;

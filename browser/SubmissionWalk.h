@@ -4,6 +4,7 @@
 #include <sigc++/signal.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ class SubmissionWalk {
   // Where the project's password comes from: an answered address that carries it is written
   // without its query and fragment, and signal_status says so.
   void SetPassword(std::function<std::string()> password) { password_ = std::move(password); }
+
+  // Which pending records the walk passes over (sites the last check found unreachable, while
+  // «Пропускать недоступные» is on); the end-of-list text counts them.
+  void SetPassOver(std::function<bool(int number)> passOver) { passOver_ = std::move(passOver); }
 
   // One press of the Next button. `reached` is the address the browser shows now, which the
   // question offers as the one to keep.
@@ -96,11 +101,14 @@ class SubmissionWalk {
   bool AskAboutCurrentRow(const std::string& reached);
   void MoveTo(int row);
   void NoneLeft();
+  int NextToVisit(int from);
 
   Catalogue& base_;
   std::function<void(const std::string&)> navigate_;
   Asker ask_;
   std::function<std::string()> password_;
+  std::function<bool(int)> passOver_;
+  std::set<int> passed_;
   int registered_ = 0;
   int refused_ = 0;
   int postponed_ = 0;

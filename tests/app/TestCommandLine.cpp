@@ -12,6 +12,7 @@
 
 #include "app/CommandLine.h"
 #include "app/DataDirectory.h"
+#include "tests/support/HttpServer.h"
 #include "tests/support/TempDir.h"
 
 namespace tarvik {
@@ -63,6 +64,17 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"Unknown", {"--verbose"}, Action::Fail, Place::CurrentDirectory, ""},
         LineCase{"BareArgument", {"somewhere"}, Action::Fail, Place::CurrentDirectory, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandLineCheck, TheCheckGoesWithAnyFolderChoice) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"--check"}, {"--check", "--data-dir", "x"}, {"--desktop", "--check"}}) {
+    const CommandLine line = CommandLine::Parse(args);
+    EXPECT_EQ(line.action, Action::Run) << args[0];
+    EXPECT_TRUE(line.check) << args[0];
+  }
+  EXPECT_FALSE(CommandLine::Parse({"--data-dir", "x"}).check);
+  EXPECT_EQ(CommandLine::Parse({"--check", "--bogus"}).action, Action::Fail);
+}
 
 TEST(DataDirectory, ChosenFoldersAreMadeWithTheirProjectAndTheCurrentOneIsLeftAlone) {
   test::TempDir dir;
@@ -168,6 +180,39 @@ TEST(Program, HelpListsTheOptionsAndABadOptionIsRefused) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   const Outcome bad = Start({"tarvik", "--nonsense"}, work.Path(), work.Path());
   EXPECT_TRUE(WIFEXITED(bad.status) && WEXITSTATUS(bad.status) == 2);
+  const Outcome badCheck = Start({"tarvik", "--check", "--data-dir"}, work.Path(), work.Path());
+  EXPECT_TRUE(WIFEXITED(badCheck.status) && WEXITSTATUS(badCheck.status) == 2);
+}
+
+TEST(Program, CheckPrintsALinePerRecordAndASummaryWithoutAWindow) {
+  test::HttpServer site;
+  site.Page("/", "<a href=\"https://www.tarvik.example/\">Tarvik</a>");
+  test::TempDir data, work;
+  const std::string header = "\xb9\r\n";  // "№"
+  data.Write("count.rtf", "2\r\n");
+  data.Write("index.rtf", header + "1\r\n2\r\n\r\n");
+  data.Write("url.rtf", "URL\r\n" + site.Url("/") + "\r\nftp://files.test/\r\n\r\n");
+  data.Write("type.rtf", "T\r\n\r\n\r\n\r\n");
+  data.Write("zamet.rtf", "Z\r\n\r\n\r\n\r\n");
+  data.Write("date.rtf", "D\r\n01.12.2026\r\n01.12.2026\r\n\r\n");
+  data.Write("otvet.rtf", "O\r\n\r\n\r\n\r\n");
+  g_mkdir(data.File("project").c_str(), 0700);
+  data.Write("project/url.rtf", "http://tarvik.example/");
+  // No display: the check needs none.
+  const char* display = g_getenv("DISPLAY");
+  const std::string saved = display ? display : "";
+  g_unsetenv("DISPLAY");
+  const Outcome run =
+      Start({"tarvik", "--check", "--data-dir", data.Path()}, work.Path(), work.Path());
+  if (!saved.empty()) g_setenv("DISPLAY", saved.c_str(), TRUE);
+  ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.out;
+  EXPECT_NE(run.out.find("1\t" + site.Url("/") + "\tда\t" + site.Url("/") + "\t200\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("2\tftp://files.test/\tнедоступен\t"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("проверено 2 из 2: да 1,"), std::string::npos) << run.out;
+  EXPECT_TRUE(data.Exists("checks.tsv"));
+  EXPECT_EQ(data.Read("otvet.rtf").substr(0, 6), "O\r\n\xe4\xe0 ");  // "да " in Windows-1251
 }
 
 }  // namespace

@@ -59,6 +59,14 @@ TEST(StartPage, WithRecordsShowsTheFiguresAndNoSteps) {
   EXPECT_NE(html.find("<strong>01.12.2026 г.</strong>"), std::string::npos);
 }
 
+TEST(StartPage, TheLinksFoundShowOnceACheckHasRun) {
+  StartPage::Facts facts = Facts(10, true);
+  EXPECT_EQ(StartPage::Html(facts).find("ссылку поставили"), std::string::npos);
+  facts.linksPlaced = 3;
+  facts.linksChecked = 7;
+  EXPECT_NE(StartPage::Html(facts).find("ссылку поставили: 3 из 7"), std::string::npos);
+}
+
 TEST(StartPage, ChartHasTwelveBarsScaledToTheBusiestWeek) {
   CatalogueSummary s;
   s.perWeek = {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 4, 2};

@@ -195,6 +195,25 @@ TEST_F(SubmissionWalkTest, DatedAndDeclinedRowsArePassedOver) {
   ExpectOn(4);
 }
 
+TEST_F(SubmissionWalkTest, SitesFoundUnreachableArePassedOverAndCountedAtTheEnd) {
+  Catalogue({" ", " ", " ", " "});
+  bool skip = true;
+  walk_->SetPassOver([&skip](int number) { return skip && (number == 1 || number == 3); });
+  Press();
+  ExpectOn(2);
+  Press({WalkAnswer::kYes});
+  ExpectOn(4);
+  Press({WalkAnswer::kYes});
+  ASSERT_EQ(notices_.size(), 1u);
+  EXPECT_EQ(notices_[0],
+            SubmissionWalk::NoneLeftText(2, 0, 0) + " Пропущено недоступных сайтов: 2.");
+  // With the check box off they are offered again; the passed ones stay pending.
+  skip = false;
+  Reset();
+  Press();
+  ExpectOn(1);
+}
+
 TEST_F(SubmissionWalkTest, EndOfTheListNeverTakesTheTrailingRow) {
   Catalogue({"01.02.2024", " "});
   Press();

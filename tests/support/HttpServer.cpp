@@ -329,9 +329,16 @@ void HttpServer::Serve(int client) {
       } else {
         reply +=
             "Content-Length: " + std::to_string(bodyless ? 0 : response.body.size()) + "\r\n\r\n";
-        if (!bodyless) reply += response.body;
+        if (!bodyless && response.dripMs <= 0) reply += response.body;
       }
       if (!connection.Send(reply)) break;
+      if (response.dripMs > 0 && !bodyless && !response.chunked) {
+        for (const char c : response.body) {
+          pollfd wake = {wake_[0], POLLIN, 0};
+          if (::poll(&wake, 1, response.dripMs) != 0 || !connection.Send(std::string(1, c)))
+            goto done;
+        }
+      }
     }
   }
 done : {

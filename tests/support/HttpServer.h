@@ -27,6 +27,7 @@ class HttpServer {
     std::vector<std::pair<std::string, std::string>> headers;
     bool chunked = false;  // Transfer-Encoding: chunked instead of Content-Length
     int delayMs = 0;       // waits this long before replying
+    int dripMs = 0;        // sends the body one byte at a time, this long apart
   };
 
   explicit HttpServer(Tls tls = Tls::Off);  // listens on an ephemeral port

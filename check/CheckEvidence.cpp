@@ -1,0 +1,99 @@
+#include "check/CheckEvidence.h"
+
+#include <stdexcept>
+
+#include "text/TextRules.h"
+#include "text/WholeFile.h"
+
+namespace tarvik {
+
+namespace {
+
+constexpr std::size_t kMaxFileSize = 256u * 1024 * 1024;
+
+// A field never breaks its line or its columns.
+std::string Field(const std::string& text) {
+  std::string out = text;
+  for (char& c : out)
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  return out;
+}
+
+std::string LocalTime(std::time_t when) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
+  return text;
+}
+
+}  // namespace
+
+std::string CheckEvidence::Format(const Line& line) {
+  return Field(line.when) + "\t" + std::to_string(line.number) + "\t" + Field(line.address) + "\t" +
+         Field(line.result) + "\t" + Field(line.where) + "\t" + std::to_string(line.status);
+}
+
+std::optional<CheckEvidence::Line> CheckEvidence::Parse(const std::string& text) {
+  std::vector<std::string> fields;
+  std::size_t at = 0;
+  while (true) {
+    const std::size_t tab = text.find('\t', at);
+    fields.push_back(text.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
+    if (tab == std::string::npos) break;
+    at = tab + 1;
+  }
+  if (fields.size() != 6) return std::nullopt;
+  const auto number = TextRules::ParseInteger(fields[1]);
+  const auto status = TextRules::ParseInteger(fields[5]);
+  if (!number || *number < 1 || !status || fields[3].empty()) return std::nullopt;
+  return Line{fields[0], *number, fields[2], fields[3], fields[4], *status};
+}
+
+std::map<int, CheckEvidence::Line> CheckEvidence::Read() const {
+  std::map<int, Line> lines;
+  WholeFile file;
+  if (file.ReadFrom(path_, kMaxFileSize) != WholeFile::Read::kOk) return lines;
+  const std::string_view text = file.View();
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string line(text.substr(at, end - at));
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (const auto parsed = Parse(line)) lines[parsed->number] = *parsed;
+  }
+  return lines;
+}
+
+void CheckEvidence::Merge(const std::vector<SiteFinding>& findings, std::time_t when) const {
+  std::map<int, Line> lines = Read();
+  const std::string at = LocalTime(when);
+  for (const SiteFinding& finding : findings)
+    lines[finding.number] = {at,
+                             finding.number,
+                             finding.address,
+                             LinkVerdict::Word(finding.verdict),
+                             finding.where,
+                             finding.status};
+  std::string text;
+  for (const auto& [number, line] : lines) text += Format(line) + "\n";
+  switch (WholeFile::Replace(path_, text)) {
+    case WholeFile::Write::kOk:
+      return;
+    case WholeFile::Write::kCannotCreate:
+      throw std::runtime_error(std::string("Cannot create file ") + kFileName);
+    case WholeFile::Write::kWriteError:
+      throw std::runtime_error("Stream write error");
+  }
+}
+
+std::string CheckEvidence::Describe(const Line& line) {
+  std::string text = line.result;
+  if (!line.where.empty()) text += " · " + line.where;
+  if (line.status) text += " · HTTP " + std::to_string(line.status);
+  return text + " · " + line.when;
+}
+
+}  // namespace tarvik

@@ -1,0 +1,101 @@
+#include "check/CheckRun.h"
+
+#include <glibmm/main.h>
+
+#include <stdexcept>
+
+#include "catalogue/Records.h"
+#include "catalogue/RegistrationDate.h"
+#include "check/CheckEvidence.h"
+#include "text/AnsiCodec.h"
+#include "text/TextRules.h"
+
+namespace tarvik {
+
+CheckRun::CheckRun(Catalogue& catalogue, CatalogueStore& store, const ProjectSite& project,
+                   CheckOptions options)
+    : catalogue_(catalogue), store_(store), check_(project, std::move(options)) {
+  check_.signal_site_done().connect(
+      [this](const SiteFinding& finding) { findings_.push_back(finding); });
+  check_.signal_finished().connect(sigc::mem_fun(*this, &CheckRun::Ended));
+}
+
+void CheckRun::Start(const std::vector<int>& numbers) {
+  const Records records(catalogue_);
+  findings_.clear();
+  failure_.clear();
+  pending_.assign(static_cast<std::size_t>(records.Count() + 1), false);
+  std::vector<CheckItem> items;
+  for (const int number : numbers) {
+    if (!records.Has(number)) continue;
+    const Record record = records.At(number);
+    const bool pending = record.state != RecordState::kDone;
+    pending_[static_cast<std::size_t>(number)] = pending;
+    items.push_back({number, std::string(TextRules::Trim(AnsiCodec::ToUtf8(record.address))),
+                     AnsiCodec::ToUtf8(record.notes), pending});
+  }
+  check_.Start(std::move(items));
+}
+
+void CheckRun::Cancel() { check_.Cancel(); }
+
+void CheckRun::Wait() {
+  if (!check_.Running()) return;
+  const Glib::RefPtr<Glib::MainLoop> loop = Glib::MainLoop::create();
+  const sigc::connection ended = finished_.connect([loop](bool) { loop->quit(); });
+  loop->run();
+}
+
+void CheckRun::Ended(bool cancelled) {
+  try {
+    Write();
+  } catch (const std::exception& e) {
+    failure_ = e.what();
+  }
+  finished_.emit(cancelled);
+}
+
+void CheckRun::Write() {
+  if (findings_.empty()) return;
+  const std::string day = RegistrationDate::TodayCell();
+  bool changed = false;
+  const Records records(catalogue_);
+  for (const SiteFinding& finding : findings_) {
+    const auto number = static_cast<std::size_t>(finding.number);
+    if (number >= pending_.size() || pending_[number] || !records.Has(finding.number)) continue;
+    // A cell the user wrote keeps the user's text; the finding is in the evidence file.
+    if (!LinkVerdict::MayWrite(catalogue_.Cell(Catalogue::kAnswer, finding.number))) continue;
+    catalogue_.SetCell(Catalogue::kAnswer, finding.number, LinkVerdict::Cell(finding.verdict, day));
+    changed = true;
+  }
+  // Each file is replaced whole: a kill leaves it as before or as after.
+  CheckEvidence(store_.DataDir() + "/" + CheckEvidence::kFileName).Merge(findings_);
+  if (changed) store_.SaveCatalogue(catalogue_);
+}
+
+std::string CheckRun::Line(const SiteFinding& finding) {
+  std::string line = std::to_string(finding.number) + "\t" + finding.address + "\t" +
+                     LinkVerdict::Word(finding.verdict) + "\t" + finding.where + "\t" +
+                     std::to_string(finding.status);
+  for (char& c : line)
+    if (c == '\n' || c == '\r') c = ' ';
+  return line;
+}
+
+std::string CheckRun::Summary(const std::vector<SiteFinding>& findings, int total) {
+  const Verdict order[] = {Verdict::kYes, Verdict::kNofollow,    Verdict::kRedirect,
+                           Verdict::kNo,  Verdict::kUnreachable, Verdict::kAlive};
+  std::string text =
+      "проверено " + std::to_string(findings.size()) + " из " + std::to_string(total) + ":";
+  bool first = true;
+  for (const Verdict verdict : order) {
+    int count = 0;
+    for (const SiteFinding& finding : findings) count += finding.verdict == verdict;
+    text +=
+        std::string(first ? " " : ", ") + LinkVerdict::Word(verdict) + " " + std::to_string(count);
+    first = false;
+  }
+  return text;
+}
+
+}  // namespace tarvik

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <sigc++/signal.h>
+#include <sigc++/trackable.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "catalogue/Catalogue.h"
+#include "catalogue/CatalogueStore.h"
+#include "check/LinkCheck.h"
+
+namespace tarvik {
+
+// A look at some records of a data folder, from start to the files: the findings go into the
+// records' column "Ссылку поставили?" (only a dealt-with record's, and only where the cell holds
+// no text of the user's) and into checks.tsv, once, when the look ends or is cancelled.
+class CheckRun : public sigc::trackable {
+ public:
+  CheckRun(Catalogue& catalogue, CatalogueStore& store, const ProjectSite& project,
+           CheckOptions options = {});
+
+  // The records to look at, in this order.
+  void Start(const std::vector<int>& numbers);
+  // Stops; what was found so far is written.
+  void Cancel();
+  // Runs the main loop until the look has ended (for the command line).
+  void Wait();
+
+  bool Running() const { return check_.Running(); }
+  const std::vector<SiteFinding>& Findings() const { return findings_; }
+  // Why writing the findings failed, after signal_finished; empty when it did not.
+  const std::string& Failure() const { return failure_; }
+
+  sigc::signal<void(const SiteFinding&)>& signal_site_done() { return check_.signal_site_done(); }
+  sigc::signal<void(int, int)>& signal_progress() { return check_.signal_progress(); }
+  // After the files are written (or failed to be).
+  sigc::signal<void(bool cancelled)>& signal_finished() { return finished_; }
+
+  // One line of the command line's output: number, address, word, where, status, tab-separated.
+  static std::string Line(const SiteFinding& finding);
+  // "проверено N из M: да A, nofollow B, редирект C, нет D, недоступен E, доступен F".
+  static std::string Summary(const std::vector<SiteFinding>& findings, int total);
+
+ private:
+  void Ended(bool cancelled);
+  void Write();
+
+  Catalogue& catalogue_;
+  CatalogueStore& store_;
+  LinkCheck check_;
+  std::vector<SiteFinding> findings_;
+  std::vector<bool> pending_;  // by record number, as the look began
+  std::string failure_;
+  sigc::signal<void(bool)> finished_;
+};
+
+}  // namespace tarvik

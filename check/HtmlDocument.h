@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct GumboInternalOutput;
+
+namespace tarvik {
+
+// A page parsed by gumbo, the HTML5 parser: what a browser would build, so that a link inside a
+// comment, a script or an attribute's text is no link. Sitemaps go through it too: their
+// elements are unknown to HTML but keep their names and texts.
+class HtmlDocument {
+ public:
+  struct Link {
+    std::string href;    // as written
+    bool follow = true;  // false when rel holds nofollow, ugc or sponsored
+    std::string text;    // the link's text, shortened
+  };
+
+  explicit HtmlDocument(std::string_view bytes);
+  ~HtmlDocument();
+  HtmlDocument(const HtmlDocument&) = delete;
+  HtmlDocument& operator=(const HtmlDocument&) = delete;
+
+  // Every <a href> and <area href>, in document order.
+  std::vector<Link> Links() const;
+  // The href of the first <base>, empty when there is none.
+  std::string BaseHref() const;
+  // The texts of the elements named `name` (lower case), such as a sitemap's "loc".
+  std::vector<std::string> Texts(std::string_view name) const;
+  // Whether an element named `name` ("sitemapindex") is in the document.
+  bool HasElement(std::string_view name) const;
+
+ private:
+  GumboInternalOutput* output_;
+};
+
+}  // namespace tarvik

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <deque>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "check/HttpClient.h"
+#include "check/LinkVerdict.h"
+#include "check/ProjectSite.h"
+#include "check/RobotsRules.h"
+
+namespace tarvik {
+
+// The bounds of the look at one site.
+struct SiteBounds {
+  int maxPages = 300;
+  int maxDepth = 4;
+  int maxRedirects = 10;
+  int maxSitemaps = 10;
+};
+
+// What the look at one record found, for its column and the evidence file.
+struct SiteFinding {
+  int number = 0;
+  std::string address;  // the record's address (UTF-8)
+  Verdict verdict = Verdict::kNo;
+  std::string where;  // the page of the link, or the last error, and a note when the site moved
+  int status = 0;     // the HTTP status of that page (0 when none came)
+  int pages = 0;      // requests made
+};
+
+// The look at one catalogue site, without the network: it names the next address to fetch and
+// takes its answer, until it has its finding. Where it looks, in order: robots.txt of each
+// origin before anything else there; the http(s) addresses in the record's notes; the start
+// address and the site's home page (redirects followed, to another host too); the sitemaps
+// robots.txt names, or /sitemap.xml, pages mentioning the project first; then the site's pages
+// breadth first, listings of new sites and categories first. A pending record only gets its
+// start address: whether the site answers at all.
+class SiteCheck {
+ public:
+  SiteCheck(int number, std::string address, std::string notes, bool pending,
+            const ProjectSite& project, SiteBounds bounds = {});
+
+  // The next address to fetch, or nothing when the look is over.
+  std::optional<std::string> Next();
+  // The answer for the address Next() gave last.
+  void Take(const HttpClient::Answer& answer);
+  // Ends the look now (time is up, or the check was cancelled), with what was found so far.
+  void Stop(const std::string& why);
+
+  bool Done() const { return done_; }
+  SiteFinding Finding() const;
+
+  // The delay robots.txt of the origin asks for, once it is known.
+  std::optional<int> CrawlDelayMs(const std::string& origin) const;
+
+ private:
+  enum class Kind { kRobots, kNote, kStart, kHome, kSitemap, kPage };
+  struct Task {
+    Task() = default;
+    Task(std::string address, Kind kind, int depth = 0, int hops = 0)
+        : address(std::move(address)), kind(kind), depth(depth), hops(hops) {}
+    std::string address;
+    Kind kind = Kind::kPage;
+    int depth = 0;
+    int hops = 0;
+    int attempt = 0;
+    std::string origin;      // for kRobots: whose rules these are
+    bool preferred = false;  // a listing of new sites or a category, or a page it lists
+  };
+
+  std::optional<Task> Pick();
+  void Queue(Task task);
+  void Plan();
+  void PlanSitemaps();
+  void StartEnded(const std::string& address);
+  void TakePage(const Task& task, const HttpClient::Answer& answer);
+  void TakeSitemap(const Task& task, const HttpClient::Answer& answer);
+  void TakeRobots(const Task& task, const HttpClient::Answer& answer);
+  void Fail(const Task& task, const std::string& error, int status);
+  void Found(Verdict verdict, const std::string& page, int status);
+  bool OnSite(const std::string& address) const;
+  static bool Preferred(const std::string& address, const std::string& text);
+
+  int number_;
+  std::string address_;  // as the record holds it (UTF-8)
+  std::string notes_;
+  bool pending_;
+  const ProjectSite& project_;
+  SiteBounds bounds_;
+
+  std::string start_;        // the start address, when it is an http(s) one
+  std::string home_;         // the home page of the catalogue (moves with it)
+  std::string site_;         // PageAddress::SiteKey of the catalogue (moves with it)
+  std::deque<Task> urgent_;  // robots.txt, redirect steps and retries, before anything else
+  std::deque<Task> plan_;    // notes, start, home, sitemaps: in that order
+  std::vector<std::deque<Task>> levels_;  // the walk: preferred pages by depth, then the rest
+  std::vector<std::string> sitemapPages_;
+  std::optional<Task> current_;
+  std::map<std::string, RobotsRules> robots_;       // by origin
+  std::map<std::string, std::string> deadOrigins_;  // origin -> why it did not answer
+  std::set<std::string> seen_;
+  bool planned_ = false;
+  bool sitemapsPlanned_ = false;
+  int sitemaps_ = 0;
+  int pages_ = 0;
+  bool siteAnswered_ = false;  // the start address or the home page answered
+  bool done_ = false;
+
+  std::optional<Verdict> found_;
+  std::string foundAt_;
+  int foundStatus_ = 0;
+  std::string nofollowAt_, redirectAt_;
+  int nofollowStatus_ = 0, redirectStatus_ = 0;
+  std::string lastError_;
+  int lastStatus_ = 0;
+  std::string moved_;  // "перенесён на ..." when the start address led to another host
+  std::string stopped_;
+};
+
+}  // namespace tarvik

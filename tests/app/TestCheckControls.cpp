@@ -1,0 +1,133 @@
+// "Проверить" through the real window: the key starts it, the window stays in use while the
+// sites answer, "Отмена" stops it and what was found is in the grid, the files and the tooltip.
+#include "app/CheckControls.h"
+
+#include <gdk/gdkkeysyms.h>
+#include <glib/gstdio.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/Unit1.h"
+#include "catalogue/CatalogueEntry.h"
+#include "catalogue/CatalogueStore.h"
+#include "catalogue/RegistrationDate.h"
+#include "profile/ProfileField.h"
+#include "tests/support/HttpServer.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/Ui.h"
+#include "text/AnsiCodec.h"
+#include "text/WholeFile.h"
+
+using tarvik::AnsiCodec;
+using tarvik::Catalogue;
+using tarvik::test::HttpServer;
+using tarvik::test::PumpUntil;
+
+namespace {
+
+TEST(CheckControlsTest, TheKeyStartsTheCheckTheWindowGoesOnAndCancelKeepsWhatWasFound) {
+  HttpServer site, slow;
+  site.Page("/", "<a href=\"http://www.tarvik.example/\">Tarvik</a>");
+  HttpServer::Response late;
+  late.delayMs = 20000;
+  slow.Route("/robots.txt", late);
+  tarvik::test::TempDir dir;
+  {
+    Catalogue grid;
+    tarvik::CatalogueStore store(dir.Path());
+    store.SetupGrid(grid);
+    tarvik::CatalogueEntry::AddPending(grid, {site.Url("/"), slow.Url("/")},
+                                       AnsiCodec::FromUtf8("каталог"));
+    grid.SetCell(Catalogue::kDate, 1, "01.12.2026");
+    grid.SetCell(Catalogue::kDate, 2, "01.12.2026");
+    store.SaveCatalogue(grid);
+  }
+  g_mkdir(dir.File("project").c_str(), 0700);
+  for (const tarvik::ProfileFieldInfo& info : tarvik::ProfileFields())
+    if (info.field != tarvik::ProfileField::PPassword) dir.Write(info.file, "");
+  dir.Write("project/url.rtf", "http://tarvik.example/");
+  tarvik::test::MessageBoxWatcher boxes;
+  TForm1 form(dir.Path());
+  tarvik::test::ShowAndWait(form);
+  tarvik::CheckControls& check = form.Check();
+  EXPECT_EQ(check.checkButton.get_accessible()->get_name(), "Проверить сайты каталога");
+  EXPECT_FALSE(check.checkCancel.get_accessible()->get_name().empty());
+
+  // Ctrl+Shift+K from the key's place while a Russian layout is on ("л").
+  form.base.grab_focus();
+  tarvik::test::SendKeyAt(form.base, GDK_KEY_Cyrillic_el, GDK_KEY_k,
+                          GDK_CONTROL_MASK | GDK_SHIFT_MASK);
+  ASSERT_TRUE(check.Running());
+  EXPECT_TRUE(check.checkCancel.get_visible());
+  EXPECT_FALSE(check.checkButton.get_sensitive());
+  ASSERT_TRUE(PumpUntil([&] { return check.checkProgress.get_text() == "проверено 1 из 2"; }));
+  EXPECT_NE(check.checkFound.get_text().find("ссылку поставили: 1"), std::string::npos);
+  // The window answers meanwhile: the find bar works while the slow site keeps the check going.
+  form.ShowFindBar(true);
+  form.EFind.set_text(AnsiCodec::ToUtf8(form.Base().Cell(Catalogue::kUrl, 2)));
+  EXPECT_EQ(form.findStatus.get_text(), "");
+  ASSERT_TRUE(check.Running());
+
+  check.checkCancel.clicked();
+  ASSERT_TRUE(PumpUntil([&] { return !check.Running() && check.checkButton.get_sensitive(); }));
+  EXPECT_FALSE(check.checkCancel.get_visible());
+  EXPECT_NE(check.checkFound.get_text().find("отменена"), std::string::npos);
+  const std::string today = AnsiCodec::ToUtf8(tarvik::RegistrationDate::TodayCell());
+  EXPECT_EQ(AnsiCodec::ToUtf8(form.Base().Cell(Catalogue::kAnswer, 1)), "да " + today);
+  EXPECT_TRUE(dir.Exists("checks.tsv"));
+  EXPECT_NE(dir.Read("otvet.rtf").find(AnsiCodec::FromUtf8("да " + today)), std::string::npos);
+  EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST(CheckControlsTest, APendingSiteFoundDeadIsPassedOverWhileTheBoxIsTicked) {
+  HttpServer site;
+  site.Page("/", "<p>alive</p>");
+  tarvik::test::TempDir dir;
+  {
+    Catalogue grid;
+    tarvik::CatalogueStore store(dir.Path());
+    store.SetupGrid(grid);
+    tarvik::CatalogueEntry::AddPending(
+        grid, {site.Url("/"), "http://127.0.0.1:" + std::to_string(HttpServer::ClosedPort()) + "/"},
+        AnsiCodec::FromUtf8("каталог"));
+    store.SaveCatalogue(grid);
+  }
+  g_mkdir(dir.File("project").c_str(), 0700);
+  for (const tarvik::ProfileFieldInfo& info : tarvik::ProfileFields())
+    if (info.field != tarvik::ProfileField::PPassword) dir.Write(info.file, "");
+  dir.Write("project/url.rtf", "http://tarvik.example/");
+  tarvik::test::MessageBoxWatcher boxes;
+  TForm1 form(dir.Path());
+  tarvik::test::ShowAndWait(form);
+  tarvik::CheckControls& check = form.Check();
+  EXPECT_TRUE(check.checkSkip.get_active());
+  check.checkButton.clicked();
+  ASSERT_TRUE(PumpUntil([&] { return !check.Running() && check.checkButton.get_sensitive(); }));
+  EXPECT_FALSE(check.PassOver(1));
+  EXPECT_TRUE(check.PassOver(2));
+  // The date cells of pending sites stay as they were.
+  EXPECT_EQ(form.Base().Cell(Catalogue::kDate, 2), Catalogue::kPending);
+  check.checkSkip.set_active(false);
+  EXPECT_FALSE(check.PassOver(2));
+  // The choice is kept for the next run.
+  tarvik::CheckSettings kept(tarvik::WholeFile::DirectoryOf(form.Project().Settings().File()));
+  kept.Load();
+  EXPECT_FALSE(kept.SkipUnreachable());
+  check.checkSkip.set_active(true);
+  EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST(CheckControlsTest, WithoutTheProjectsAddressItSaysWhatIsMissing) {
+  tarvik::test::TempDir dir;
+  tarvik::test::MessageBoxWatcher boxes;
+  TForm1 form(dir.Path());
+  tarvik::test::ShowAndWait(form);
+  form.Check().checkButton.clicked();
+  ASSERT_TRUE(PumpUntil([&] { return !boxes.Boxes().empty(); }));
+  EXPECT_NE(boxes.Boxes()[0].text.find("URL проекта"), std::string::npos);
+  EXPECT_FALSE(form.Check().Running());
+}
+
+}  // namespace

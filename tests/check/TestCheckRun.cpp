@@ -1,0 +1,124 @@
+#include "check/CheckRun.h"
+
+#include <gtest/gtest.h>
+
+#include "catalogue/CatalogueEntry.h"
+#include "catalogue/RegistrationDate.h"
+#include "check/CheckEvidence.h"
+#include "tests/check/CheckSites.h"
+#include "tests/support/TempDir.h"
+#include "text/AnsiCodec.h"
+
+namespace tarvik::test {
+namespace {
+
+class CheckRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    store_.SetupGrid(grid_);
+    sites_.web.Page("http://one.test/", "<a href=\"http://tarvik.example/\">T</a>");
+    sites_.web.Page("http://two.test/", "<a href=\"http://tarvik.example/\">T</a>");
+    sites_.web.Page("http://three.test/", "<a rel=nofollow href=\"http://tarvik.example/\">T</a>");
+    Add("http://one.test/", "01.12.2026", "");
+    Add("http://two.test/", "01.12.2026", "договорились по почте");
+    Add("http://three.test/", "01.12.2026", "нет 01.11.2026");
+    Add("http://127.0.0.1:" + std::to_string(HttpServer::ClosedPort()) + "/", " ", "");
+    store_.SaveCatalogue(grid_);
+  }
+  void Add(const std::string& address, const std::string& date, const std::string& answer) {
+    CatalogueEntry::Add(grid_, address, "каталог", "");
+    const int row = grid_.RowCount() - 2;
+    grid_.SetCell(Catalogue::kDate, row, AnsiCodec::FromUtf8(date));
+    grid_.SetCell(Catalogue::kAnswer, row, AnsiCodec::FromUtf8(answer));
+  }
+  std::string Answer(const Catalogue& grid, int number) const {
+    return AnsiCodec::ToUtf8(grid.Cell(Catalogue::kAnswer, number));
+  }
+
+  TempDir dir_;
+  CheckSites sites_;
+  Catalogue grid_;
+  CatalogueStore store_{dir_.Path()};
+  ProjectSite project_{kProject};
+};
+
+TEST_F(CheckRunTest, FindingsGoIntoTheColumnAndTheEvidenceButNeverOverTheUsersText) {
+  const std::string urls = dir_.Read("url.rtf");
+  const std::string dates = dir_.Read("date.rtf");
+  CheckRun run(grid_, store_, project_, sites_.Options());
+  bool cancelled = true;
+  run.signal_finished().connect([&cancelled](bool was) { cancelled = was; });
+  run.Start({1, 2, 3, 4});
+  run.Wait();
+  EXPECT_FALSE(cancelled);
+  EXPECT_EQ(run.Failure(), "");
+
+  // The files hold what the grid holds: read them back into a grid of their own.
+  Catalogue stored;
+  CatalogueStore reader(dir_.Path());
+  reader.SetupGrid(stored);
+  reader.LoadCatalogue(stored);
+  const std::string today = AnsiCodec::ToUtf8(RegistrationDate::TodayCell());
+  EXPECT_EQ(Answer(stored, 1), "да " + today);
+  EXPECT_EQ(Answer(stored, 2), "договорились по почте");
+  EXPECT_EQ(Answer(stored, 3), "nofollow " + today);
+  EXPECT_EQ(Answer(stored, 4), " ");  // a pending site's cell is never written
+  EXPECT_EQ(dir_.Read("url.rtf"), urls);
+  EXPECT_EQ(dir_.Read("date.rtf"), dates);
+
+  const auto lines = CheckEvidence(dir_.File(CheckEvidence::kFileName)).Read();
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines.at(1).result, "да");
+  EXPECT_EQ(lines.at(1).where, "http://one.test/");
+  EXPECT_EQ(lines.at(1).status, 200);
+  EXPECT_EQ(lines.at(2).result, "да");  // kept here though the cell is the user's
+  EXPECT_EQ(lines.at(3).result, "nofollow");
+  EXPECT_EQ(lines.at(4).result, "недоступен");
+  EXPECT_EQ(CheckRun::Summary(run.Findings(), 4),
+            "проверено 4 из 4: да 2, nofollow 1, редирект 0, нет 0, недоступен 1, доступен 0");
+}
+
+TEST_F(CheckRunTest, ALaterLookReplacesItsRecordsLinesAndKeepsTheOthers) {
+  {
+    CheckRun run(grid_, store_, project_, sites_.Options());
+    run.Start({1, 3});
+    run.Wait();
+  }
+  sites_.web.Page("http://one.test/", "<p>gone</p>");
+  CheckRun again(grid_, store_, project_, sites_.Options());
+  again.Start({1});
+  again.Wait();
+  const auto lines = CheckEvidence(dir_.File(CheckEvidence::kFileName)).Read();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines.at(1).result, "нет");
+  EXPECT_EQ(lines.at(3).result, "nofollow");
+  // An earlier look's word is the program's own: the new one replaces it.
+  EXPECT_EQ(Answer(grid_, 1), "нет " + AnsiCodec::ToUtf8(RegistrationDate::TodayCell()));
+}
+
+TEST_F(CheckRunTest, CancellingWritesWhatWasFoundSoFar) {
+  HttpServer slow;
+  HttpServer::Response late;
+  late.delayMs = 5000;
+  slow.Route("/robots.txt", late);
+  grid_.SetCell(Catalogue::kUrl, 2, slow.Url("/"));
+  CheckRun run(grid_, store_, project_, sites_.Options());
+  bool ended = false, cancelled = false;
+  run.signal_site_done().connect([&run](const SiteFinding& finding) {
+    if (finding.number == 1) run.Cancel();
+  });
+  run.signal_finished().connect([&](bool was) {
+    ended = true;
+    cancelled = was;
+  });
+  run.Start({1, 2});
+  run.Wait();
+  EXPECT_TRUE(ended);
+  EXPECT_TRUE(cancelled);
+  const auto lines = CheckEvidence(dir_.File(CheckEvidence::kFileName)).Read();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines.at(1).result, "да");
+}
+
+}  // namespace
+}  // namespace tarvik::test
