@@ -174,6 +174,9 @@ void TForm1::ConnectCatalogue() {
     ShowPasswordState(project_->Profile().Password(), project_->Profile().PasswordProblem());
   };
   p.Profile().signal_password_state().connect(showPasswordState);
+  p.Profile().signal_password_saved().connect([this](const std::string& problem) {
+    if (!problem.empty()) ShowFailure(problem + ".\nОстальные поля профиля сохранены");
+  });
   showPasswordState();
   PPassword.property_is_focus().signal_changed().connect([this] {
     if (PPassword.is_focus()) Guard([this] { project_->Profile().RetryPasswordLookup(); });
