@@ -343,7 +343,7 @@ void TForm1::QuickCopyClick(ProfileField field) {
 }
 
 void TForm1::CopyToClipboard(ProfileField field) {
-  tarvik::QuickCopy::CopyField(Field(field), field == ProfileField::PPassword);
+  SayInStatusBar("copy", copier_.Copy(Field(field), field));
 }
 
 void TForm1::Timer1Timer() { promotion_->Timer1Timer(); }

@@ -14,6 +14,7 @@
 #include "app/WalkRecording.h"
 #include "app/WindowKeys.h"
 #include "browser/TCppWebBrowser.h"
+#include "profile/ClipboardCopier.h"
 #include "profile/ProfileField.h"
 
 class TForm2;
@@ -113,6 +114,7 @@ class TForm1 : public Gtk::Window,
   std::unique_ptr<tarvik::WalkRecording> recording_;
   std::unique_ptr<tarvik::FillControls> fill_;
   tarvik::WindowKeys keys_;
+  tarvik::ClipboardCopier copier_;  // a password copied is gone when the window is
   sigc::connection comboBox1Changed_;
   sigc::connection timer1_;
   bool remainingQueued_ = false;
