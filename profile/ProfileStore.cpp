@@ -1,5 +1,6 @@
 #include "profile/ProfileStore.h"
 
+#include <glib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,7 +128,8 @@ void ProfileStore::PasswordStored(const std::string& problem) {
     // Once the keyring holds the password, no plain copy may stay behind.
     const char* file = InfoOf(ProfileField::PPassword).file;
     if (::unlink(PathOf(file).c_str()) != 0 && errno != ENOENT) {
-      outcome = std::string("Cannot delete file ") + file;
+      outcome = std::string("Пароль сохранён в хранилище паролей, но не удалён его прежний файл ") +
+                file + " (" + g_strerror(errno) + ")";
     } else {
       filePassword_.reset();
     }
