@@ -31,8 +31,9 @@ using tarvik::ProfileField;
 TForm1::TForm1(const std::string& dataDir) : project_(std::make_unique<tarvik::Project>(dataDir)) {
   set_title("Tarvik");
   tarvik::WindowStyle::Apply(*this);
-  // Bounds as the window has always had them: not centred, not maximised.
-  set_default_size(1024, 722);
+  // Bounds as the window has always had them where the screen holds them: not centred, not
+  // maximised.
+  tarvik::FormLayout::FitToScreen(*this, 1024, 722);
   move(-4, -4);
 
   CppWebBrowser1 = std::make_unique<TCppWebBrowser>(project_->WebFolders());
@@ -166,6 +167,8 @@ void TForm1::ConnectCatalogue() {
   tarvik::Project& p = *project_;
   p.Base().signal_count_text_changed().connect(sigc::mem_fun(*this, &TForm1::ShowCountText));
   ShowCountText();
+  p.Base().signal_row_count_changed().connect([this](int, int) { ShowEmptyHint(Base()); });
+  ShowEmptyHint(p.Base());
   p.Store().signal_notice().connect(
       [this](const std::string& message) { tarvik::FailureDisplay::Inform(this, message); });
   // The password field follows the keyring: going to it asks again after a failed lookup, so it
