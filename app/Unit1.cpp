@@ -31,8 +31,7 @@ using tarvik::ProfileField;
 TForm1::TForm1(const std::string& dataDir) : project_(std::make_unique<tarvik::Project>(dataDir)) {
   set_title("Tarvik");
   tarvik::WindowStyle::Apply(*this);
-  // Bounds as the window has always had them where the screen holds them: not centred, not
-  // maximised.
+  // Bounds as the window has always had them, where the screen holds them: not centred.
   tarvik::FormLayout::FitToScreen(*this, 1024, 722);
   move(-4, -4);
 
@@ -171,19 +170,7 @@ void TForm1::ConnectCatalogue() {
   ShowEmptyHint(p.Base());
   p.Store().signal_notice().connect(
       [this](const std::string& message) { tarvik::FailureDisplay::Inform(this, message); });
-  // The password field follows the keyring: going to it asks again after a failed lookup, so it
-  // stays focusable and is made read-only rather than insensitive.
-  const auto showPasswordState = [this] {
-    ShowPasswordState(project_->Profile().Password(), project_->Profile().PasswordProblem());
-  };
-  p.Profile().signal_password_state().connect(showPasswordState);
-  p.Profile().signal_password_saved().connect([this](const std::string& problem) {
-    if (!problem.empty()) ShowFailure(problem + ".\nОстальные поля профиля сохранены");
-  });
-  showPasswordState();
-  PPassword.property_is_focus().signal_changed().connect([this] {
-    if (PPassword.is_focus()) Guard([this] { project_->Profile().RetryPasswordLookup(); });
-  });
+  FollowKeyring(p.Profile(), [this](const std::string& message) { ShowFailure(message); });
 
   BitBtn19.signal_clicked().connect([this] { Guard([this] { BitBtn19Click(); }); });
   // As the user types, the current record stays while it still matches.
