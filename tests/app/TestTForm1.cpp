@@ -419,7 +419,9 @@ TEST(TForm1OnASmallScreen, EveryPageFitsAndTheStatusBarIsOnScreen) {
   MessageBoxWatcher boxes;
   auto form = std::make_unique<TForm1>(dir.Path());
   tarvik::test::ShowAndWait(*form);
-  ASSERT_TRUE(PumpUntil([&] { return form->StatusBar1.get_realized(); }));
+  // The browser page is built once the window is on screen.
+  form->PageControl1.set_current_page(TForm1::kBrowserPage);
+  ASSERT_TRUE(PumpUntil([&] { return form->StatusBar1.get_mapped(); }));
   const auto bottomOnScreen = [&](Gtk::Widget& widget) {
     int x = 0, y = 0, originX = 0, originY = 0;
     widget.translate_coordinates(*form, 0, 0, x, y);
