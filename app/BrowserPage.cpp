@@ -61,7 +61,8 @@ void BrowserPage::BuildBrowserPage(TCppWebBrowser& main, TCppWebBrowser& promo) 
   BuildQuickCopyPanel(promo);
   main.set_size_request(200, 150);
   browserRow.pack_start(main, Gtk::PACK_EXPAND_WIDGET);
-  browserRow.pack_end(Panel2, Gtk::PACK_SHRINK);
+  FormLayout::ScrollWhenShort(panel2Scroll, panel2View, Panel2);
+  browserRow.pack_end(panel2Scroll, Gtk::PACK_SHRINK);
 
   StatusBar1.set_size_request(-1, 19);
   StatusBar1.set_can_focus(false);
@@ -105,6 +106,7 @@ void BrowserPage::BuildBands() {
   Edit2.set_editable(false);
   Glyph::Attach(BitBtn3, "next");
   BitBtn3.set_tooltip_text("Следующий сайт");
+  nextTip = std::make_unique<FocusTip>(BitBtn3);
   FormLayout::MakeButton(BitBtn6, "application-exit", "Выход");
   FormLayout::Place(band3, Edit2, 0, 2, 38, 21);
   FormLayout::Place(band3, BitBtn3, 38, 2, 75, 21);

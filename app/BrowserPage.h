@@ -8,12 +8,16 @@
 #include <gtkmm/fixed.h>
 #include <gtkmm/infobar.h>
 #include <gtkmm/label.h>
+#include <gtkmm/scrolledwindow.h>
 #include <gtkmm/statusbar.h>
 #include <gtkmm/toolbar.h>
 #include <gtkmm/toolitem.h>
+#include <gtkmm/viewport.h>
 
 #include <array>
+#include <memory>
 
+#include "app/FocusTip.h"
 #include "profile/ProfileField.h"
 
 class TCppWebBrowser;
@@ -56,15 +60,18 @@ class BrowserPage {
   Gtk::ComboBoxText ComboBox1{true};
   Gtk::Label band2Text;
   Gtk::ComboBoxText CBURL{true};
-  Gtk::Button BitBtn3;            // Next
-  Gtk::Entry Edit2;               // the walk's counter
-  Gtk::Button BitBtn6;            // "Выход"
-  Gtk::Button BitBtn20;           // "Заполнить"
-  Gtk::CheckButton CheckBox1;     // "Заполнять сам"
-  Gtk::Button forgetCorrections;  // forgets what the user taught for the page's forms
-  Gtk::Label Label6;              // "Осталось: P из N" beside the counter
+  Gtk::Button BitBtn3;                // Next
+  std::unique_ptr<FocusTip> nextTip;  // Next's tooltip, shown on focus: it has no caption
+  Gtk::Entry Edit2;                   // the walk's counter
+  Gtk::Button BitBtn6;                // "Выход"
+  Gtk::Button BitBtn20;               // "Заполнить"
+  Gtk::CheckButton CheckBox1;         // "Заполнять сам"
+  Gtk::Button forgetCorrections;      // forgets what the user taught for the page's forms
+  Gtk::Label Label6;                  // "Осталось: P из N" beside the counter
   Gtk::Box browserRow{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Fixed Panel2;
+  Gtk::ScrolledWindow panel2Scroll;  // Panel2, scrolled on a screen too short for it
+  Gtk::Viewport panel2View{Glib::RefPtr<Gtk::Adjustment>(), Glib::RefPtr<Gtk::Adjustment>()};
   Gtk::Label Label4;
   Gtk::Button BitBtn7, BitBtn13, BitBtn8, BitBtn14, BitBtn9, BitBtn15, BitBtn10, BitBtn16, BitBtn11,
       BitBtn17, BitBtn12, BitBtn18;

@@ -7,6 +7,7 @@
 #include "browser/AccessibleName.h"
 #include "catalogue/CatalogueSearch.h"
 #include "catalogue/CatalogueView.h"
+#include "catalogue/Records.h"
 #include "catalogue/SingleLineEntry.h"
 
 namespace tarvik {
@@ -54,12 +55,29 @@ void CataloguePage::BuildCataloguePage(Gtk::Widget& promo) {
   baseScroll.set_shadow_type(Gtk::SHADOW_IN);
   baseScroll.set_size_request(-1, -1);
   baseScroll.add(base);
+  // Below the grid's header; clicks go through to the grid.
+  emptyHint.set_text(
+      "Каталог пуст. Впишите адрес сайта в поле «Адрес» справа и нажмите «Добавить» или вставьте "
+      "список кнопкой «Список…», затем на странице «Браузер» нажмите кнопку со стрелкой вправо "
+      "(«Следующий сайт»).");
+  emptyHint.set_line_wrap(true);
+  emptyHint.set_xalign(0);
+  emptyHint.set_halign(Gtk::ALIGN_FILL);
+  emptyHint.set_valign(Gtk::ALIGN_START);
+  emptyHint.set_margin_top(28);
+  emptyHint.set_margin_start(8);
+  emptyHint.set_margin_end(8);
+  emptyHint.set_no_show_all(true);
+  baseOverlay.add(baseScroll);
+  baseOverlay.add_overlay(emptyHint);
+  baseOverlay.set_overlay_pass_through(emptyHint, true);
   gridColumn.pack_start(findBar, Gtk::PACK_SHRINK);
   gridColumn.pack_start(viewBar, Gtk::PACK_SHRINK);
-  gridColumn.pack_start(baseScroll, Gtk::PACK_EXPAND_WIDGET);
+  gridColumn.pack_start(baseOverlay, Gtk::PACK_EXPAND_WIDGET);
   TabSheet1.pack_start(gridColumn, Gtk::PACK_EXPAND_WIDGET);
-  TabSheet1.pack_end(Panel1, Gtk::PACK_SHRINK);
-  TabSheet1.set_focus_chain({&Panel1, &gridColumn});
+  FormLayout::ScrollWhenShort(panel1Scroll, panel1View, Panel1);
+  TabSheet1.pack_end(panel1Scroll, Gtk::PACK_SHRINK);
+  TabSheet1.set_focus_chain({&panel1Scroll, &gridColumn});
 }
 
 void CataloguePage::BuildCatalogueTools() {
@@ -103,6 +121,11 @@ void CataloguePage::NameCatalogueControls() {
   viewBar.NameControls();
   // The grid inside takes the focus; its scrolled frame is no stop of its own.
   baseScroll.set_can_focus(false);
+}
+
+void CataloguePage::ShowEmptyHint(const Catalogue& catalogue) {
+  const bool empty = Records(catalogue).Count() == 0;
+  emptyHint.set_visible(empty);
 }
 
 void CataloguePage::ShowFindBar(bool selectAll) {

@@ -6,9 +6,11 @@
 #include <gtkmm/entry.h>
 #include <gtkmm/fixed.h>
 #include <gtkmm/label.h>
+#include <gtkmm/overlay.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/textview.h>
 #include <gtkmm/treeview.h>
+#include <gtkmm/viewport.h>
 
 #include "app/GridViewBar.h"
 #include "catalogue/Catalogue.h"
@@ -28,6 +30,8 @@ class CataloguePage {
   // Shows the find bar with its text selected, for Ctrl+F and F3.
   void ShowFindBar(bool selectAll);
   void HideFindBar();
+  // While the catalogue has no record, a line over the empty grid says what to do first.
+  void ShowEmptyHint(const Catalogue& catalogue);
   // Moves the grid's cursor to the next (or previous) record whose address or notes hold the find
   // field's text, from the cursor's record (or the one after it), in record order and among the
   // rows the grid shows; false when there is none.
@@ -35,6 +39,8 @@ class CataloguePage {
 
   Gtk::Box TabSheet1{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Fixed Panel1;
+  Gtk::ScrolledWindow panel1Scroll;  // Panel1, scrolled on a screen too short for it
+  Gtk::Viewport panel1View{Glib::RefPtr<Gtk::Adjustment>(), Glib::RefPtr<Gtk::Adjustment>()};
   Gtk::Button BitBtn1;  // "Добавить"
   Gtk::TextView Memo1;
   Gtk::Label EURLLabel;
@@ -46,6 +52,8 @@ class CataloguePage {
   Gtk::Label Label1;
   Gtk::Label Label2;
   Gtk::ScrolledWindow baseScroll;
+  Gtk::Overlay baseOverlay;  // the grid, and the line over it while it is empty
+  Gtk::Label emptyHint;
   Gtk::TreeView base;
   Gtk::Button BitBtn19;      // "Список…"
   Gtk::Button exportButton;  // "Экспорт…"

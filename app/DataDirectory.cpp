@@ -17,7 +17,8 @@ using GChars = std::unique_ptr<gchar, void (*)(gpointer)>;
 void MakeFolder(const std::string& dir) {
   if (g_mkdir_with_parents(dir.c_str(), 0700) != 0) {
     const int error = errno;
-    throw std::runtime_error("Cannot create directory " + dir + ": " + std::strerror(error));
+    throw std::runtime_error("Не удалось создать папку данных " + dir + ": " +
+                             std::strerror(error));
   }
 }
 

@@ -1,6 +1,10 @@
 #include "app/FormLayout.h"
 
+#include <gdkmm/display.h>
+#include <gdkmm/monitor.h>
 #include <gtkmm/image.h>
+
+#include <algorithm>
 
 namespace tarvik {
 
@@ -18,6 +22,34 @@ void FormLayout::MakeButton(Gtk::Button& button, const char* icon, const Glib::u
     button.set_always_show_image(true);
   }
   if (!caption.empty()) button.set_label(caption);
+}
+
+void FormLayout::FitToScreen(Gtk::Window& window, int width, int height) {
+  Glib::RefPtr<Gdk::Display> display = window.get_display();
+  Glib::RefPtr<Gdk::Monitor> monitor;
+  if (display) monitor = display->get_primary_monitor();
+  if (!monitor && display && display->get_n_monitors() > 0) monitor = display->get_monitor(0);
+  if (monitor) {
+    Gdk::Rectangle area;
+    monitor->get_workarea(area);
+    if (area.get_width() > 0) width = std::min(width, area.get_width());
+    if (area.get_height() > 0) height = std::min(height, area.get_height());
+  }
+  window.set_default_size(width, height);
+}
+
+void FormLayout::ScrollWhenShort(Gtk::ScrolledWindow& scroll, Gtk::Viewport& view,
+                                 Gtk::Container& panel) {
+  scroll.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  scroll.set_shadow_type(Gtk::SHADOW_NONE);
+  scroll.set_propagate_natural_height(true);
+  scroll.set_propagate_natural_width(true);
+  scroll.set_can_focus(false);
+  view.set_shadow_type(Gtk::SHADOW_NONE);
+  view.add(panel);
+  scroll.add(view);
+  // The control with the focus scrolls into sight.
+  panel.set_focus_vadjustment(scroll.get_vadjustment());
 }
 
 bool FormLayout::IsInside(const Gtk::Widget* focus, const Gtk::Widget& container) {

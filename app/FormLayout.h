@@ -3,7 +3,10 @@
 #include <glibmm/ustring.h>
 #include <gtkmm/button.h>
 #include <gtkmm/fixed.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/viewport.h>
 #include <gtkmm/widget.h>
+#include <gtkmm/window.h>
 
 namespace tarvik {
 
@@ -14,6 +17,12 @@ class FormLayout {
                     int height = -1);
   // A button with an icon of the theme (none when null) left of its caption (none when empty).
   static void MakeButton(Gtk::Button& button, const char* icon, const Glib::ustring& caption);
+  // The window's default size, or as much of it as the screen's work area holds.
+  static void FitToScreen(Gtk::Window& window, int width, int height);
+  // `panel` inside `scroll` through `view`: as tall as it is where there is room, scrolled
+  // vertically where there is not, always as wide as it is.
+  static void ScrollWhenShort(Gtk::ScrolledWindow& scroll, Gtk::Viewport& view,
+                              Gtk::Container& panel);
   // Whether `focus` is `container` or lies inside it.
   static bool IsInside(const Gtk::Widget* focus, const Gtk::Widget& container);
 };

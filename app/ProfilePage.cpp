@@ -5,6 +5,7 @@
 #include "app/FormLayout.h"
 #include "browser/AccessibleName.h"
 #include "profile/LengthLimit.h"
+#include "text/HandlerGuard.h"
 
 namespace tarvik {
 
@@ -86,6 +87,25 @@ void ProfilePage::ShowPasswordState(ProfileStore::PasswordState state, const std
   }
   // A screen reader tells the reason as the field's description.
   if (auto accessible = PPassword.get_accessible()) accessible->set_description(hint);
+}
+
+void ProfilePage::FollowKeyring(ProfileStore& store,
+                                std::function<void(const std::string&)> showFailure) {
+  // Going to the field asks again after a failed lookup, so it stays focusable and is made
+  // read-only rather than insensitive.
+  const auto show = [this, &store] {
+    ShowPasswordState(store.Password(), store.PasswordProblem());
+  };
+  store.signal_password_state().connect(show);
+  show();
+  // Told once, when the keyring has answered a save; the other fields are written by then.
+  store.signal_password_saved().connect([showFailure](const std::string& problem) {
+    if (!problem.empty()) showFailure(problem + ".\nОстальные поля профиля сохранены");
+  });
+  PPassword.property_is_focus().signal_changed().connect([this, &store, showFailure] {
+    if (PPassword.is_focus())
+      HandlerGuard::Run(showFailure, [&store] { store.RetryPasswordLookup(); });
+  });
 }
 
 }  // namespace tarvik

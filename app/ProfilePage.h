@@ -8,6 +8,8 @@
 #include <gtkmm/textview.h>
 
 #include <array>
+#include <functional>
+#include <string>
 
 #include "profile/ProfileField.h"
 #include "profile/ProfileModel.h"
@@ -28,6 +30,9 @@ class ProfilePage {
   void ShowProfile(ProfileModel& model);
   // The password field follows the keyring's answer: read-only, saying why, until it has come.
   void ShowPasswordState(ProfileStore::PasswordState state, const std::string& problem);
+  // The password field follows `store`'s keyring from now on; a failure to reach it, or to keep
+  // a saved password, goes to `showFailure`.
+  void FollowKeyring(ProfileStore& store, std::function<void(const std::string&)> showFailure);
 
   Gtk::Fixed TabSheet2;
   Gtk::Entry PURL, PName, PDescription, PsmallDiscription, Pkeywords, Pkeywords2, PVName, PVSName,

@@ -32,8 +32,8 @@ using tarvik::ProfileField;
 TForm1::TForm1(const std::string& dataDir) : project_(std::make_unique<tarvik::Project>(dataDir)) {
   set_title("Tarvik");
   tarvik::WindowStyle::Apply(*this);
-  // Bounds as the window has always had them: not centred, not maximised.
-  set_default_size(1024, 722);
+  // Bounds as the window has always had them, where the screen holds them: not centred.
+  tarvik::FormLayout::FitToScreen(*this, 1024, 722);
   move(-4, -4);
 
   CppWebBrowser1 = std::make_unique<TCppWebBrowser>(project_->WebFolders());
@@ -169,18 +169,11 @@ void TForm1::ConnectCatalogue() {
   tarvik::Project& p = *project_;
   p.Base().signal_count_text_changed().connect(sigc::mem_fun(*this, &TForm1::ShowCountText));
   ShowCountText();
+  p.Base().signal_row_count_changed().connect([this](int, int) { ShowEmptyHint(Base()); });
+  ShowEmptyHint(p.Base());
   p.Store().signal_notice().connect(
       [this](const std::string& message) { tarvik::FailureDisplay::Inform(this, message); });
-  // The password field follows the keyring: going to it asks again after a failed lookup, so it
-  // stays focusable and is made read-only rather than insensitive.
-  const auto showPasswordState = [this] {
-    ShowPasswordState(project_->Profile().Password(), project_->Profile().PasswordProblem());
-  };
-  p.Profile().signal_password_state().connect(showPasswordState);
-  showPasswordState();
-  PPassword.property_is_focus().signal_changed().connect([this] {
-    if (PPassword.is_focus()) Guard([this] { project_->Profile().RetryPasswordLookup(); });
-  });
+  FollowKeyring(p.Profile(), [this](const std::string& message) { ShowFailure(message); });
 
   BitBtn19.signal_clicked().connect([this] { Guard([this] { BitBtn19Click(); }); });
   exporter_ = std::make_unique<tarvik::CatalogueExporter>(
@@ -345,7 +338,7 @@ void TForm1::QuickCopyClick(ProfileField field) {
 }
 
 void TForm1::CopyToClipboard(ProfileField field) {
-  tarvik::QuickCopy::CopyField(Field(field), field == ProfileField::PPassword);
+  SayInStatusBar("copy", copier_.Copy(Field(field), field));
 }
 
 void TForm1::Timer1Timer() { promotion_->Timer1Timer(); }

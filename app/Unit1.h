@@ -15,6 +15,7 @@
 #include "app/WalkRecording.h"
 #include "app/WindowKeys.h"
 #include "browser/TCppWebBrowser.h"
+#include "profile/ClipboardCopier.h"
 #include "profile/ProfileField.h"
 
 class TForm2;
@@ -119,6 +120,7 @@ class TForm1 : public Gtk::Window,
   std::unique_ptr<tarvik::FillControls> fill_;
   std::unique_ptr<tarvik::CheckControls> check_;
   tarvik::WindowKeys keys_;
+  tarvik::ClipboardCopier copier_;  // a password copied is gone when the window is
   sigc::connection comboBox1Changed_;
   sigc::connection timer1_;
   bool remainingQueued_ = false;

@@ -62,6 +62,9 @@ int main(int argc, char** argv) {
           [&Form1, &moveNotice] { tarvik::FailureDisplay::Inform(&Form1, moveNotice); });
     }
     Gtk::Main::run();
+    // A password saved just before the close is still on its way to the keyring, which may be
+    // asking for its own password: the program ends once it has answered.
+    while (Form1.Profile().PasswordSaving()) g_main_context_iteration(nullptr, TRUE);
   } catch (const std::exception& e) {
     // Before the main loop runs there is no window to come back to: show it and end.
     tarvik::FailureDisplay::Show(nullptr, e.what());

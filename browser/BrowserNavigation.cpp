@@ -29,7 +29,11 @@ BrowserNavigation::BrowserNavigation(Gtk::ComboBoxText& CBURL, Gtk::Button& TBBa
         },
         false);
   }
+  pageStarted_ = CppWebBrowser1_.OnLoadStarted().connect(
+      [this] { StatusBar1_.remove_all_messages(statusContext_); });
 }
+
+BrowserNavigation::~BrowserNavigation() { pageStarted_.disconnect(); }
 
 void BrowserNavigation::NavigateAll() {
   const Glib::ustring address = CBURL_.get_entry_text();

@@ -22,6 +22,9 @@ class BrowserNavigation {
   BrowserNavigation(Gtk::ComboBoxText& CBURL, Gtk::Button& TBBack, Gtk::Button& TBForward,
                     TCppWebBrowser& CppWebBrowser1, Gtk::Statusbar& StatusBar1,
                     Promotion& promotion);
+  ~BrowserNavigation();
+  BrowserNavigation(const BrowserNavigation&) = delete;
+  BrowserNavigation& operator=(const BrowserNavigation&) = delete;
 
   // Loads the address box's text as it stands, then moves the promotional panels on.
   void NavigateAll();
@@ -78,6 +81,8 @@ class BrowserNavigation {
   NavigationHistory history_;
   std::function<std::string()> password_;
   std::string reached_;
+  // A new page clears what the status bar said about the last one.
+  sigc::connection pageStarted_;
   bool updating_ = false;
   bool typed_ = false;  // a key was pressed in the box since the last navigation the box asked for
   guint statusContext_ = 0;

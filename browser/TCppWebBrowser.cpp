@@ -19,6 +19,7 @@
 
 #include "browser/BrowserNotice.h"
 #include "browser/DownloadSaver.h"
+#include "browser/LoadErrorPage.h"
 #include "browser/OwnPages.h"
 #include "text/GlibPtr.h"
 
@@ -233,6 +234,7 @@ TCppWebBrowser::~TCppWebBrowser() {
     g_signal_handlers_disconnect_by_data(webkit_web_view_get_context(view_), this);
   }
   if (measuring_) measuring_->cancel();
+  if (checkingStatus_) checkingStatus_->cancel();
 }
 
 void TCppWebBrowser::SetAccessibleName(const Glib::ustring& name) {
@@ -450,18 +452,23 @@ void TCppWebBrowser::MainFrameMoved(Step step) {
 void TCppWebBrowser::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
   auto* browser = static_cast<TCppWebBrowser*>(self);
   switch (event) {
-    case WEBKIT_LOAD_STARTED:
+    case WEBKIT_LOAD_STARTED: {
       browser->awaitingStart_ = false;
       browser->MainLoadStarted();
-      // WebKit's error page after a failure starts a load of its own, for the failed address,
+      // The page saying why a load failed starts a load of its own, for the failed address,
       // without asking for a navigation decision: it stays a failed load.
-      browser->loadFailed_ = browser->loadFailed_ && !browser->navigationDecided_;
+      const bool newPage = browser->navigationDecided_;
+      browser->loadFailed_ = browser->loadFailed_ && !newPage;
       browser->navigationDecided_ = false;
       browser->committed_ = false;
       browser->lastReport_.reset();
       if (browser->measuring_) browser->measuring_->cancel();
       browser->measuring_.reset();
+      if (browser->checkingStatus_) browser->checkingStatus_->cancel();
+      browser->checkingStatus_.reset();
+      if (newPage) browser->loadStarted_.emit();
       break;
+    }
     case WEBKIT_LOAD_REDIRECTED:
       browser->MainFrameMoved(Step::kInLoad);
       break;
@@ -475,6 +482,7 @@ void TCppWebBrowser::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpoint
     case WEBKIT_LOAD_FINISHED:
       if (!browser->loadFailed_) {
         browser->MeasureFinishedLoad();
+        browser->CheckErrorStatus();
         const gchar* uri = webkit_web_view_get_uri(browser->view_);
         browser->pageLoaded_.emit(uri ? uri : "");
       }
@@ -484,14 +492,98 @@ void TCppWebBrowser::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpoint
   }
 }
 
-gboolean TCppWebBrowser::OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*,
-                                      gpointer self) {
-  // WebKit then shows its error page; its bytes are no download of the user's.
+namespace {
+
+// Why a load failed, in the program's terms; nothing when it was only stopped (by the user, a
+// newer load, a download or the address policy), which shows no page.
+std::optional<tarvik::LoadErrorPage::Reason> FailureReason(const GError* error) {
+  using Reason = tarvik::LoadErrorPage::Reason;
+  if (!error || g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+      g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) ||
+      error->domain == WEBKIT_POLICY_ERROR || error->domain == WEBKIT_PLUGIN_ERROR ||
+      error->domain == WEBKIT_DOWNLOAD_ERROR) {
+    return std::nullopt;
+  }
+  if (error->domain == G_RESOLVER_ERROR) return Reason::kHostNotFound;
+  if (error->domain == G_TLS_ERROR) return Reason::kCertificate;
+  if (error->domain == G_IO_ERROR) {
+    switch (error->code) {
+      case G_IO_ERROR_CONNECTION_REFUSED:
+        return Reason::kRefused;
+      case G_IO_ERROR_TIMED_OUT:
+        return Reason::kTimedOut;
+      case G_IO_ERROR_NETWORK_UNREACHABLE:
+      case G_IO_ERROR_HOST_UNREACHABLE:
+        return Reason::kNoNetwork;
+      case G_IO_ERROR_BROKEN_PIPE:
+      case G_IO_ERROR_PARTIAL_INPUT:
+        return Reason::kConnectionLost;
+      default:
+        break;
+    }
+  }
+  return Reason::kOther;
+}
+
+}  // namespace
+
+gboolean TCppWebBrowser::OnLoadFailed(WebKitWebView* view, WebKitLoadEvent, gchar* uri,
+                                      GError* error, gpointer self) {
+  // The page that says why follows; its bytes are no download of the user's.
   auto* browser = static_cast<TCppWebBrowser*>(self);
   browser->loadFailed_ = true;
   browser->navigationDecided_ = false;
   browser->awaitingStart_ = false;
-  return FALSE;
+  const std::string address = uri ? uri : "";
+  browser->loadError_.emit(address);
+  const auto reason = FailureReason(error);
+  if (!reason) return FALSE;
+  const std::string detail = error ? error->message : "";
+  // A refused certificate has said why in more words already.
+  if (*reason != tarvik::LoadErrorPage::Reason::kCertificate)
+    browser->notice_.emit(tarvik::LoadErrorPage::StatusText(address, *reason, detail));
+  // In place of the engine's page, which speaks English: at the failed address, so that Back,
+  // Forward and the address box go on as with any page.
+  const std::string html = tarvik::LoadErrorPage::Html(address, *reason, detail);
+  webkit_web_view_load_alternate_html(view, html.c_str(), address.c_str(), nullptr);
+  return TRUE;
+}
+
+void TCppWebBrowser::CheckErrorStatus() {
+  WebKitWebResource* main = webkit_web_view_get_main_resource(view_);
+  WebKitURIResponse* response = main ? webkit_web_resource_get_response(main) : nullptr;
+  if (!response || webkit_uri_response_get_status_code(response) < 400) return;
+  checkingStatus_ = Gio::Cancellable::create();
+  webkit_web_resource_get_data(main, checkingStatus_->gobj(), &TCppWebBrowser::OnErrorStatusData,
+                               this);
+}
+
+void TCppWebBrowser::OnErrorStatusData(GObject* resource, GAsyncResult* result, gpointer self) {
+  gsize length = 0;
+  GError* raw = nullptr;
+  guchar* data =
+      webkit_web_resource_get_data_finish(WEBKIT_WEB_RESOURCE(resource), result, &length, &raw);
+  GErrorPtr error(raw);
+  GCharPtr bytes(reinterpret_cast<gchar*>(data));
+  // Cancelled means the browser is gone or a newer load replaced this one: `self` may be stale.
+  if (error && g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) return;
+  auto* browser = static_cast<TCppWebBrowser*>(self);
+  browser->checkingStatus_.reset();
+  // A site's own error page is shown as it is; only an empty one leaves the user nothing to read
+  // (WebKit hands an empty body over as one NUL byte).
+  for (gsize i = 0; i < length; ++i) {
+    if (data[i] != '\0' && !g_ascii_isspace(static_cast<char>(data[i]))) return;
+  }
+  WebKitURIResponse* response = webkit_web_resource_get_response(WEBKIT_WEB_RESOURCE(resource));
+  const gchar* uri = webkit_web_resource_get_uri(WEBKIT_WEB_RESOURCE(resource));
+  const std::string address = uri ? uri : "";
+  const std::string status = std::to_string(webkit_uri_response_get_status_code(response));
+  using Reason = tarvik::LoadErrorPage::Reason;
+  browser->notice_.emit(tarvik::LoadErrorPage::StatusText(address, Reason::kHttpStatus, status));
+  // Loaded as a failed load's page is: no decision comes for it, so it counts as no page.
+  browser->loadFailed_ = true;
+  const std::string html = tarvik::LoadErrorPage::Html(address, Reason::kHttpStatus, status);
+  webkit_web_view_load_alternate_html(browser->view_, html.c_str(), address.c_str(), nullptr);
 }
 
 gboolean TCppWebBrowser::OnLoadFailedWithTlsErrors(WebKitWebView*, gchar* uri, GTlsCertificate*,

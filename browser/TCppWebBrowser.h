@@ -75,6 +75,12 @@ class TCppWebBrowser : public Gtk::Box {
   // pass the check), or the web process that showed the pages ended: the status bar's text.
   sigc::signal<void(const Glib::ustring&)>& OnNotice() { return notice_; }
 
+  // A new page's load has started (not that of the page that says why a load failed).
+  sigc::signal<void()>& OnLoadStarted() { return loadStarted_; }
+  // A load of the main frame failed, with its address; unless it was only stopped, the
+  // program's own page saying why then stands in its place.
+  sigc::signal<void(const Glib::ustring&)>& OnLoadError() { return loadError_; }
+
   // The web view, made on first use (Navigate makes it too).
   WebKitWebView* View();
   bool HasView() const { return view_ != nullptr; }
@@ -138,6 +144,9 @@ class TCppWebBrowser : public Gtk::Box {
   enum class Step { kInLoad, kWithinDocument };
   void MainLoadStarted();
   void MainFrameMoved(Step step);
+  // An error status with an empty page gets the program's page saying why.
+  void CheckErrorStatus();
+  static void OnErrorStatusData(GObject* resource, GAsyncResult* result, gpointer self);
 
   WebsiteData data_;
   WebsiteFolders folders_;         // of a persistent view
@@ -151,7 +160,10 @@ class TCppWebBrowser : public Gtk::Box {
   sigc::signal<void(const Glib::ustring&, Reached)> mainAddress_;
   sigc::signal<void(int, int)> progressChange_;
   sigc::signal<void(WebKitWebView*)> viewMade_;
+  sigc::signal<void()> loadStarted_;
+  sigc::signal<void(const Glib::ustring&)> loadError_;
   Glib::RefPtr<Gio::Cancellable> measuring_;
+  Glib::RefPtr<Gio::Cancellable> checkingStatus_;
   std::deque<Decision> decisions_;
   // Addresses decided on lately, and whether a click (or key) of the user's on the page led there:
   // only those may start a download.

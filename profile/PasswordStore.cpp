@@ -9,6 +9,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "text/GlibPtr.h"
@@ -93,12 +94,43 @@ ResultPtr RunBounded(const Starter& start, int timeoutMs) {
   return std::move(state->result);
 }
 
-// The reason for the user, in the words of the Secret Service where it gave some.
-std::string Reason(const GError* error, int timeoutMs) {
+// Why the keyring refused, for the user: in the program's words where the cause is known, else
+// the Secret Service's own words, quoted.
+std::string Described(GError* error) {
+  if (g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SERVICE_UNKNOWN) ||
+      g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NAME_HAS_NO_OWNER) ||
+      g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SPAWN_FAILED) ||
+      g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_SPAWN_SERVICE_NOT_FOUND)) {
+    return "в системе не запущена служба хранилища паролей (Secret Service: «Связка ключей» "
+           "GNOME, KWallet или KeePassXC)";
+  }
+  if (g_error_matches(error, SECRET_ERROR, SECRET_ERROR_IS_LOCKED))
+    return "хранилище паролей заперто, и его не разблокировали";
+  if (g_error_matches(error, SECRET_ERROR, SECRET_ERROR_NO_SUCH_OBJECT))
+    return "в хранилище паролей нет связки ключей, куда записать пароль";
+  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
+    return "запрос к хранилищу паролей отменён";
+  if (g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NO_REPLY) ||
+      g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_TIMEOUT) ||
+      g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_TIMED_OUT) ||
+      g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) {
+    return "хранилище паролей не ответило";
+  }
+  g_dbus_error_strip_remote_error(error);
+  if (error->domain == G_IO_ERROR || g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NO_SERVER) ||
+      g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_DISCONNECTED)) {
+    return std::string("нет связи с хранилищем паролей через сеанс D-Bus (система сообщила: «") +
+           error->message + "»)";
+  }
+  return std::string("хранилище паролей ответило ошибкой: «") + error->message + "»";
+}
+
+// The reason of a call bounded in time: one that ran out of time was cancelled by it.
+std::string Reason(GError* error, int timeoutMs) {
   if (!error || g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
     return "хранилище не ответило за " + std::to_string((timeoutMs + 999) / 1000) + " с";
   }
-  return error->message;
+  return Described(error);
 }
 
 std::string CanonicalProject(const std::string& dataDir) {
@@ -113,7 +145,7 @@ std::string CanonicalProject(const std::string& dataDir) {
 // The attributes that name one entry: {"id", id} or, for entries stored before identifiers,
 // {"project", path}.
 struct Key {
-  const char* name;
+  const char* name = nullptr;
   std::string value;
 };
 
@@ -129,6 +161,20 @@ using AttributesPtr = std::unique_ptr<GHashTable, GlibFree<g_hash_table_unref>>;
 // Shared with the calls in flight, so that an answer after the store is gone finds it expired.
 struct PasswordStore::Async {
   GObjectPtr<GCancellable> cancellable{g_cancellable_new()};
+  bool storing = false;  // a store is in flight
+  // The newest store asked for meanwhile: it starts once the one in flight has answered, so that
+  // the keyring ends with the latest password. (Cancelling the older one is no way: libsecret
+  // shares its connection's set-up between calls, and the cancellation would reach the newer.)
+  struct Queued {
+    Glib::ustring password;
+    std::function<void(const std::string&)> done;
+  };
+  std::optional<Queued> next;
+};
+
+struct PasswordStore::StoreKey {
+  Key key;
+  bool migrating = false;
 };
 
 namespace {
@@ -152,8 +198,7 @@ void OnLookedUp(GObject*, GAsyncResult* result, gpointer data) {
     secret_password_free(password);
   } else if (error) {
     answer.outcome = PasswordLookup::Outcome::kFailed;
-    g_dbus_error_strip_remote_error(error.get());
-    answer.reason = error->message;
+    answer.reason = Described(error.get());
   }
   if (call->owner.expired()) return;
   if (error) {
@@ -161,6 +206,42 @@ void OnLookedUp(GObject*, GAsyncResult* result, gpointer data) {
               << std::endl;
   }
   call->done(answer);
+}
+
+// Answers from the main loop like any other answer, never from inside the call; not at all once
+// `owner` is gone.
+void PostAnswer(std::weak_ptr<void> owner, std::function<void()> answer) {
+  auto call = new std::function<void()>([owner = std::move(owner), answer = std::move(answer)] {
+    if (!owner.expired()) answer();
+  });
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer data) {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      call, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+struct PendingStore {
+  std::function<void(GError*)> done;  // nullptr: stored
+};
+
+void OnStored(GObject*, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<PendingStore> call(static_cast<PendingStore*>(data));
+  GError* rawError = nullptr;
+  const bool stored = secret_password_store_finish(result, &rawError);
+  GErrorPtr error(rawError);
+  if (!stored && !error) {
+    error.reset(g_error_new_literal(SECRET_ERROR, SECRET_ERROR_PROTOCOL, "no answer"));
+  }
+  call->done(stored ? nullptr : error.get());
+}
+
+void OnClearedQuietly(GObject*, GAsyncResult* result, gpointer) {
+  GError* error = nullptr;
+  secret_password_clear_finish(result, &error);
+  if (error) g_error_free(error);
 }
 
 std::string ReadIdFile(const std::string& path) {
@@ -205,19 +286,7 @@ void PasswordStore::LookupAsync(std::function<void(const PasswordLookup&)> done)
     call->key = id.empty() ? Key{"project", project_} : Key{"id", id};
   } catch (const std::runtime_error& e) {
     PasswordLookup failed{PasswordLookup::Outcome::kFailed, {}, e.what()};
-    // Answered from the main loop like any other, never from inside the call.
-    auto answer = std::make_shared<std::function<void()>>(
-        [owner = std::weak_ptr<void>(async_), failed, done = std::move(call->done)] {
-          if (!owner.expired()) done(failed);
-        });
-    g_idle_add_full(
-        G_PRIORITY_DEFAULT,
-        [](gpointer data) {
-          (**static_cast<std::shared_ptr<std::function<void()>>*>(data))();
-          return G_SOURCE_REMOVE;
-        },
-        new std::shared_ptr<std::function<void()>>(answer),
-        [](gpointer data) { delete static_cast<std::shared_ptr<std::function<void()>>*>(data); });
+    PostAnswer(async_, [failed, done = std::move(call->done)] { done(failed); });
     return;
   }
   AttributesPtr attributes(Attributes(call->key));
@@ -247,14 +316,8 @@ std::optional<Glib::ustring> PasswordStore::Lookup() {
   return text;
 }
 
-void PasswordStore::Store(const Glib::ustring& password) {
-  const std::string failed = "Не удалось сохранить пароль в хранилище паролей: ";
-  std::string id;
-  try {
-    id = ReadId();
-  } catch (const std::runtime_error& e) {
-    throw std::runtime_error(failed + e.what());
-  }
+PasswordStore::StoreKey PasswordStore::PrepareStore() {
+  std::string id = ReadId();
   bool migrating = id.empty();
   if (migrating) {
     GCharPtr fresh(g_uuid_string_random());
@@ -264,13 +327,27 @@ void PasswordStore::Store(const Glib::ustring& password) {
       // the entry, as before identifiers.
       struct stat st;
       if (::stat((dataDir_ + "/project").c_str(), &st) == 0)
-        throw std::runtime_error(failed + "не записан файл " + kIdFile);
+        throw std::runtime_error(std::string("не записан файл ") + kIdFile);
       id.clear();
       migrating = false;
     }
   }
+  return {id.empty() ? Key{"project", project_} : Key{"id", id}, migrating};
+}
+
+namespace {
+const char kStoreFailed[] = "Не удалось сохранить пароль в хранилище паролей: ";
+}
+
+void PasswordStore::Store(const Glib::ustring& password) {
+  StoreKey target;
+  try {
+    target = PrepareStore();
+  } catch (const std::runtime_error& e) {
+    throw std::runtime_error(kStoreFailed + std::string(e.what()));
+  }
   const std::string label = "Tarvik: пароль проекта " + project_;
-  AttributesPtr attributes(Attributes(id.empty() ? Key{"project", project_} : Key{"id", id}));
+  AttributesPtr attributes(Attributes(target.key));
   ResultPtr result = RunBounded(
       [&](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
         secret_password_storev(Schema(), attributes.get(), SECRET_COLLECTION_DEFAULT, label.c_str(),
@@ -280,9 +357,64 @@ void PasswordStore::Store(const Glib::ustring& password) {
   GError* rawError = nullptr;
   const bool stored = result && secret_password_store_finish(result.get(), &rawError);
   GErrorPtr error(rawError);
-  if (!stored) throw std::runtime_error(failed + Reason(error.get(), timeoutMs_));
+  if (!stored) throw std::runtime_error(kStoreFailed + Reason(error.get(), timeoutMs_));
   // The entry under the old name would otherwise be found by a new directory at this path.
-  if (migrating) ClearKey("project", project_, false);
+  if (target.migrating) ClearKey("project", project_, false);
+}
+
+void PasswordStore::StoreAsync(const Glib::ustring& password,
+                               std::function<void(const std::string&)> done) {
+  if (async_->storing) {
+    async_->next = Async::Queued{password, std::move(done)};
+    return;
+  }
+  StartStore(password, std::move(done));
+}
+
+void PasswordStore::StartStore(const Glib::ustring& password,
+                               std::function<void(const std::string&)> done) {
+  StoreKey target;
+  try {
+    target = PrepareStore();
+  } catch (const std::runtime_error& e) {
+    PostAnswer(async_, [failure = kStoreFailed + std::string(e.what()), done = std::move(done)] {
+      done(failure);
+    });
+    return;
+  }
+  async_->storing = true;
+  auto call = std::make_unique<PendingStore>();
+  call->done = [this, owner = std::weak_ptr<Async>(async_), target,
+                done = std::move(done)](GError* error) {
+    const auto async = owner.lock();
+    if (!async) return;
+    async->storing = false;
+    if (!error && target.migrating) {
+      // The entry under the old name would otherwise be found by a new directory at this path.
+      AttributesPtr old(Attributes({"project", project_}));
+      secret_password_clearv(Schema(), old.get(), async->cancellable.get(), OnClearedQuietly,
+                             nullptr);
+    }
+    if (async->next) {
+      // Superseded: only the newest store answers.
+      Async::Queued next = std::move(*async->next);
+      async->next.reset();
+      StartStore(next.password, std::move(next.done));
+      return;
+    }
+    if (!error) {
+      done("");
+      return;
+    }
+    const std::string reason = Described(error);
+    std::cerr << "tarvik: cannot store the project password in the keyring: " << reason
+              << std::endl;
+    done(kStoreFailed + reason);
+  };
+  const std::string label = "Tarvik: пароль проекта " + project_;
+  AttributesPtr attributes(Attributes(target.key));
+  secret_password_storev(Schema(), attributes.get(), SECRET_COLLECTION_DEFAULT, label.c_str(),
+                         password.c_str(), async_->cancellable.get(), OnStored, call.release());
 }
 
 void PasswordStore::Clear() {

@@ -50,6 +50,14 @@ class PasswordStore {
   // std::runtime_error with a message for the user when the keyring cannot be written.
   void Store(const Glib::ustring& password);
 
+  // Starts replacing the project's entry, as Store does; `done` gets, from the thread's default
+  // main context, "" once the keyring holds the password, or else why it does not (for the
+  // user). No time limit: a keyring that asks for its own password on the screen waits for the
+  // person, and the window goes on meanwhile. A store asked for while another is under way
+  // follows it, and supersedes any other waiting: only the newest one's `done` is called, and
+  // none once the store is gone.
+  void StoreAsync(const Glib::ustring& password, std::function<void(const std::string&)> done);
+
   // Removes the project's entry, if any. Throws std::runtime_error like Store.
   void Clear();
 
@@ -58,6 +66,11 @@ class PasswordStore {
  private:
   // The identifier from kIdFile: empty when there is none; throws when it cannot be read.
   std::string ReadId() const;
+  // The key a store writes under, creating kIdFile when there is none (`migrating` then tells
+  // that an entry under the path is to go). Throws with the reason when it cannot.
+  struct StoreKey;
+  StoreKey PrepareStore();
+  void StartStore(const Glib::ustring& password, std::function<void(const std::string&)> done);
   void ClearKey(const char* name, const std::string& value, bool mustSucceed);
 
   std::string dataDir_;

@@ -1,5 +1,6 @@
 #include "profile/ProfileStore.h"
 
+#include <glib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,6 +54,11 @@ void ProfileStore::LoadProfile(
 void ProfileStore::LookUpPassword() {
   const unsigned lookup = ++lookup_;
   SetPasswordState(PasswordState::kPending);
+  // A saved password still on its way would be missed, or found old: the lookup waits for it.
+  if (passwordSaving_) {
+    lookupAfterSave_ = true;
+    return;
+  }
   passwords_.LookupAsync(
       [this, lookup, alive = std::weak_ptr<int>(alive_)](const PasswordLookup& answer) {
         if (!alive.expired() && lookup == lookup_) PasswordAnswered(answer);
@@ -104,13 +110,35 @@ void ProfileStore::SaveProfile(const std::function<Glib::ustring(ProfileField)>&
     }
     // A password that was never read is not the empty one: the stored one stays.
     if (passwordState_ != PasswordState::kReady) continue;
-    passwords_.Store(getField(info.field));
-    // Once the keyring holds the password, no plain copy may stay behind.
-    if (::unlink(PathOf(info.file).c_str()) != 0 && errno != ENOENT)
-      throw std::runtime_error(std::string("Cannot delete file ") + info.file);
-    filePassword_.reset();
+    // A keyring may ask for its own password first: the other fields do not wait for it, and
+    // neither does the window.
+    passwordSaving_ = true;
+    passwords_.StoreAsync(getField(info.field),
+                          [this, alive = std::weak_ptr<int>(alive_)](const std::string& problem) {
+                            if (!alive.expired()) PasswordStored(problem);
+                          });
   }
   RetryPasswordLookup();
+}
+
+void ProfileStore::PasswordStored(const std::string& problem) {
+  passwordSaving_ = false;
+  std::string outcome = problem;
+  if (outcome.empty()) {
+    // Once the keyring holds the password, no plain copy may stay behind.
+    const char* file = InfoOf(ProfileField::PPassword).file;
+    if (::unlink(PathOf(file).c_str()) != 0 && errno != ENOENT) {
+      outcome = std::string("Пароль сохранён в хранилище паролей, но не удалён его прежний файл ") +
+                file + " (" + g_strerror(errno) + ")";
+    } else {
+      filePassword_.reset();
+    }
+  }
+  passwordSaved_.emit(outcome);
+  if (lookupAfterSave_) {
+    lookupAfterSave_ = false;
+    LookUpPassword();
+  }
 }
 
 std::string ProfileStore::ReadField(const ProfileFieldInfo& info) const {

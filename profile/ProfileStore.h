@@ -37,11 +37,16 @@ class ProfileStore {
   // none, the old file's. A field without a text is not set.
   void LoadProfile(const std::function<void(ProfileField, const Glib::ustring&)>& setField);
 
-  // Writes the eleven files in save order, each replaced whole. When the password field holds
-  // the profile's password it goes into the keyring and then project/password.rtf is deleted;
-  // otherwise the keyring's entry and that file stay exactly as they are, and a lookup that
-  // failed is tried again. Never creates the directory project.
+  // Writes the eleven files in save order, each replaced whole; a file that fails stops the save
+  // there. When the password field holds the profile's password, its storing in the keyring
+  // starts at its turn and the files after it are written without waiting for it: once the
+  // keyring holds it, project/password.rtf is deleted, and signal_password_saved() tells how it
+  // went. Otherwise the keyring's entry and that file stay exactly as they are, and a lookup
+  // that failed is tried again. Never creates the directory project.
   void SaveProfile(const std::function<Glib::ustring(ProfileField)>& getField);
+
+  // Whether the keyring has yet to answer the last save's password.
+  bool PasswordSaving() const { return passwordSaving_; }
 
   // Asks the keyring again after a failed lookup; does nothing in any other state.
   void RetryPasswordLookup();
@@ -51,6 +56,9 @@ class ProfileStore {
 
   // The password field's text, once the keyring has answered.
   sigc::signal<void(const Glib::ustring& text)>& signal_password() { return password_; }
+  // The keyring's answer to a save's password: "" when it holds it, else the message for the
+  // user. A later save's answer replaces an earlier one still awaited: one answer per save.
+  sigc::signal<void(const std::string& problem)>& signal_password_saved() { return passwordSaved_; }
   // After every change of Password().
   sigc::signal<void()>& signal_password_state() { return passwordStateChanged_; }
 
@@ -58,6 +66,7 @@ class ProfileStore {
   void LookUpPassword();
   void PasswordAnswered(const PasswordLookup& answer);
   void SetPasswordState(PasswordState state, std::string problem = {});
+  void PasswordStored(const std::string& problem);
   std::string ReadField(const ProfileFieldInfo& info) const;
   void WriteField(const ProfileFieldInfo& info, const std::string& document) const;
   std::string PathOf(const char* file) const { return dataDir_ + "/" + file; }
@@ -69,10 +78,13 @@ class ProfileStore {
   // project/password.rtf as LoadProfile read it; unset when the load did not read it.
   std::optional<Glib::ustring> filePassword_;
   bool filePasswordRead_ = false;
+  bool passwordSaving_ = false;
+  bool lookupAfterSave_ = false;
   unsigned lookup_ = 0;  // answers of older lookups are dropped
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   sigc::signal<void(const Glib::ustring&)> password_;
   sigc::signal<void()> passwordStateChanged_;
+  sigc::signal<void(const std::string&)> passwordSaved_;
 };
 
 }  // namespace tarvik

@@ -36,10 +36,10 @@ int SelectorItemForField(ProfileField field) {
   throw std::out_of_range("no selector item for a field");
 }
 
-void QuickCopy::CopyField(Gtk::Entry& field, bool isPassword) {
+bool QuickCopy::CopyField(Gtk::Entry& field, bool isPassword, std::function<void()> replaced) {
   field.select_region(0, -1);
   const Glib::ustring text = field.get_text();
-  if (text.empty()) return;
+  if (text.empty()) return false;
 
   static const char* const kHint = "x-kde-passwordManagerHint";
   std::vector<Gtk::TargetEntry> targets = {Gtk::TargetEntry("UTF8_STRING"),
@@ -58,7 +58,10 @@ void QuickCopy::CopyField(Gtk::Entry& field, bool isPassword) {
           data.set_text(text);
         }
       },
-      [] {});
+      [replaced] {
+        if (replaced) replaced();
+      });
+  return true;
 }
 
 }  // namespace tarvik

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <functional>
 
 #include "profile/ProfileField.h"
 
@@ -28,7 +29,10 @@ class QuickCopy {
   // text is offered by the program itself rather than by the entry, because an entry that hides
   // its text refuses to copy it; a password also carries the hint that clipboard managers
   // should not keep it (x-kde-passwordManagerHint = "secret").
-  static void CopyField(Gtk::Entry& field, bool isPassword);
+  // `replaced`, when given, is called once the clipboard no longer holds this copy (another copy
+  // or program took it, or it was cleared). Returns whether anything was copied.
+  static bool CopyField(Gtk::Entry& field, bool isPassword,
+                        std::function<void()> replaced = nullptr);
 };
 
 }  // namespace tarvik

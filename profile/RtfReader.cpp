@@ -14,9 +14,6 @@
 namespace tarvik {
 namespace {
 
-// Real documents nest a few dozen groups at most; a limit keeps hostile input from growing the
-// group stack without bound.
-constexpr std::size_t kMaxDepth = 1000;
 // Parameters beyond this are nonsense anyway; saturating keeps the arithmetic defined.
 constexpr long long kParamLimit = 10000000000LL;
 
@@ -168,6 +165,43 @@ struct Group {
   bool fontTable = false;  // inside \fonttbl: font numbers and charsets are collected
   int uc = 1;              // fallback characters after each \u
   long long font = -1;     // -1: the document's default font
+
+  bool operator==(const Group& o) const {
+    return skip == o.skip && fontTable == o.fontTable && uc == o.uc && font == o.font;
+  }
+};
+
+// The groups enclosing the current one, outermost first. Nested groups mostly repeat their
+// parent's state, so a run of equal ones is kept once with its count: any depth costs memory only
+// where the state changes, which takes a control word per level. No document changes it a
+// million times on the way down; hostile input that does fails instead of taking the memory.
+class GroupStack {
+ public:
+  static constexpr std::size_t kMaxRuns = 1000000;
+
+  bool Empty() const { return runs_.empty(); }
+
+  void Push(const Group& g) {
+    if (!runs_.empty() && runs_.back().group == g) {
+      ++runs_.back().count;
+    } else {
+      if (runs_.size() >= kMaxRuns) throw std::runtime_error("RTF groups change state too often");
+      runs_.push_back({g, 1});
+    }
+  }
+
+  Group Pop() {
+    const Group g = runs_.back().group;
+    if (--runs_.back().count == 0) runs_.pop_back();
+    return g;
+  }
+
+ private:
+  struct Run {
+    Group group;
+    std::size_t count;
+  };
+  std::vector<Run> runs_;
 };
 
 // One piece of RTF: a group's start or end, a control word or symbol, an escaped byte (\'hh) or
@@ -354,7 +388,7 @@ class Reader {
   void Flush();
 
   Tokenizer tokens_;
-  std::vector<Group> stack_;
+  GroupStack stack_;
   Group cur_;
   bool done_ = false;
   int pendingSkip_ = 0;
@@ -375,15 +409,11 @@ std::string Reader::Run() {
       pendingSkip_ = 0;
       Flush();
       if (t.kind == Token::kOpen) {
-        if (started) {
-          if (stack_.size() >= kMaxDepth) throw std::runtime_error("RTF groups nested too deep");
-          stack_.push_back(cur_);
-        }
+        if (started) stack_.Push(cur_);
         started = true;
       } else {
-        if (stack_.empty()) break;  // the end of the document
-        cur_ = stack_.back();
-        stack_.pop_back();
+        if (stack_.Empty()) break;  // the end of the document
+        cur_ = stack_.Pop();
       }
       continue;
     }

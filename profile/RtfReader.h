@@ -17,8 +17,8 @@ namespace tarvik {
 //   headers and footers, footnotes, field instructions (a field's result is kept), list numbers
 //   (\pntext, \listtext) and every \* group.
 //
-// Nothing here recurses on the input's nesting, and nothing allocates more than the input's size:
-// groups nested deeper than a fixed limit make the reader fail.
+// Nothing here recurses on the input's nesting, and groups are read to any depth: memory grows
+// with the changes of state between nested groups, never with the depth itself.
 class RtfReader {
  public:
   // The text of the first paragraph in UTF-8. Input that does not start with "{\rtf" (after

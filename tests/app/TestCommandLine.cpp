@@ -100,7 +100,7 @@ TEST(DataDirectory, ChosenFoldersAreMadeWithTheirProjectAndTheCurrentOneIsLeftAl
     ADD_FAILURE() << "no failure";
   } catch (const std::runtime_error& e) {
     EXPECT_EQ(std::string(e.what()),
-              "Cannot create directory " + line.dataDir + ": Not a directory");
+              "Не удалось создать папку данных " + line.dataDir + ": Not a directory");
   }
   EXPECT_EQ(DataDirectory::Shown(dir.File("new/./data/../data")), dir.File("new/data"));
 }

@@ -89,6 +89,7 @@ TEST(ProfilePage, ShowsOtherProgramsFilesAndSaveAndRestartGiveEveryFieldBack) {
     form->PMail.set_text("owner@my.site");  // edited, then saved with Enter
     form->PMail.grab_focus();
     tarvik::test::SendKey(form->PMail, GDK_KEY_Return);
+    ASSERT_TRUE(PumpUntil([&] { return !form->Profile().PasswordSaving(); }));
 
     // Ctrl+1 from the browser page: other programs see the project URL on the clipboard.
     form->PageControl1.set_current_page(2);
@@ -182,6 +183,50 @@ TEST(ProfilePageWithFailingKeyring, SaveKeepsThePasswordAndFocusRetries) {
   EXPECT_EQ(form->PPassword.get_text(), "from keyring");
   EXPECT_TRUE(form->PPassword.get_editable());
   EXPECT_FALSE(form->PPassword.get_has_tooltip());
+}
+
+// With no keyring at all, a new profile's Save writes the eleven files and says once, in the
+// program's words, that the password was not stored; the window goes on meanwhile.
+TEST(ProfilePage, WithoutASecretServiceSaveWritesTheFilesAndSaysOnce) {
+  if (tarvik::test::InChildTest()) GTEST_SKIP() << "runs in the parent";
+  TempDir dir;
+  dir.Write("project/.keep", "");
+  tarvik::test::PrivateBus bus;
+  std::string output;
+  EXPECT_TRUE(tarvik::test::RunChildTests(
+      "ProfilePageWithoutKeyring.*",
+      {"DBUS_SESSION_BUS_ADDRESS=" + bus.Address(), "TARVIK_TEST_PROFILE_DIR=" + dir.Path()},
+      &output))
+      << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+  for (const auto& info : tarvik::ProfileFields()) {
+    if (info.field == ProfileField::PPassword) continue;
+    EXPECT_NE(dir.Read(info.file).find(std::string("new ") + info.name), std::string::npos)
+        << info.file;
+  }
+  EXPECT_FALSE(dir.Exists("project/password.rtf"));
+}
+
+TEST(ProfilePageWithoutKeyring, SaveWritesEveryOtherField) {
+  if (!tarvik::test::InChildTest()) GTEST_SKIP() << "run by WithoutASecretService...";
+  MessageBoxWatcher boxes;
+  auto form = std::make_unique<TForm1>(g_getenv("TARVIK_TEST_PROFILE_DIR"));
+  tarvik::test::ShowAndWait(*form);
+  form->PageControl1.set_current_page(1);
+  for (const auto& info : tarvik::ProfileFields())
+    form->Field(info.field).set_text(std::string("new ") + info.name);
+  form->BitBtn2.clicked();
+  ASSERT_TRUE(PumpUntil([&] { return !boxes.Boxes().empty(); }));
+  PumpUntil([] { return false; }, 500);  // a second report would come meanwhile
+  ASSERT_EQ(boxes.Texts().size(), 1u);
+  const std::string text = boxes.Texts()[0];
+  EXPECT_TRUE(boxes.Boxes()[0].error);
+  EXPECT_EQ(text.rfind("Не удалось сохранить пароль в хранилище паролей: в системе не запущена", 0),
+            0u)
+      << text;
+  EXPECT_NE(text.find("Остальные поля профиля сохранены."), std::string::npos) << text;
+  EXPECT_EQ(text.find("freedesktop"), std::string::npos) << text;
+  EXPECT_EQ(form->PPassword.get_text(), "new PPassword");  // kept for the next try
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <gtkmm/clipboard.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -17,6 +20,7 @@
 #include "browser/Promotion.h"
 #include "browser/PublisherSite.h"
 #include "tests/browser/BrowserFixture.h"
+#include "tests/support/PrivateBus.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Texts.h"
 #include "tests/support/Ui.h"
@@ -109,9 +113,15 @@ TEST_F(TForm1Test, AllThreeBrowsersShowTheProgramsOwnPagesOffline) {
   EXPECT_NE(text.find("С чего начать"), std::string::npos) << text;
   EXPECT_NE(text.find("Создайте в папке данных папку project"), std::string::npos) << text;
 
+  // The catalogue page, shown first, says over its empty grid where to begin.
+  EXPECT_EQ(form->PageControl1.get_current_page(), TForm1::kCataloguePage);
+  EXPECT_TRUE(form->emptyHint.get_mapped());
+  EXPECT_NE(form->emptyHint.get_text().find("«Список…»"), std::string::npos);
+
   // It is built anew on each load, from the catalogue as it stands.
   form->EURL.set_text("http://catalog.example/add");
   form->BitBtn1Click();
+  EXPECT_FALSE(form->emptyHint.get_visible());
   webkit_web_view_reload(form->CppWebBrowser1->View());
   EXPECT_TRUE(PumpUntil([&] {
     const std::string now = Evaluate(*form->CppWebBrowser1, "document.body.innerText");
@@ -275,6 +285,8 @@ TEST_F(TForm1Test, CtrlDigitsCopyThePanelsButtonsFromAnywhere) {
     SendKey(*form->CppWebBrowser1, c.key, GDK_CONTROL_MASK);
     EXPECT_EQ(ClipboardText(), c.clipboard);
     EXPECT_EQ(form->ComboBox1.get_active_row_number(), c.selectorItem);
+    EXPECT_EQ(tarvik::test::StatusText(form->StatusBar1),
+              "Скопировано в буфер: " + form->ComboBox1.get_entry_text());
   }
   EXPECT_EQ(form->BitBtn7.get_tooltip_text(), "Ctrl+1");
 
@@ -282,6 +294,11 @@ TEST_F(TForm1Test, CtrlDigitsCopyThePanelsButtonsFromAnywhere) {
   form->BitBtn18.clicked();
   EXPECT_EQ(ClipboardText(), "s3cr3t");
   EXPECT_EQ(form->ComboBox1.get_entry_text(), "Пароль");
+  EXPECT_EQ(tarvik::test::StatusText(form->StatusBar1),
+            "Пароль скопирован, буфер очистится через 30 с");
+  // Gone with the window, if no one has copied anything since.
+  form.reset();
+  EXPECT_EQ(ClipboardText(), "");
 }
 
 TEST_F(TForm1Test, PanelsKeepNoSiteDataAndRefusalsReachTheStatusBar) {
@@ -350,6 +367,84 @@ TEST_F(TForm1Test, QuickCopyButtonsStandFromTheTopAndTabReachesThemByName) {
                                             &form->BitBtn18,
                                             form->CppWebBrowser3.get()};
   EXPECT_EQ(form->Panel2.get_focus_chain(), byName);
+}
+
+// An X server of its own, with one screen of `size` ("1024x600x24"), for as long as it lives.
+class OwnScreen {
+ public:
+  explicit OwnScreen(const char* size) {
+    const gchar* argv[] = {"Xvfb", "-displayfd", "1",   "-screen", "0",
+                           size,   "-nolisten",  "tcp", nullptr};
+    gint out = -1;
+    GError* error = nullptr;
+    if (!g_spawn_async_with_pipes(nullptr, const_cast<gchar**>(argv), nullptr,
+                                  GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD |
+                                              G_SPAWN_STDERR_TO_DEV_NULL),
+                                  nullptr, nullptr, &pid_, nullptr, &out, nullptr, &error)) {
+      ADD_FAILURE() << error->message;
+      g_error_free(error);
+      return;
+    }
+    // The server writes its display's number once it takes clients.
+    char c = 0;
+    while (::read(out, &c, 1) == 1 && c != '\n') number_ += c;
+    ::close(out);
+  }
+  ~OwnScreen() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+    g_spawn_close_pid(pid_);
+  }
+  std::string Display() const { return ":" + number_; }
+
+ private:
+  GPid pid_ = 0;
+  std::string number_;
+};
+
+TEST(TForm1, FitsAScreenOf1024By600WithTheStatusBarInSight) {
+  if (tarvik::test::InChildTest()) GTEST_SKIP() << "runs in the parent";
+  OwnScreen screen("1024x600x24");
+  std::string output;
+  EXPECT_TRUE(tarvik::test::RunChildTests("TForm1OnASmallScreen.*", {"DISPLAY=" + screen.Display()},
+                                          &output))
+      << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
+TEST(TForm1OnASmallScreen, EveryPageFitsAndTheStatusBarIsOnScreen) {
+  if (!tarvik::test::InChildTest()) GTEST_SKIP() << "run by FitsAScreenOf1024By600...";
+  TempDir dir;
+  MessageBoxWatcher boxes;
+  auto form = std::make_unique<TForm1>(dir.Path());
+  tarvik::test::ShowAndWait(*form);
+  // The browser page is built once the window is on screen.
+  form->PageControl1.set_current_page(TForm1::kBrowserPage);
+  ASSERT_TRUE(PumpUntil([&] { return form->StatusBar1.get_mapped(); }));
+  const auto bottomOnScreen = [&](Gtk::Widget& widget) {
+    int x = 0, y = 0, originX = 0, originY = 0;
+    widget.translate_coordinates(*form, 0, 0, x, y);
+    form->get_window()->get_origin(originX, originY);
+    return originY + y + widget.get_allocated_height();
+  };
+  for (const int page : {TForm1::kCataloguePage, TForm1::kProfilePage, TForm1::kBrowserPage}) {
+    SCOPED_TRACE(page);
+    form->PageControl1.set_current_page(page);
+    PumpUntil([] { return false; }, 300);
+    EXPECT_LE(form->get_allocated_width(), 1024);
+    EXPECT_LE(form->get_allocated_height(), 600);
+    EXPECT_LE(bottomOnScreen(form->PageControl1), 600);
+  }
+  // The status bar, the browser page's last line, is whole on the screen.
+  EXPECT_TRUE(form->StatusBar1.get_mapped());
+  EXPECT_GE(form->StatusBar1.get_allocated_height(), 19);
+  EXPECT_LE(bottomOnScreen(form->StatusBar1), 600);
+  // The quick-copy panel gives way: its last button scrolls into sight when it gets the focus.
+  form->BitBtn18.grab_focus();
+  PumpUntil([] { return false; }, 300);
+  EXPECT_LE(bottomOnScreen(form->BitBtn18), bottomOnScreen(form->panel2Scroll));
+  EXPECT_TRUE(boxes.Boxes().empty());
 }
 
 TEST_F(TForm1Test, CtrlTabSwitchesPagesAndEscapeDoesNothing) {

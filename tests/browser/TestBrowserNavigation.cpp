@@ -14,6 +14,7 @@
 #include "browser/AddressPolicy.h"
 #include "browser/BrowserNavigation.h"
 #include "browser/BrowserNotice.h"
+#include "browser/LoadErrorPage.h"
 #include "browser/OwnPages.h"
 #include "browser/SecretAddress.h"
 #include "browser/SubmissionWalk.h"
@@ -364,8 +365,8 @@ TEST_F(BrowserNavigationTest, StatusBarShowsTheDocumentsKilobytes) {
     return StatusText(page_.StatusBar1) == "Документ Big: прочитано 200 Кбайт из 200";
   })) << StatusText(page_.StatusBar1);
 
-  // A refused connection leaves the text as it was, through the failed load and WebKit's error
-  // page after it.
+  // A new page clears the last one's text; one that does not load says why, and its page that
+  // says so again gives no figures.
   int finished = 0;
   const gulong handler =
       g_signal_connect(page_.CppWebBrowser1.View(), "load-changed",
@@ -379,7 +380,20 @@ TEST_F(BrowserNavigationTest, StatusBarShowsTheDocumentsKilobytes) {
   EXPECT_TRUE(PumpUntil([&] { return finished == 2; }));
   g_signal_handler_disconnect(page_.CppWebBrowser1.View(), handler);
   EXPECT_EQ(page_.Items().front(), refused);
-  EXPECT_EQ(StatusText(page_.StatusBar1), "Документ Big: прочитано 200 Кбайт из 200");
+  EXPECT_EQ(StatusText(page_.StatusBar1),
+            LoadErrorPage::StatusText(refused, LoadErrorPage::Reason::kRefused, ""));
+
+  // The next page starts with an empty status bar, not with the error of the last.
+  HttpServer::Response slow;
+  slow.body = PageOfSize("Slow", 3000);
+  slow.delayMs = 1500;
+  server_.Route("/slow", slow);
+  page_.CBURL.get_entry()->set_text(U("/slow"));
+  page_.navigation.NavigateAll();
+  EXPECT_TRUE(PumpUntil([&] { return StatusText(page_.StatusBar1).empty(); }))
+      << StatusText(page_.StatusBar1);
+  EXPECT_TRUE(PumpUntil([&] { return Status() == "Документ Slow: прочитано 2 Кбайт из 2"; }))
+      << Status();
 }
 
 TEST_F(BrowserNavigationTest, OnlyWebAddressesLoadFromTheAddressBox) {

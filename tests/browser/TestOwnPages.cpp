@@ -32,12 +32,7 @@ class OwnPagesTest : public ::testing::Test {
     browser_.set_size_request(129, 249);
     ShowAndWait(window_);
     browser_.OnBeforeNavigate2().connect([this](const Glib::ustring&) { ++navigations_; });
-    g_signal_connect(browser_.View(), "load-failed",
-                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer d) {
-                       ++*static_cast<int*>(d);
-                       return FALSE;
-                     }),
-                     &failures_);
+    browser_.OnLoadError().connect([this](const Glib::ustring&) { ++failures_; });
   }
   void TearDown() override { OwnPages::SetStartPage(nullptr); }
 

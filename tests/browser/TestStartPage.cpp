@@ -33,6 +33,9 @@ TEST(StartPage, FirstStartShowsTheThreeStepsAndWhereTheFilesAre) {
   EXPECT_NE(html.find("Создайте в папке данных папку <code>project</code>"), std::string::npos);
   EXPECT_NE(html.find("«Проект»"), std::string::npos);
   EXPECT_NE(html.find("«Следующий сайт»"), std::string::npos);
+  // The controls as the screen shows them: the captions, and the glyph of the one without.
+  for (const char* named : {"«Адрес»", "«Добавить»", "«Список…»", "«Браузер»", "стрелкой вправо"})
+    EXPECT_NE(html.find(named), std::string::npos) << named;
   EXPECT_NE(html.find("Последняя регистрация: ещё не было"), std::string::npos);
   // The path as typed, made harmless.
   EXPECT_NE(html.find("/home/анна/&lt;сайты&gt; &amp; &quot;всё&quot;"), std::string::npos);

@@ -176,22 +176,65 @@ TEST_F(TCppWebBrowserTest, ProgressOfAKnownSizeEndsAtItsSize) {
 TEST_F(TCppWebBrowserTest, RefusedConnectionReportsNoBytes) {
   const std::string refused = "http://127.0.0.1:" + std::to_string(HttpServer::ClosedPort()) + "/";
   bool failed = false;
-  g_signal_connect(browser_.View(), "load-failed",
-                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer flag) {
-                     *static_cast<bool*>(flag) = true;
-                     return FALSE;
-                   }),
-                   &failed);
+  browser_.OnLoadError().connect([&](const Glib::ustring&) { failed = true; });
   browser_.Navigate(refused);
   ASSERT_TRUE(PumpUntil([&] { return failed && !webkit_web_view_is_loading(browser_.View()); }));
-  // The error page WebKit shows next has bytes of its own; a later, real page must be the first
-  // thing measured.
+  // The error page shown next has bytes of its own; a later, real page must be the first thing
+  // measured.
   server_.Page("/after", PageOfSize("After", 3000));
   Load(server_.Url("/after"));
   ASSERT_TRUE(PumpUntil(
       [&] { return !progress_.empty() && progress_.back() == std::make_pair(3000, 3000); }));
   for (const auto& [progress, progressMax] : progress_) EXPECT_EQ(progressMax, 3000);
   EXPECT_EQ(navigations_.front(), refused);
+}
+
+// An address that does not load shows the program's own page in Russian, at that address, with
+// the status text saying why, and "Повторить" asks for it again; a site's own error page stays.
+TEST_F(TCppWebBrowserTest, AnAddressThatDoesNotLoadShowsWhyInRussian) {
+  HttpServer::Response blank;
+  blank.status = 404;
+  server_.Route("/gone", blank);
+  const std::string refused = "http://127.0.0.1:" + std::to_string(HttpServer::ClosedPort()) + "/";
+  const struct {
+    std::string address;
+    const char* why;
+  } cases[] = {
+      {refused, "отказал в соединении"},
+      {"http://nonexistent.invalid/page", "Сервер «nonexistent.invalid» не найден"},
+      {server_.Url("/gone"), "На сайте нет такой страницы (код ответа 404)"},
+  };
+  std::vector<std::string> notices;
+  browser_.OnNotice().connect([&](const Glib::ustring& text) { notices.push_back(text); });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    notices.clear();
+    browser_.Navigate(c.address);
+    ASSERT_TRUE(PumpUntil([&] {
+      return !notices.empty() && Settled(browser_, c.address) &&
+             Evaluate(browser_, "document.title") == "Страница не открылась";
+    }));
+    EXPECT_NE(notices.back().find(c.why), std::string::npos) << notices.back();
+    const std::string text = Evaluate(browser_, "document.body.innerText");
+    EXPECT_NE(text.find(c.why), std::string::npos) << text;
+    EXPECT_NE(text.find(c.address), std::string::npos) << text;
+    EXPECT_EQ(text.find("Error"), std::string::npos) << text;
+    EXPECT_EQ(Evaluate(browser_, "document.getElementById('retry').href"), c.address);
+  }
+
+  // "Повторить" loads the address again; up now, it shows the site's page.
+  server_.Page("/gone", "<html><head><title>Back</title></head><body>here</body></html>");
+  Evaluate(browser_, "document.getElementById('retry').click()");
+  EXPECT_TRUE(PumpUntil([&] { return Evaluate(browser_, "document.title") == "Back"; }));
+
+  // A site's own error page, with something to read, is shown as it came.
+  HttpServer::Response own;
+  own.status = 404;
+  own.body = "<html><head><title>Своя</title></head><body>Нет здесь ничего</body></html>";
+  server_.Route("/own", own);
+  Load(server_.Url("/own"));
+  PumpUntil([] { return false; }, 300);
+  EXPECT_EQ(Evaluate(browser_, "document.title"), "Своя");
 }
 
 TEST_F(TCppWebBrowserTest, CookiesAreKeptOnDisk) {

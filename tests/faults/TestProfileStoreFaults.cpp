@@ -172,6 +172,7 @@ TEST_F(ProfileFaultTest, PasswordNeverReachesAFile) {
   store.SaveProfile([&](ProfileField field) {
     return field == ProfileField::PPassword ? Glib::ustring(password) : NewText(field);
   });
+  while (store.PasswordSaving()) g_main_context_iteration(nullptr, TRUE);
   EXPECT_FALSE(dir.Exists("project/password.rtf"));
   std::map<ProfileField, Glib::ustring> loaded;
   store.signal_password().connect(

@@ -3,8 +3,10 @@
 #include <libsecret/secret.h>
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "profile/PasswordStore.h"
 #include "tests/support/PrivateBus.h"
@@ -152,13 +154,47 @@ TEST_F(PasswordStoreTest, LookupAsyncAnswersFromTheMainLoop) {
   EXPECT_THROW(store.Store("over it"), std::runtime_error);
 }
 
+// The store the window's Save uses: its answer comes from the main loop, once, and a later store
+// replaces one still under way.
+TEST_F(PasswordStoreTest, StoreAsyncAnswersFromTheMainLoopAndTheLatestWins) {
+  std::filesystem::create_directories(dir_.File("project"));
+  PasswordStore store(dir_.Path());
+  std::vector<std::string> answers;
+  store.StoreAsync("первый", [&](const std::string& f) { answers.push_back("первый:" + f); });
+  store.StoreAsync("второй 😀", [&](const std::string& f) { answers.push_back("второй:" + f); });
+  EXPECT_TRUE(answers.empty()) << "answered before the main loop ran";
+  while (answers.empty()) g_main_context_iteration(nullptr, TRUE);
+  // A superseded store's late answer would come within these turns of the loop.
+  bool waited = false;
+  g_timeout_add(
+      300,
+      [](gpointer flag) {
+        *static_cast<bool*>(flag) = true;
+        return G_SOURCE_REMOVE;
+      },
+      &waited);
+  while (!waited) g_main_context_iteration(nullptr, TRUE);
+  EXPECT_EQ(answers, std::vector<std::string>{"второй:"});
+  EXPECT_EQ(store.Lookup(), Glib::ustring("второй 😀"));
+  EXPECT_TRUE(dir_.Exists(PasswordStore::kIdFile));
+
+  // Gone before its answer: nothing is called.
+  {
+    PasswordStore gone(dir_.Path());
+    gone.StoreAsync("третий", [](const std::string&) { ADD_FAILURE() << "answered when gone"; });
+  }
+  for (int i = 0; i < 50 && g_main_context_iteration(nullptr, FALSE); ++i) {
+  }
+  store.Clear();
+}
+
 TEST_F(PasswordStoreTest, FailsCleanlyWithoutASecretService) {
   test::PrivateBus bus;
   std::string output;
   EXPECT_TRUE(test::RunChildTests("NoSecretService.*",
                                   {"DBUS_SESSION_BUS_ADDRESS=" + bus.Address()}, &output))
       << output;
-  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 2 tests"), std::string::npos) << output;
 }
 
 TEST_F(PasswordStoreTest, GivesUpOnASecretServiceThatDoesNotAnswer) {
@@ -192,6 +228,22 @@ TEST_F(NoSecretService, LookupGivesNothingAndStoreThrows) {
     EXPECT_EQ(message.find("secret-value"), std::string::npos);
   }
   EXPECT_THROW(store.Clear(), std::runtime_error);
+}
+
+// The reason is the program's own, in Russian, and never holds the password.
+TEST_F(NoSecretService, StoreAsyncSaysWhyInRussian) {
+  std::filesystem::create_directories(dir_.File("project"));
+  PasswordStore store(dir_.Path());
+  std::optional<std::string> failure;
+  store.StoreAsync("secret-value", [&](const std::string& f) { failure = f; });
+  while (!failure) g_main_context_iteration(nullptr, TRUE);
+  EXPECT_EQ(failure->rfind("Не удалось сохранить пароль в хранилище паролей: в системе не "
+                           "запущена служба хранилища паролей",
+                           0),
+            0u)
+      << *failure;
+  EXPECT_EQ(failure->find("org.freedesktop"), std::string::npos) << *failure;
+  EXPECT_EQ(failure->find("secret-value"), std::string::npos);
 }
 
 using SilentSecretService = ChildTest;

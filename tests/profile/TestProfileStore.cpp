@@ -12,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "profile/PasswordStore.h"
 #include "profile/ProfileStore.h"
@@ -103,8 +104,10 @@ class ProfileStoreTest : public ::testing::Test {
     return failure;
   }
 
+  // Saved once the keyring has answered too.
   void Save(const Fields& fields) {
     store_.SaveProfile([&](ProfileField f) { return fields.at(f); });
+    while (store_.PasswordSaving()) g_main_context_iteration(nullptr, TRUE);
   }
 
   std::string SaveFailure(const Fields& fields) {
@@ -266,10 +269,9 @@ INSTANTIATE_TEST_SUITE_P(
 // RTF that the reader cannot follow to its end is not plain text: its code must never reach the
 // field (and from there the clipboard).
 TEST_F(ProfileStoreTest, RtfThatCannotBeReadFailsInsteadOfShowingItsCode) {
-  const std::string cases[] = {
-      "{\\rtf1 " + std::string(5000, '{') + "x" + std::string(5000, '}') + "}",
-      "{\\rtf1 " + std::string(100000, '{'),
-  };
+  std::string changingState = "{\\rtf1 ";
+  for (int i = 0; i < 500001; ++i) changingState += "{\\uc1 {\\uc2 ";
+  const std::string cases[] = {changingState, changingState + "x" + std::string(1000002, '}')};
   const Fields fields = SampleFields();
   for (const std::string& bytes : cases) {
     SCOPED_TRACE(bytes.substr(0, 40));
@@ -281,6 +283,17 @@ TEST_F(ProfileStoreTest, RtfThatCannotBeReadFailsInsteadOfShowingItsCode) {
     EXPECT_EQ(loaded[ProfileField::PMail], fields.at(ProfileField::PMail));
     EXPECT_EQ(loaded.count(ProfileField::PPage), 0u);
   }
+}
+
+// Nested as deep as other programs still read: the text is there, and so are the files after it.
+TEST_F(ProfileStoreTest, ReadsAFileNestedThousandsOfGroupsDeep) {
+  const Fields fields = SampleFields();
+  Save(fields);
+  dir_.Write("project/login.rtf", "{\\rtf1 " + std::string(5000, '{') + "\\u1051?ogin" +
+                                      std::string(5000, '}') + "\\par}");
+  const Fields loaded = Load();
+  EXPECT_EQ(loaded.at(ProfileField::PLogin), "Лogin");
+  EXPECT_EQ(loaded.at(ProfileField::PPage), fields.at(ProfileField::PPage));
 }
 
 TEST_F(ProfileStoreTest, LoadFailsOnAnUnreadableFile) {
@@ -440,25 +453,32 @@ TEST_F(ProfileStoreWithoutKeyring, LoadGoesOnWithThePasswordFile) {
   password.disconnect();
 }
 
-TEST_F(ProfileStoreWithoutKeyring, SaveStopsAtThePassword) {
+// Every file is written, those after the password included; the keyring's refusal is told once.
+TEST_F(ProfileStoreWithoutKeyring, SaveWritesEveryFileAndTellsOnceThatThePasswordWasNotStored) {
   std::ofstream(dir_ + "/project/password.rtf") << "from file";
   Fields changed;
   for (auto [field, text] : SampleFields()) changed[field] = text + " new";
-  try {
-    store_.SaveProfile([&](ProfileField f) { return changed.at(f); });
-    FAIL() << "saved without a keyring";
-  } catch (const std::runtime_error& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("Не удалось сохранить пароль", 0), 0u) << e.what();
-  }
+  std::vector<std::string> told;
+  store_.signal_password_saved().connect([&](const std::string& p) { told.push_back(p); });
+  store_.SaveProfile([&](ProfileField f) { return changed.at(f); });
   auto read = [&](const char* file) {
     std::ifstream in(dir_ + "/" + file, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
     return RtfReader::FirstParagraph(s.str());
   };
-  EXPECT_EQ(read("project/login.rtf"), changed[ProfileField::PLogin].raw());
+  for (const ProfileFieldInfo& info : ProfileFields()) {
+    if (info.field == ProfileField::PPassword) continue;
+    EXPECT_EQ(read(info.file), changed[info.field].raw()) << info.file;
+  }
+  EXPECT_TRUE(store_.PasswordSaving());
+  while (store_.PasswordSaving()) g_main_context_iteration(nullptr, TRUE);
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].rfind("Не удалось сохранить пароль", 0), 0u) << told[0];
   EXPECT_EQ(read("project/password.rtf"), "from file");
-  EXPECT_EQ(read("project/page.rtf"), SampleFields()[ProfileField::PPage].raw());
+  EXPECT_EQ(store_.Password(), ProfileStore::PasswordState::kReady);
 }
 
 // A keyring that answers after the old 5-second limit, and one that fails: in both the stored

@@ -147,8 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"ExtraClosingBraces", "{\\rtf1 abc}}}}} def", "abc"},
         MalformedCase{"UnclosedGroups", "{\\rtf1 {{{abc", "abc"},
         MalformedCase{"DeepNesting", "{\\rtf1 " + Repeat("{", 100000) + "x" + Repeat("}", 100000),
-                      nullptr},
-        MalformedCase{"DeepNestingUnclosed", "{\\rtf1 " + Repeat("{", 100000), nullptr},
+                      "x"},
+        MalformedCase{"StateChangingAMillionLevelsDeep",
+                      "{\\rtf1 " + Repeat("{\\uc1 {\\uc2 ", 500001) + "x", nullptr},
+        MalformedCase{"DeepNestingUnclosed", "{\\rtf1 " + Repeat("{", 100000) + "abc", "abc"},
         MalformedCase{"HugeUnicode", "{\\rtf1 \\u99999999999 x}", "\xEF\xBF\xBD"},
         MalformedCase{"HugeNegativeUnicode", "{\\rtf1 \\u-99999999999 x}", "\xEF\xBF\xBD"},
         MalformedCase{"EndlessDigits", "{\\rtf1 \\u" + Repeat("9", 100000) + " x}", "\xEF\xBF\xBD"},
@@ -169,6 +171,36 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"EndlessControlWord", "{\\rtf1 \\" + Repeat("a", 100000) + " b}", "b"},
         MalformedCase{"NulBytes", std::string("{\\rtf1 a\0b\\'00c\\u0 d}", 21), "abc"}),
     [](const ::testing::TestParamInfo<MalformedCase>& info) { return info.param.name; });
+
+// Any depth reads, and every group's state comes back as the groups close, however many lie
+// between (the reader keeps no stack frame per group).
+TEST(RtfReader, ReadsGroupsNestedAHundredThousandDeep) {
+  constexpr int kDepth = 100000;
+  const std::string fonts =
+      "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset204 A;}{\\f1\\fcharset0 B;}}\\f0 ";
+  struct Case {
+    const char* name;
+    std::string input;
+    std::string expected;
+  } cases[] = {
+      {"SameState", "{\\rtf1 a" + Repeat("{", kDepth) + "b" + Repeat("}", kDepth) + "c\\par d}",
+       "abc"},
+      {"FontChangingAtEveryLevel",
+       fonts + Repeat("{\\f1 {\\f0 ", kDepth / 2) + "{\\f1 \\'e9}" + Repeat("}", kDepth) +
+           "\\'e9\\par}",
+       "éй"},
+      {"SkippedDestinationAtTheBottom",
+       "{\\rtf1 a" + Repeat("{", kDepth) + "{\\*\\unknown hidden}b" + Repeat("}", kDepth) + "}",
+       "ab"},
+      {"FallbackCountAtEveryLevel",
+       "{\\rtf1 " + Repeat("{\\uc2 {\\uc0 ", kDepth / 2) + Repeat("}", kDepth) + "\\u1046?x}",
+       "Жx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(RtfReader::FirstParagraph(c.input), c.expected);
+  }
+}
 
 TEST(RtfReader, SurvivesRandomDocuments) {
   // Random documents built from RTF's own punctuation reach the reader's corners quickly.
