@@ -9,14 +9,10 @@
 #include "catalogue/CatalogueEntry.h"
 #include "catalogue/SiteAddress.h"
 #include "text/AnsiCodec.h"
+#include "text/HugePages.h"
 
 namespace tarvik {
 namespace {
-
-uint64_t HashOf(const std::string& key) {
-  const uint64_t hash = std::hash<std::string>()(key);
-  return hash == 0 ? 1 : hash;
-}
 
 bool IsAscii(const std::string& text) {
   for (char c : text) {
@@ -113,7 +109,7 @@ void CatalogueImport::Refuse(const ListReader::Row& row, std::string reason) {
 
 void CatalogueImport::CheckRow(const ListReader::Row& row) {
   if (row.address.empty()) return Refuse(row, "нет адреса");
-  const std::string address = AddressList::WithScheme(row.address);
+  std::string address = AddressList::WithScheme(row.address);
   const std::string key = SiteAddress::WebAddressKey(address);
   if (key.empty()) return Refuse(row, "не адрес http:// или https://");
   const bool ascii = IsAscii(address);
@@ -142,46 +138,47 @@ void CatalogueImport::CheckRow(const ListReader::Row& row) {
       result_.repeats.push_back({row.line, address, 0, earlier});
     return;
   }
-  urls_.push_back(ascii ? address : AnsiCodec::FromUtf8(address));
+  urls_.push_back(ascii ? std::move(address) : AnsiCodec::FromUtf8(address));
   types_.push_back(std::move(type));
   notes_.push_back(std::move(notes));
   lines_.push_back(row.line);
 }
 
 int CatalogueImport::EarlierLine(const std::string& key) {
-  if (slotHash_.empty()) {
+  if (slots_.empty()) {
     // Room for every line of the list at once: no growing while a million rows go in.
     size_t slots = 1024;
     while (slots < total_ * 2) slots *= 2;
-    slotHash_.assign(slots, 0);
-    slotRow_.assign(slots, 0);
+    // Large pages before the first touch: each look-up lands anywhere in the table.
+    slots_.reserve(slots);
+    AdviseHugePages(slots_.data(), slots * sizeof(uint64_t));
+    slots_.assign(slots, 0);
   }
-  if ((used_ + 1) * 2 > slotHash_.size()) {
-    // Doubling keeps the table at most half full.
-    std::vector<uint64_t> hashes(std::max<size_t>(1024, slotHash_.size() * 2), 0);
-    std::vector<uint32_t> rows(hashes.size(), 0);
-    const size_t mask = hashes.size() - 1;
-    for (size_t i = 0; i < slotHash_.size(); ++i) {
-      if (!slotHash_[i]) continue;
-      size_t s = slotHash_[i] & mask;
-      while (hashes[s]) s = (s + 1) & mask;
-      hashes[s] = slotHash_[i];
-      rows[s] = slotRow_[i];
+  if ((used_ + 1) * 2 > slots_.size()) {
+    // Doubling keeps the table at most half full; a slot's place comes from its row's key.
+    std::vector<uint64_t> grown(slots_.size() * 2, 0);
+    const size_t mask = grown.size() - 1;
+    for (const uint64_t slot : slots_) {
+      if (!slot) continue;
+      const uint32_t accepted = static_cast<uint32_t>(slot) - 1;
+      size_t s =
+          std::hash<std::string>()(SiteAddress::Key(AnsiCodec::ToUtf8(urls_[accepted]))) & mask;
+      while (grown[s]) s = (s + 1) & mask;
+      grown[s] = slot;
     }
-    slotHash_ = std::move(hashes);
-    slotRow_ = std::move(rows);
+    slots_ = std::move(grown);
   }
-  const uint64_t hash = HashOf(key);
-  const size_t mask = slotHash_.size() - 1;
+  const uint64_t hash = std::hash<std::string>()(key);
+  const uint64_t tag = hash >> 32 << 32;
+  const size_t mask = slots_.size() - 1;
   size_t s = hash & mask;
-  for (; slotHash_[s]; s = (s + 1) & mask) {
-    if (slotHash_[s] != hash) continue;
-    const size_t accepted = slotRow_[s] - 1;
+  for (; slots_[s]; s = (s + 1) & mask) {
+    if ((slots_[s] & ~uint64_t{0xFFFFFFFF}) != tag) continue;
+    const size_t accepted = static_cast<uint32_t>(slots_[s]) - 1;
     if (SiteAddress::Key(AnsiCodec::ToUtf8(urls_[accepted])) == key) return lines_[accepted];
   }
   // This row is accepted next: its index is the accepted count so far.
-  slotHash_[s] = hash;
-  slotRow_[s] = static_cast<uint32_t>(urls_.size() + 1);
+  slots_[s] = tag | static_cast<uint32_t>(urls_.size() + 1);
   ++used_;
   return 0;
 }

@@ -104,10 +104,10 @@ class CatalogueImport {
   // Accepted rows as cells, and where each stood.
   std::vector<std::string> urls_, types_, notes_;
   std::vector<int> lines_;
-  // The list's own keys: an open-addressing table of (hash, accepted index + 1); a hash match is
-  // confirmed against the accepted address, so no key string is kept per row.
-  std::vector<uint64_t> slotHash_;
-  std::vector<uint32_t> slotRow_;
+  // The list's own keys: an open-addressing table whose slots hold the upper half of the key's
+  // hash over the accepted index + 1, one cache line a look-up; a hash match is confirmed against
+  // the accepted address, so no key string is kept per row.
+  std::vector<uint64_t> slots_;
   size_t used_ = 0;
   Result result_;
 };

@@ -148,7 +148,7 @@ bool ListReader::ReadField(char separator, std::string* into) {
       pos_ = i + 1;
       // Whatever stands between the closing quote and the separator is dropped.
       while (pos_ < size && text_[pos_] != separator && !IsLineBreak(text_[pos_])) ++pos_;
-      if (into) *into = std::string(TextRules::Trim(field));
+      if (into) into->assign(TextRules::Trim(field));
       if (pos_ < size && text_[pos_] == separator) {
         ++pos_;
         return true;
@@ -158,7 +158,8 @@ bool ListReader::ReadField(char separator, std::string* into) {
   }
   const size_t start = pos_;
   while (pos_ < size && text_[pos_] != separator && !IsLineBreak(text_[pos_])) ++pos_;
-  if (into) *into = std::string(TextRules::Trim(text_.substr(start, pos_ - start)));
+  // Assigned, not replaced: the row's cells keep their room from one row to the next.
+  if (into) into->assign(TextRules::Trim(text_.substr(start, pos_ - start)));
   if (pos_ < size && text_[pos_] == separator) {
     ++pos_;
     return true;
