@@ -48,6 +48,8 @@ CatalogueImport::CatalogueImport(const Catalogue& catalogue, const CatalogueInde
       index_(index),
       text_(std::move(listUtf8)),
       reader_(std::make_unique<ListReader>(text_, csvFile)),
+      header_(reader_->Header()),
+      separator_(reader_->Separator()),
       total_(ListReader::CountLines(text_)),
       typeCell_(CatalogueEntry::ToCell(typeUtf8, "Тип")) {}
 
@@ -61,15 +63,15 @@ size_t CatalogueImport::Checked() const {
 
 std::string CatalogueImport::ReleaseList() {
   reader_.reset();
+  header_.clear();
+  separator_ = 0;
   done_ = true;
   return std::move(text_);
 }
 
-std::string CatalogueImport::Header() const {
-  return reader_ ? std::string(reader_->Header()) : std::string();
-}
+std::string CatalogueImport::Header() const { return header_; }
 
-char CatalogueImport::Separator() const { return reader_ ? reader_->Separator() : 0; }
+char CatalogueImport::Separator() const { return separator_; }
 
 bool CatalogueImport::NextRow(ListReader::Row& row) {
   if (reader_) return reader_->Next(row);
@@ -188,6 +190,12 @@ CatalogueImport::Result CatalogueImport::Commit(Catalogue& catalogue,
   while (!Check(65536)) {
   }
   if (&catalogue != &catalogue_) throw std::logic_error("Import into another catalogue");
+  // All is checked: the list and the repeat table make room for the records before they go in,
+  // so a list of millions is not held beside the catalogue it grows.
+  reader_.reset();
+  std::string().swap(text_);
+  std::vector<std::string>().swap(addresses_);
+  std::vector<uint64_t>().swap(slots_);
   if (urls_.empty()) return result_;
 
   const int trailing = catalogue.RowCount() - 1;

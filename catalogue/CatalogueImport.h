@@ -61,7 +61,8 @@ class CatalogueImport {
 
   // Checks what is left, adds the accepted rows and saves once with `save`. A failing save
   // takes the added records out again, so the grid matches the files, which the store's save
-  // leaves as they were; the failure goes on to the caller.
+  // leaves as they were; the failure goes on to the caller. The list's text is let go before the
+  // records go in (Header() and Separator() still answer).
   Result Commit(Catalogue& catalogue, const std::function<void()>& save);
 
   // Gives the list's text back (a list given as text), leaving nothing to check.
@@ -95,6 +96,9 @@ class CatalogueImport {
   std::vector<std::string> addresses_;
   std::string text_;
   std::unique_ptr<ListReader> reader_;
+  // Kept apart from the text, which goes before the records are added.
+  std::string header_;
+  char separator_ = 0;
   size_t total_ = 0;
   size_t next_ = 0;  // of addresses_
   bool done_ = false;
