@@ -14,6 +14,11 @@ namespace {
 // more is a reset.
 constexpr int kSignalledRowChange = 64;
 
+// Up to this many rows are announced as changed when a column is replaced (a deletion, its undo,
+// a small load): a view's accessible cells keep their texts until told, so a screen reader would
+// read the old ones. Bigger catalogues are only redrawn, which costs nothing per row.
+constexpr int kAnnouncedRows = 2000;
+
 // Where GTK's direct calls find the model of their GtkTreeModel.
 GQuark ModelQuark() {
   static const GQuark quark = g_quark_from_static_string("tarvik-catalogue-model");
@@ -245,6 +250,15 @@ void CatalogueModel::OnRowCountChanged(int, int newRows) {
 
 void CatalogueModel::OnColumnReplaced(int column) {
   headerChanged_.emit(column);
+  if (shown_ <= kAnnouncedRows) {
+    for (int row = 0; row < shown_; ++row) {
+      iterator iter(this);
+      MakeIter(row, iter);
+      Path path;
+      path.push_back(row);
+      row_changed(path, iter);
+    }
+  }
   contentsChanged_.emit();
 }
 

@@ -4,6 +4,7 @@
 TARVIK_PACKAGES="build-essential cmake pkg-config googletest libgtest-dev libbenchmark-dev
   libgtkmm-3.0-dev libwebkit2gtk-4.1-dev libsecret-1-dev libicu-dev libgnutls28-dev libgumbo-dev libstemmer-dev
   gnome-keyring dbus dbus-x11 xvfb xauth bubblewrap openbox xdotool xclip imagemagick
+  at-spi2-core python3-gi gir1.2-atspi-2.0
   python3 fonts-dejavu-core fonts-liberation
   desktop-file-utils appstream dpkg-dev file"
 
@@ -58,7 +59,10 @@ tarvik_build_target() {
 
 # tarvik_headless DIR COMMAND...: runs COMMAND in DIR with its own X server (Xvfb), its own
 # session bus with an unlocked keyring, and fresh XDG directories, so nothing of the user's is
-# touched and nothing of the user's is needed.
+# touched and nothing of the user's is needed. The accessibility bus and its registry
+# (at-spi2-core) start on demand through the session bus, at the first AT-SPI client's call; the
+# GTK programs of the suite stay off it (NO_AT_BRIDGE=1), but for a test that drives the program
+# through AT-SPI, which clears the variable for the program it starts (tests/app/TestAtspi.py).
 tarvik_headless() {
   local dir=$1 scratch runtime status=0
   shift

@@ -7,6 +7,7 @@
 #include <gtkmm/window.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,25 @@ TEST_F(CatalogueModelTest, ASortedFilteredListMapsItsRowsAndIsSortedAgainAfterAn
   view->Model()->SetCriteria(CatalogueOrder::Criteria{});
   EXPECT_EQ(listed(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
   test::PumpPending();
+}
+
+// A column replaced whole (a deletion closing up its rows) tells the views of every row, so that
+// what they keep of a row, as the accessible cells a screen reader reads, gets the new texts.
+TEST_F(CatalogueModelTest, ReplacedColumnAnnouncesEveryRow) {
+  WriteFiles(3, "h");
+  store.LoadCatalogue(grid);
+  test::ShowAndWait(window);
+  std::set<std::string> changed;
+  view->Model()->signal_row_changed().connect(
+      [&](const Gtk::TreeModel::Path& path, const Gtk::TreeModel::iterator&) {
+        changed.insert(path.to_string() + "=" + ValueAt(view->Model(), path[0], 1));
+      });
+
+  grid.EditColumn(Catalogue::kUrl, [](std::vector<std::string>& cells) {
+    cells[2] = cells[3];
+    cells[3] = "new";
+  });
+  EXPECT_EQ(changed, (std::set<std::string>{"0=1:1", "1=1:3", "2=new", "3= "}));
 }
 
 // Two models over one catalogue, as when a view is rebuilt: whichever goes first, the other still

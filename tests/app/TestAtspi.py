@@ -1,0 +1,308 @@
+#!/usr/bin/python3
+"""The real program driven from outside, as a screen reader drives it: through AT-SPI only.
+
+    TestAtspi.py TARVIK_BINARY [unittest arguments, e.g. AtspiTest.test_delete_second_record]
+
+Runs inside the suite's headless session (Xvfb and a session bus, tools/setup.sh). The
+accessibility bus and its registry come from at-spi2-core, started on demand through the session
+bus; the suite keeps its own GTK programs off it (NO_AT_BRIDGE=1), so the program started here
+gets the variable cleared. Each test starts `tarvik --data-dir` on a fresh folder holding a small
+catalogue, finds controls by role and accessible name, does their actions and reads the seven
+catalogue files the program writes. Exits with 77 when every test run was skipped.
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import warnings
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, Gio, GLib  # noqa: E402
+
+TARVIK = os.path.abspath(sys.argv.pop(1)) if len(sys.argv) > 1 else None
+TIMEOUT = 30.0  # seconds to wait for any one thing the program does
+
+COLUMN_FILES = ("index.rtf", "url.rtf", "type.rtf", "zamet.rtf", "date.rtf", "otvet.rtf")
+HEADERS = ("№", "Адрес (URL)", "Тип", "Заметки", "Дата регистрации", "Ссылку поставили?")
+PENDING = " "  # the date cell of a site not dealt with yet
+
+
+def catalogue_files(records, trailing):
+    """The seven files' bytes for `records` (tuples of address, type, notes, date, answer),
+    numbered from 1. `trailing` is the cell of the empty row after the last record: "" as a save
+    after Add writes it, " " once a load has read that empty line back (an empty line loads as
+    one space)."""
+    columns = [[header] for header in HEADERS]
+    for number, record in enumerate(records, 1):
+        for column, cell in enumerate((str(number),) + tuple(record)):
+            columns[column].append(cell)
+    files = {}
+    for name, cells in zip(COLUMN_FILES, columns):
+        files[name] = "".join(cell + "\r\n" for cell in cells + [trailing]).encode("cp1251")
+    files["count.rtf"] = f"{len(records)}\r\n".encode("cp1251")
+    return files
+
+
+def read_files(folder):
+    files = {}
+    for name in COLUMN_FILES + ("count.rtf",):
+        try:
+            with open(os.path.join(folder, name), "rb") as f:
+                files[name] = f.read()
+        except OSError as e:
+            files[name] = f"<{e.strerror}>".encode()
+    return files
+
+
+def wait_for(what, probe, timeout=TIMEOUT):
+    """Polls `probe` (GLib's events handled between tries) until it gives something true;
+    fails naming `what` when the time is up."""
+    deadline = time.monotonic() + timeout
+    context = GLib.MainContext.default()
+    while True:
+        while context.pending():
+            context.iteration(False)
+        found = probe()
+        if found:
+            return found
+        if time.monotonic() > deadline:
+            raise AssertionError(f"not found within {timeout:.0f} s: {what}")
+        time.sleep(0.1)
+
+
+def describe(node):
+    try:
+        return f"{node.get_role_name()} «{node.get_name()}»"
+    except GLib.Error:
+        return "an object that has gone"
+
+
+def descendants(node, depth=0):
+    """`node` and everything below it but the web pages' own objects, which live in the web
+    processes; a part that disappears while walked is passed over."""
+    yield node
+    try:
+        if depth > 40 or node.get_role() == Atspi.Role.DOCUMENT_WEB:
+            return
+    except GLib.Error:
+        return
+    try:
+        count = node.get_child_count()
+    except GLib.Error:
+        return
+    for i in range(count):
+        try:
+            child = node.get_child_at_index(i)
+        except GLib.Error:
+            continue
+        if child is not None:
+            yield from descendants(child, depth + 1)
+
+
+def find(root, role, name=None, showing=True):
+    """The first object under `root` of `role` (and with the accessible name `name`) that is
+    on screen, or None."""
+    root.clear_cache()  # the program changes while the test waits for it: everything asked anew
+    for node in descendants(root):
+        try:
+            if node.get_role() != role or (name is not None and node.get_name() != name):
+                continue
+            if showing and not node.get_state_set().contains(Atspi.StateType.SHOWING):
+                continue
+            return node
+        except GLib.Error:
+            continue
+    return None
+
+
+def do_action(node, action):
+    """Does the action of that name (as a screen reader's "activate" does)."""
+    if "Action" not in node.get_interfaces():
+        raise AssertionError(f"{describe(node)} has no actions")
+    with warnings.catch_warnings():  # its newer name is not reachable from Python
+        warnings.simplefilter("ignore", DeprecationWarning)
+        names = [Atspi.Action.get_action_name(node, i)
+                 for i in range(Atspi.Action.get_n_actions(node))]
+    if action not in names:
+        raise AssertionError(f"{describe(node)} has no action «{action}», only {names}")
+    if not Atspi.Action.do_action(node, names.index(action)):
+        raise AssertionError(f"{describe(node)}: its action «{action}» was refused")
+
+
+def text_of(node):
+    return Atspi.Text.get_text(node, 0, Atspi.Text.get_character_count(node))
+
+
+def registry_runs():
+    """Whether at-spi2-core's registry owns its name on the accessibility bus."""
+    session = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    address = session.call_sync("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+                                None, GLib.VariantType("(s)"), Gio.DBusCallFlags.NONE, 5000,
+                                None).unpack()[0]
+    bus = Gio.DBusConnection.new_for_address_sync(
+        address,
+        Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+        | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+    try:
+        return bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                             "org.freedesktop.DBus", "NameHasOwner",
+                             GLib.Variant("(s)", ("org.a11y.atspi.Registry",)),
+                             GLib.VariantType("(b)"), Gio.DBusCallFlags.NONE, 5000,
+                             None).unpack()[0]
+    finally:
+        bus.close_sync(None)
+
+
+class Tarvik:
+    """The program as its own process on a data folder, seen through AT-SPI."""
+
+    def __init__(self, folder):
+        env = dict(os.environ)
+        env.pop("NO_AT_BRIDGE", None)  # GTK loads its AT-SPI bridge only without it
+        self.log = tempfile.TemporaryFile()
+        self.process = subprocess.Popen([TARVIK, "--data-dir", folder], env=env,
+                                        stdout=self.log, stderr=subprocess.STDOUT,
+                                        start_new_session=True)
+        try:
+            self.app = wait_for("the program «tarvik» on the accessibility bus",
+                                self._application)
+            self.window = self.top_level(Atspi.Role.FRAME, "Tarvik")
+        except BaseException:
+            self.close()
+            raise
+
+    def _application(self):
+        if self.process.poll() is not None:
+            raise AssertionError(f"tarvik ended with {self.process.returncode}: {self.output()}")
+        desktop = Atspi.get_desktop(0)
+        desktop.clear_cache()
+        for i in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(i)
+            try:
+                if app is not None and app.get_process_id() == self.process.pid:
+                    return app
+            except GLib.Error:
+                continue
+        return None
+
+    def top_level(self, role, holding):
+        """The program's window of `role` that shows the text `holding` (a label, a title)."""
+
+        def probe():
+            self.app.clear_cache()
+            for i in range(self.app.get_child_count()):
+                window = self.app.get_child_at_index(i)
+                if window is None or window.get_role() != role:
+                    continue
+                if window.get_name() == holding or find(window, Atspi.Role.LABEL, holding):
+                    return window
+            return None
+
+        return wait_for(f"a {Atspi.Role(role).value_nick} window showing «{holding}»", probe)
+
+    def output(self):
+        self.log.seek(0)
+        return self.log.read().decode("utf-8", "replace")[-2000:]
+
+    def close(self):
+        if self.process.poll() is None:
+            os.killpg(self.process.pid, signal.SIGTERM)
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                os.killpg(self.process.pid, signal.SIGKILL)
+                self.process.wait()
+        self.log.close()
+
+
+# A catalogue of three sites: one dealt with, two pending.
+RECORDS = (
+    ("http://pervyj.example.ru/", "каталог", "Первая заметка", "01.02.2024", "Да"),
+    ("http://vtoroj.example.ru/add", "поисковик", "Вторую удалят", PENDING, "Нет"),
+    ("https://tretij.example.org/", "рейтинг(счетчик)", "Третья, «в кавычках»", PENDING, "Нет"),
+)
+
+
+class AtspiTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        if not TARVIK or not os.access(TARVIK, os.X_OK):
+            raise AssertionError(f"the program to start is not there: {TARVIK}")
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="tarvik-atspi-")
+        for name, data in catalogue_files(RECORDS, "").items():
+            with open(os.path.join(self.folder, name), "wb") as f:
+                f.write(data)
+        self.program = Tarvik(self.folder)
+        self.addCleanup(shutil.rmtree, self.folder, True)
+        self.addCleanup(self.program.close)
+        self.assertTrue(registry_runs(),
+                        "the accessibility registry (at-spi2-registryd) does not run")
+        self.grid = wait_for("the catalogue grid, a table named «База адресов», with its records",
+                             self._loaded_grid)
+
+    def _loaded_grid(self):
+        grid = find(self.program.window, Atspi.Role.TABLE, "База адресов")
+        if grid is None or Atspi.Table.get_n_rows(grid) < len(RECORDS):
+            return None
+        return grid
+
+    def cell(self, row, column):
+        cell = Atspi.Table.get_accessible_at(self.grid, row, column)
+        cell.clear_cache()
+        return cell.get_name()
+
+    def assert_files(self, expected, what):
+        """Waits until the seven files hold `expected`; then compares them file by file."""
+        try:
+            wait_for(what, lambda: read_files(self.folder) == expected)
+        except AssertionError:
+            pass
+        got = read_files(self.folder)
+        for name in expected:
+            self.assertEqual(got[name].decode("cp1251", "replace"),
+                             expected[name].decode("cp1251"), f"{what}: {name}")
+
+    def test_delete_second_record(self):
+        # The grid shows what the files hold, record 2 in its second row.
+        self.assertEqual(self.cell(1, 1), RECORDS[1][0])
+        self.assertTrue(Atspi.Table.add_row_selection(self.grid, 1), "record 2 cannot be selected")
+        wait_for("record 2 selected in the grid",
+                 lambda: Atspi.Table.get_selected_rows(self.grid) == [1])
+
+        page = find(self.program.window, Atspi.Role.PAGE_TAB, "База адресов")
+        self.assertIsNotNone(page, "the catalogue page «База адресов»")
+        delete = find(page, Atspi.Role.PUSH_BUTTON, "Удалить")
+        self.assertIsNotNone(delete, "the button «Удалить» on the catalogue page")
+        do_action(delete, "click")
+
+        question = self.program.top_level(Atspi.Role.ALERT, "Удалить записей: 1?")
+        confirm = wait_for("the button «Удалить» in the question",
+                           lambda: find(question, Atspi.Role.PUSH_BUTTON, "Удалить"))
+        do_action(confirm, "click")
+
+        # Records 1 and 3 stay, 3 becomes 2; the empty row after them was read from the file.
+        self.assert_files(catalogue_files((RECORDS[0], RECORDS[2]), " "),
+                          "the catalogue without record 2")
+        wait_for("the grid without record 2", lambda: self.cell(1, 1) == RECORDS[2][0])
+        self.assertEqual(self.cell(1, 0), "2")
+
+
+def main():
+    result = unittest.main(exit=False, verbosity=2).result
+    if not result.wasSuccessful():
+        sys.exit(1)
+    if result.testsRun and len(result.skipped) == result.testsRun:
+        sys.exit(77)
+
+
+if __name__ == "__main__":
+    main()
