@@ -7,6 +7,7 @@
 
 #include <stdexcept>
 
+#include "browser/AccessibleName.h"
 #include "catalogue/AddressList.h"
 #include "catalogue/CatalogueEntry.h"
 #include "catalogue/ListReader.h"
@@ -54,7 +55,7 @@ AddressListDialog::AddressListDialog(Gtk::Window& owner, Catalogue& catalogue,
   TypeLabel.set_mnemonic_widget(ListType);
   for (const auto& type : types) ListType.append(type);
   ListType.set_active(0);
-  ListType.get_accessible()->set_name("Тип");
+  AccessibleName::Set(ListType, "Тип");
   typeRow_.pack_start(TypeLabel, Gtk::PACK_SHRINK);
   typeRow_.pack_start(ListType, Gtk::PACK_EXPAND_WIDGET);
 

@@ -160,6 +160,47 @@ def registry_runs():
         bus.close_sync(None)
 
 
+class Clipboard:
+    """`text` on the X clipboard, served by xclip until `close`."""
+
+    def __init__(self, text):
+        self.owner = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard", "-i"],
+                                      stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL)
+        self.owner.stdin.write(text.encode("utf-8"))
+        self.owner.stdin.close()
+        wait_for("the rows on the clipboard (xclip)", lambda: self.text() == text)
+
+    @staticmethod
+    def text():
+        read = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True,
+                              timeout=10)
+        return read.stdout.decode("utf-8", "replace") if read.returncode == 0 else None
+
+    def close(self):
+        self.owner.terminate()
+        self.owner.wait()
+
+
+def awaiting(reason):
+    """Marks a test of something the program does not do yet: its failure is reported as a skip
+    naming `reason`, and its passing fails, so that the mark goes once the work is in."""
+
+    def mark(test):
+        def run(self):
+            try:
+                test(self)
+            except AssertionError as e:
+                first = str(e).splitlines()[0] if str(e) else type(e).__name__
+                raise unittest.SkipTest(f"expected to fail: {reason} (it fails with: {first})")
+            self.fail(f"passes now, though marked as awaiting: {reason}; remove the mark")
+
+        run.__name__, run.__doc__ = test.__name__, test.__doc__
+        return run
+
+    return mark
+
+
 class Tarvik:
     """The program as its own process on a data folder, seen through AT-SPI."""
 
@@ -255,6 +296,18 @@ class AtspiTest(unittest.TestCase):
             return None
         return grid
 
+    def window_manager(self):
+        """A window manager for the test's time, which gives windows the keyboard focus (one the
+        session has already keeps it, and this one ends at once)."""
+        manager = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+
+        def stop():
+            manager.terminate()
+            manager.wait()
+
+        self.addCleanup(stop)
+
     def cell(self, row, column):
         cell = Atspi.Table.get_accessible_at(self.grid, row, column)
         cell.clear_cache()
@@ -294,6 +347,42 @@ class AtspiTest(unittest.TestCase):
                           "the catalogue without record 2")
         wait_for("the grid without record 2", lambda: self.cell(1, 1) == RECORDS[2][0])
         self.assertEqual(self.cell(1, 0), "2")
+
+    @awaiting("rows of a spreadsheet (address TAB type TAB notes) are read by the list import "
+              "of branch h-import, which is not merged yet")
+    def test_paste_spreadsheet_rows(self):
+        self.window_manager()
+        rows = (
+            ("http://novyj.example.ru/", "каталог", "Из таблицы, с запятой"),
+            ("spisok.example.com/dobavit", "поисковик", "Заметка «ёлка»"),
+            ("https://bez-tipa.example.net/", "", "Без типа — тип из окна"),
+        )
+        clipboard = Clipboard("".join("\t".join(row) + "\r\n" for row in rows))
+        self.addCleanup(clipboard.close)
+
+        button = find(self.program.window, Atspi.Role.PUSH_BUTTON, "Список…")
+        self.assertIsNotNone(button, "the button «Список…» on the catalogue page")
+        do_action(button, "click")
+        dialog = self.program.top_level(Atspi.Role.DIALOG, "Список адресов")
+        box = wait_for("the text box «Адреса, по одному в строке» in the list dialog",
+                       lambda: find(dialog, Atspi.Role.TEXT, "Адреса, по одному в строке"))
+        # GTK 3's text view answers EditableText's paste from a request it has already left, so
+        # the paste is the user's own: Ctrl+V, as real keys, into the box with the focus.
+        wait_for("the keyboard focus in the list box",
+                 lambda: box.get_state_set().contains(Atspi.StateType.FOCUSED))
+        subprocess.run(["xdotool", "key", "--clearmodifiers", "ctrl+v"], check=True, timeout=10)
+        wait_for("the pasted rows in the list box", lambda: "dobavit" in text_of(box))
+        type_box = find(dialog, Atspi.Role.TEXT, "Тип")
+        self.assertIsNotNone(type_box, "the type box «Тип» in the list dialog")
+        chosen = text_of(type_box)
+
+        add = find(dialog, Atspi.Role.PUSH_BUTTON, "Добавить")
+        self.assertIsNotNone(add, "the button «Добавить» in the list dialog")
+        do_action(add, "click")
+
+        added = tuple((address if "://" in address else "http://" + address, kind or chosen,
+                       notes, PENDING, "") for address, kind, notes in rows)
+        self.assert_files(catalogue_files(RECORDS + added, ""), "the catalogue with the rows")
 
 
 def main():
