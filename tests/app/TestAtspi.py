@@ -313,10 +313,10 @@ class AtspiTest(unittest.TestCase):
         cell.clear_cache()
         return cell.get_name()
 
-    def assert_files(self, expected, what):
+    def assert_files(self, expected, what, timeout=TIMEOUT):
         """Waits until the seven files hold `expected`; then compares them file by file."""
         try:
-            wait_for(what, lambda: read_files(self.folder) == expected)
+            wait_for(what, lambda: read_files(self.folder) == expected, timeout)
         except AssertionError:
             pass
         got = read_files(self.folder)
@@ -379,10 +379,19 @@ class AtspiTest(unittest.TestCase):
         add = find(dialog, Atspi.Role.PUSH_BUTTON, "Добавить")
         self.assertIsNotNone(add, "the button «Добавить» in the list dialog")
         do_action(add, "click")
+        report = wait_for("the list dialog's report of what was added", lambda: next(
+            (node.get_name() for node in descendants(dialog)
+             if node.get_role() == Atspi.Role.LABEL
+             and node.get_name().startswith(("Добавлено", "Ничего не добавлено"))), None))
+        self.assertEqual(report, "Добавлено: 3, уже были в базе: 0, отклонено: 0")
 
+        # The first new record is the empty row after the last one, with the space the load
+        # read into the answer it does not set; the rows after it are new and empty there.
         added = tuple((address if "://" in address else "http://" + address, kind or chosen,
-                       notes, PENDING, "") for address, kind, notes in rows)
-        self.assert_files(catalogue_files(RECORDS + added, ""), "the catalogue with the rows")
+                       notes, PENDING, " " if i == 0 else "")
+                      for i, (address, kind, notes) in enumerate(rows))
+        self.assert_files(catalogue_files(RECORDS + added, ""), "the catalogue with the rows",
+                          timeout=2)  # written before the report
 
 
 def main():
