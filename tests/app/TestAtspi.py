@@ -73,7 +73,7 @@ def wait_for(what, probe, timeout=TIMEOUT):
         if found:
             return found
         if time.monotonic() > deadline:
-            raise AssertionError(f"not found within {timeout:.0f} s: {what}")
+            raise AssertionError(f"not seen within {timeout:.0f} s: {what}")
         time.sleep(0.1)
 
 
@@ -107,12 +107,13 @@ def descendants(node, depth=0):
 
 
 def find(root, role, name=None, showing=True):
-    """The first object under `root` of `role` (and with the accessible name `name`) that is
-    on screen, or None."""
+    """The first object under `root` of `role` whose accessible name is `name` (or, when `name`
+    is a function, whose name it accepts) and that is on screen, or None."""
     root.clear_cache()  # the program changes while the test waits for it: everything asked anew
+    accepts = name if callable(name) else (lambda given: name is None or given == name)
     for node in descendants(root):
         try:
-            if node.get_role() != role or (name is not None and node.get_name() != name):
+            if node.get_role() != role or not accepts(node.get_name()):
                 continue
             if showing and not node.get_state_set().contains(Atspi.StateType.SHOWING):
                 continue
@@ -120,6 +121,11 @@ def find(root, role, name=None, showing=True):
         except GLib.Error:
             continue
     return None
+
+
+def wait_find(root, role, name, what):
+    """As find, waiting for it; fails naming `what`."""
+    return wait_for(what, lambda: find(root, role, name))
 
 
 def do_action(node, action):
@@ -331,15 +337,15 @@ class AtspiTest(unittest.TestCase):
         wait_for("record 2 selected in the grid",
                  lambda: Atspi.Table.get_selected_rows(self.grid) == [1])
 
-        page = find(self.program.window, Atspi.Role.PAGE_TAB, "База адресов")
-        self.assertIsNotNone(page, "the catalogue page «База адресов»")
-        delete = find(page, Atspi.Role.PUSH_BUTTON, "Удалить")
-        self.assertIsNotNone(delete, "the button «Удалить» on the catalogue page")
+        page = wait_find(self.program.window, Atspi.Role.PAGE_TAB, "База адресов",
+                         "the catalogue page «База адресов»")
+        delete = wait_find(page, Atspi.Role.PUSH_BUTTON, "Удалить",
+                           "the button «Удалить» on the catalogue page")
         do_action(delete, "click")
 
         question = self.program.top_level(Atspi.Role.ALERT, "Удалить записей: 1?")
-        confirm = wait_for("the button «Удалить» in the question",
-                           lambda: find(question, Atspi.Role.PUSH_BUTTON, "Удалить"))
+        confirm = wait_find(question, Atspi.Role.PUSH_BUTTON, "Удалить",
+                            "the button «Удалить» in the question")
         do_action(confirm, "click")
 
         # Records 1 and 3 stay, 3 becomes 2; the empty row after them was read from the file.
@@ -360,30 +366,29 @@ class AtspiTest(unittest.TestCase):
         clipboard = Clipboard("".join("\t".join(row) + "\r\n" for row in rows))
         self.addCleanup(clipboard.close)
 
-        button = find(self.program.window, Atspi.Role.PUSH_BUTTON, "Список…")
-        self.assertIsNotNone(button, "the button «Список…» on the catalogue page")
+        button = wait_find(self.program.window, Atspi.Role.PUSH_BUTTON, "Список…",
+                           "the button «Список…» on the catalogue page")
         do_action(button, "click")
         dialog = self.program.top_level(Atspi.Role.DIALOG, "Список адресов")
-        box = wait_for("the text box «Адреса, по одному в строке» in the list dialog",
-                       lambda: find(dialog, Atspi.Role.TEXT, "Адреса, по одному в строке"))
+        box = wait_find(dialog, Atspi.Role.TEXT, "Адреса, по одному в строке",
+                        "the text box «Адреса, по одному в строке» in the list dialog")
         # GTK 3's text view answers EditableText's paste from a request it has already left, so
         # the paste is the user's own: Ctrl+V, as real keys, into the box with the focus.
         wait_for("the keyboard focus in the list box",
                  lambda: box.get_state_set().contains(Atspi.StateType.FOCUSED))
         subprocess.run(["xdotool", "key", "--clearmodifiers", "ctrl+v"], check=True, timeout=10)
         wait_for("the pasted rows in the list box", lambda: "dobavit" in text_of(box))
-        type_box = find(dialog, Atspi.Role.TEXT, "Тип")
-        self.assertIsNotNone(type_box, "the type box «Тип» in the list dialog")
+        type_box = wait_find(dialog, Atspi.Role.TEXT, "Тип",
+                             "the type box «Тип» in the list dialog")
         chosen = text_of(type_box)
 
-        add = find(dialog, Atspi.Role.PUSH_BUTTON, "Добавить")
-        self.assertIsNotNone(add, "the button «Добавить» in the list dialog")
+        add = wait_find(dialog, Atspi.Role.PUSH_BUTTON, "Добавить",
+                        "the button «Добавить» in the list dialog")
         do_action(add, "click")
-        report = wait_for("the list dialog's report of what was added", lambda: next(
-            (node.get_name() for node in descendants(dialog)
-             if node.get_role() == Atspi.Role.LABEL
-             and node.get_name().startswith(("Добавлено", "Ничего не добавлено"))), None))
-        self.assertEqual(report, "Добавлено: 3, уже были в базе: 0, отклонено: 0")
+        report = wait_find(dialog, Atspi.Role.LABEL,
+                           lambda name: name.startswith(("Добавлено", "Ничего не добавлено")),
+                           "the list dialog's report of what was added")
+        self.assertEqual(report.get_name(), "Добавлено: 3, уже были в базе: 0, отклонено: 0")
 
         # The first new record is the empty row after the last one, with the space the load
         # read into the answer it does not set; the rows after it are new and empty there.
