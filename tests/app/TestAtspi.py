@@ -8,7 +8,7 @@ accessibility bus and its registry come from at-spi2-core, started on demand thr
 bus; the suite keeps its own GTK programs off it (NO_AT_BRIDGE=1), so the program started here
 gets the variable cleared. Each test starts `tarvik --data-dir` on a fresh folder holding a small
 catalogue, finds controls by role and accessible name, does their actions and reads the seven
-catalogue files the program writes. Exits with 77 when every test run was skipped.
+catalogue files the program writes.
 """
 
 import os
@@ -188,25 +188,6 @@ class Clipboard:
         self.owner.wait()
 
 
-def awaiting(reason):
-    """Marks a test of something the program does not do yet: its failure is reported as a skip
-    naming `reason`, and its passing fails, so that the mark goes once the work is in."""
-
-    def mark(test):
-        def run(self):
-            try:
-                test(self)
-            except AssertionError as e:
-                first = str(e).splitlines()[0] if str(e) else type(e).__name__
-                raise unittest.SkipTest(f"expected to fail: {reason} (it fails with: {first})")
-            self.fail(f"passes now, though marked as awaiting: {reason}; remove the mark")
-
-        run.__name__, run.__doc__ = test.__name__, test.__doc__
-        return run
-
-    return mark
-
-
 class Tarvik:
     """The program as its own process on a data folder, seen through AT-SPI."""
 
@@ -354,8 +335,6 @@ class AtspiTest(unittest.TestCase):
         wait_for("the grid without record 2", lambda: self.cell(1, 1) == RECORDS[2][0])
         self.assertEqual(self.cell(1, 0), "2")
 
-    @awaiting("rows of a spreadsheet (address TAB type TAB notes) are read by the list import "
-              "of branch h-import, which is not merged yet")
     def test_paste_spreadsheet_rows(self):
         self.window_manager()
         rows = (
@@ -399,13 +378,5 @@ class AtspiTest(unittest.TestCase):
                           timeout=2)  # written before the report
 
 
-def main():
-    result = unittest.main(exit=False, verbosity=2).result
-    if not result.wasSuccessful():
-        sys.exit(1)
-    if result.testsRun and len(result.skipped) == result.testsRun:
-        sys.exit(77)
-
-
 if __name__ == "__main__":
-    main()
+    unittest.main(verbosity=2)
