@@ -20,15 +20,17 @@ class FocusTip {
   FocusTip(const FocusTip&) = delete;
   FocusTip& operator=(const FocusTip&) = delete;
 
-  bool Shown() const { return popover_.get_visible(); }
-  Glib::ustring Text() const { return label_.get_text(); }
+  bool Shown() const { return popover_->get_visible(); }
+  Glib::ustring Text() const { return label_->get_text(); }
 
  private:
   void Show();
 
   Gtk::Widget& widget_;
-  Gtk::Popover popover_;
-  Gtk::Label label_;
+  // Owned by GTK, which ends a popover with the window it belongs to: ended by us, it reached for
+  // parts of that window already taken apart when the window closed.
+  Gtk::Popover* popover_;
+  Gtk::Label* label_;
   std::vector<sigc::connection> connections_;
 };
 

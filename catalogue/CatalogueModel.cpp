@@ -63,7 +63,9 @@ CatalogueModel::CatalogueModel(Catalogue& catalogue)
 }
 
 CatalogueModel::~CatalogueModel() {
-  g_object_set_qdata(G_OBJECT(gobj()), ModelQuark(), nullptr);
+  // When the last reference goes, gtkmm deletes this wrapper while GLib finalizes the object and
+  // has already let go of it: then there is nothing left to clear.
+  if (gobj()) g_object_set_qdata(G_OBJECT(gobj()), ModelQuark(), nullptr);
   cellChanged_.disconnect();
   rowCountChanged_.disconnect();
   columnReplaced_.disconnect();
