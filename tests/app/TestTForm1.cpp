@@ -267,6 +267,9 @@ TEST_F(TForm1Test, EnterPressesTheDefaultButtonOfThePageShown) {
 
 TEST_F(TForm1Test, CtrlDigitsCopyThePanelsButtonsFromAnywhere) {
   auto form = Open();
+  // The start page's own progress would take the status bar from the copy's words.
+  ASSERT_TRUE(
+      PumpUntil([&] { return tarvik::test::Settled(*form->CppWebBrowser1, "tarvik:start"); }));
   form->PURL.set_text("http://my.site/");
   form->PMail.set_text("me@my.site");
   form->PPassword.set_text("s3cr3t");
