@@ -1,12 +1,11 @@
 #include "formfill/FillCorrections.h"
 
-#include <glib/gstdio.h>
-
 #include <cstdlib>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
+#include "text/SettingsFile.h"
 #include "text/TextRules.h"
 
 namespace tarvik {
@@ -74,24 +73,19 @@ FillCorrections::FillCorrections(std::string directory)
     : directory_(std::move(directory)), keys_(g_key_file_new()) {}
 
 std::string FillCorrections::File() const {
-  GCharPtr file(g_build_filename(directory_.c_str(), "corrections.ini", nullptr));
-  return file.get();
+  return SettingsFile(directory_, "corrections.ini").Path();
 }
 
 std::string FillCorrections::Load() {
   keys_.reset(g_key_file_new());
   unreadable_ = false;
-  const std::string file = File();
-  if (!g_file_test(file.c_str(), G_FILE_TEST_EXISTS)) return std::string();
-  KeyFilePtr read(g_key_file_new());
-  GError* raw = nullptr;
-  if (!g_key_file_load_from_file(read.get(), file.c_str(), G_KEY_FILE_KEEP_COMMENTS, &raw)) {
-    GErrorPtr error(raw);
+  const SettingsFile file(File());
+  std::string reason;
+  if (file.Load(keys_, &reason) == SettingsFile::State::kUnreadable) {
     unreadable_ = true;
-    return "Файл исправлений заполнения " + file + " не прочитан (" + error->message +
+    return "Файл исправлений заполнения " + file.Path() + " не прочитан (" + reason +
            "); исправления не применяются и не запоминаются, файл оставлен как есть";
   }
-  keys_ = std::move(read);
   return std::string();
 }
 
@@ -191,10 +185,10 @@ FillCorrections::KeyFilePtr FillCorrections::Copy() const {
 }
 
 void FillCorrections::Save(KeyFilePtr next) {
-  const std::string file = File();
+  const SettingsFile file(File());
   if (unreadable_) {
     throw std::runtime_error(
-        "Файл исправлений заполнения " + file +
+        "Файл исправлений заполнения " + file.Path() +
         " испорчен; исправление не запомнено. Исправьте или удалите этот файл");
   }
   GCharPtr comment(g_key_file_get_comment(next.get(), nullptr, nullptr, nullptr));
@@ -205,18 +199,7 @@ void FillCorrections::Save(KeyFilePtr next) {
                            "the path it sends to.",
                            nullptr);
   }
-  gsize length = 0;
-  GCharPtr data(g_key_file_to_data(next.get(), &length, nullptr));
-  GError* raw = nullptr;
-  const bool written =
-      g_mkdir_with_parents(directory_.c_str(), 0700) == 0 &&
-      g_file_set_contents_full(file.c_str(), data.get(), static_cast<gssize>(length),
-                               G_FILE_SET_CONTENTS_CONSISTENT, 0600, &raw);
-  GErrorPtr error(raw);
-  if (!written) {
-    throw std::runtime_error("Cannot create file " + file +
-                             (error ? std::string(": ") + error->message : std::string()));
-  }
+  file.Save(next.get());
   keys_ = std::move(next);
 }
 

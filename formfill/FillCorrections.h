@@ -11,7 +11,7 @@
 #include "formfill/FillValue.h"
 #include "formfill/FormSignature.h"
 #include "profile/ProfileField.h"
-#include "text/GlibPtr.h"
+#include "text/SettingsFile.h"
 
 namespace tarvik {
 
@@ -65,7 +65,7 @@ class FillCorrections {
                                           std::optional<ProfileField> classified);
 
  private:
-  using KeyFilePtr = std::unique_ptr<GKeyFile, GlibFree<g_key_file_unref>>;
+  using KeyFilePtr = GKeyFilePtr;
 
   KeyFilePtr Copy() const;
   void Save(KeyFilePtr next);

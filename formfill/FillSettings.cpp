@@ -1,12 +1,11 @@
 #include "formfill/FillSettings.h"
 
 #include <glib.h>
-#include <glib/gstdio.h>
 
 #include <stdexcept>
 #include <utility>
 
-#include "text/GlibPtr.h"
+#include "text/SettingsFile.h"
 
 namespace tarvik {
 
@@ -14,8 +13,6 @@ namespace {
 
 constexpr const char* kGroup = "formfill";
 constexpr const char* kKey = "fill_by_itself";
-
-using GKeyFilePtr = std::unique_ptr<GKeyFile, GlibFree<g_key_file_unref>>;
 
 }  // namespace
 
@@ -26,22 +23,19 @@ std::string FillSettings::DefaultDirectory() {
   return dir.get();
 }
 
-std::string FillSettings::File() const {
-  GCharPtr file(g_build_filename(directory_.c_str(), "settings.ini", nullptr));
-  return file.get();
-}
+std::string FillSettings::File() const { return SettingsFile(directory_, "settings.ini").Path(); }
 
 std::string FillSettings::Load() {
   fillByItself_ = false;
   unreadable_ = false;
-  const std::string file = File();
-  if (!g_file_test(file.c_str(), G_FILE_TEST_EXISTS)) return std::string();
-  GKeyFilePtr keys(g_key_file_new());
-  GError* raw = nullptr;
-  if (!g_key_file_load_from_file(keys.get(), file.c_str(), G_KEY_FILE_KEEP_COMMENTS, &raw)) {
-    GErrorPtr error(raw);
+  const SettingsFile file(File());
+  GKeyFilePtr keys;
+  std::string reason;
+  const SettingsFile::State state = file.Load(keys, &reason);
+  if (state == SettingsFile::State::kMissing) return std::string();
+  if (state == SettingsFile::State::kUnreadable) {
     unreadable_ = true;
-    return "Файл настроек " + file + " не прочитан (" + error->message +
+    return "Файл настроек " + file.Path() + " не прочитан (" + reason +
            "); «Заполнять сам» выключено, файл оставлен как есть";
   }
   GError* rawValue = nullptr;
@@ -52,27 +46,16 @@ std::string FillSettings::Load() {
 }
 
 void FillSettings::SetFillByItself(bool on) {
-  const std::string file = File();
+  const SettingsFile file(File());
   if (unreadable_) {
-    throw std::runtime_error("Файл настроек " + file +
+    throw std::runtime_error("Файл настроек " + file.Path() +
                              " испорчен; выбор не сохранён. Исправьте или удалите этот файл");
   }
-  GKeyFilePtr keys(g_key_file_new());
+  GKeyFilePtr keys;
   // What else the file holds is kept; a missing file starts empty.
-  g_key_file_load_from_file(keys.get(), file.c_str(), G_KEY_FILE_KEEP_COMMENTS, nullptr);
+  file.Load(keys);
   g_key_file_set_boolean(keys.get(), kGroup, kKey, on);
-  gsize length = 0;
-  GCharPtr data(g_key_file_to_data(keys.get(), &length, nullptr));
-  GError* raw = nullptr;
-  const bool written =
-      g_mkdir_with_parents(directory_.c_str(), 0700) == 0 &&
-      g_file_set_contents_full(file.c_str(), data.get(), static_cast<gssize>(length),
-                               G_FILE_SET_CONTENTS_CONSISTENT, 0600, &raw);
-  GErrorPtr error(raw);
-  if (!written) {
-    throw std::runtime_error("Cannot create file " + file +
-                             (error ? std::string(": ") + error->message : std::string()));
-  }
+  file.Save(keys.get());
   fillByItself_ = on;
 }
 
