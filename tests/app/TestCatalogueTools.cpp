@@ -16,6 +16,7 @@
 #include "browser/Unit2.h"
 #include "catalogue/CatalogueEntry.h"
 #include "catalogue/CatalogueStore.h"
+#include "tests/app/WindowFixture.h"
 #include "tests/browser/DialogAnswers.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Ui.h"
@@ -26,36 +27,28 @@ using tarvik::Catalogue;
 using tarvik::CatalogueStore;
 using tarvik::test::PumpPending;
 using tarvik::test::PumpUntil;
+using tarvik::test::ReadCatalogueFiles;
 using tarvik::test::SendKey;
 using tarvik::test::TempDir;
 
 namespace {
 
-using Files = std::map<std::string, std::string>;
-
-Files ReadAll(const TempDir& dir) {
-  Files files;
-  for (const char* name : CatalogueStore::kFileNames) files[name] = dir.Read(name);
-  return files;
-}
+using Files = tarvik::test::CatalogueFiles;
 
 // Writes a catalogue of `records` records through the store: record i has the address
 // http://siteI.ru/add.php and the notes "заметка I".
 void WriteCatalogue(const TempDir& dir, int records, const std::string& specialNotes = "") {
-  Catalogue grid;
-  CatalogueStore store(dir.Path());
-  store.SetupGrid(grid);
   std::vector<std::string> urls;
   for (int i = 1; i <= records; ++i)
     urls.push_back("http://site" + std::to_string(i) + ".ru/add.php");
-  tarvik::CatalogueEntry::AddPending(grid, urls, AnsiCodec::FromUtf8("каталог"));
-  grid.EditColumn(Catalogue::kNotes, [&](std::vector<std::string>& notes) {
-    for (int i = 1; i <= records; ++i)
-      notes[i] = AnsiCodec::FromUtf8("заметка " + std::to_string(i));
+  tarvik::test::WritePendingCatalogue(dir, urls, [&](Catalogue& grid) {
+    grid.EditColumn(Catalogue::kNotes, [&](std::vector<std::string>& notes) {
+      for (int i = 1; i <= records; ++i)
+        notes[i] = AnsiCodec::FromUtf8("заметка " + std::to_string(i));
+    });
+    if (!specialNotes.empty())
+      grid.SetCell(Catalogue::kNotes, records * 3 / 4, AnsiCodec::FromUtf8(specialNotes));
   });
-  if (!specialNotes.empty())
-    grid.SetCell(Catalogue::kNotes, records * 3 / 4, AnsiCodec::FromUtf8(specialNotes));
-  store.SaveCatalogue(grid);
 }
 
 // Answers the duplicate question with `response` when it comes up, and keeps its text.
@@ -85,26 +78,18 @@ class QuestionAnswerer {
   sigc::connection poll_;
 };
 
-class CatalogueToolsTest : public ::testing::Test {
+class CatalogueToolsTest : public tarvik::test::WindowTest {
  protected:
-  std::unique_ptr<TForm1> Open() {
-    auto form = std::make_unique<TForm1>(dir.Path());
-    tarvik::test::ShowAndWait(*form);
-    PumpPending();
-    return form;
-  }
   static std::string Remaining(TForm1& form) {
     PumpPending();
     EXPECT_EQ(form.Label5.get_text(), form.Label6.get_text());
     return form.Label5.get_text();
   }
-
-  TempDir dir;
 };
 
 TEST_F(CatalogueToolsTest, AddOfAStoredSiteAsksAndNoWritesNothingWhileYesAdds) {
   WriteCatalogue(dir, 20);
-  const Files before = ReadAll(dir);
+  const Files before = ReadCatalogueFiles(dir);
   auto form = Open();
 
   form->EURL.set_text("http://www.site17.ru/add.php/");
@@ -118,7 +103,7 @@ TEST_F(CatalogueToolsTest, AddOfAStoredSiteAsksAndNoWritesNothingWhileYesAdds) {
     EXPECT_TRUE(no.defaultIsNo);
   }
   EXPECT_EQ(form->Base().RowCount(), 22);
-  EXPECT_EQ(ReadAll(dir), before);
+  EXPECT_EQ(ReadCatalogueFiles(dir), before);
   EXPECT_EQ(form->EURL.get_text(), "http://www.site17.ru/add.php/");
   EXPECT_EQ(form->Zamet.get_text(), "ещё раз");
 
