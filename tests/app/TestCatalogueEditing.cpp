@@ -17,6 +17,7 @@
 #include "app/Unit1.h"
 #include "catalogue/CatalogueEntry.h"
 #include "catalogue/CatalogueStore.h"
+#include "tests/app/WindowFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Texts.h"
 #include "tests/support/Ui.h"
@@ -28,22 +29,17 @@ using tarvik::CatalogueStore;
 using tarvik::test::Ansi;
 using tarvik::test::PumpPending;
 using tarvik::test::PumpUntil;
+using tarvik::test::ReadCatalogueFiles;
 using tarvik::test::SendKey;
 using tarvik::test::TempDir;
 
 namespace {
 
-using Files = std::map<std::string, std::string>;
+using Files = tarvik::test::CatalogueFiles;
 
 struct Site {
   std::string url, type, notes, date;
 };
-
-Files ReadAll(const TempDir& dir) {
-  Files files;
-  for (const char* name : CatalogueStore::kFileNames) files[name] = dir.Read(name);
-  return files;
-}
 
 // The files of a catalogue holding `sites` as records 1, 2 ..., put in by Add, saved, loaded and
 // saved again, as a run that starts on them leaves them.
@@ -64,7 +60,7 @@ void WriteSites(const TempDir& dir, const std::vector<Site>& sites) {
 Files Expected(const std::vector<Site>& sites) {
   TempDir dir;
   WriteSites(dir, sites);
-  return ReadAll(dir);
+  return ReadCatalogueFiles(dir);
 }
 
 const std::vector<Site> kSites = {
@@ -105,14 +101,12 @@ class Answerer {
   sigc::connection poll_;
 };
 
-class CatalogueEditingTest : public ::testing::Test {
+class CatalogueEditingTest : public tarvik::test::WindowTest {
  protected:
   CatalogueEditingTest() {
     WriteSites(dir, kSites);
-    original = ReadAll(dir);
-    form = std::make_unique<TForm1>(dir.Path());
-    tarvik::test::ShowAndWait(*form);
-    PumpPending();
+    original = ReadCatalogueFiles(dir);
+    form = Open();
   }
 
   // The grid's cursor on record `number` (the records are shown in their order here).
@@ -135,7 +129,6 @@ class CatalogueEditingTest : public ::testing::Test {
     PumpPending();
   }
 
-  TempDir dir;
   Files original;
   std::unique_ptr<TForm1> form;
 };
@@ -163,17 +156,17 @@ TEST_F(CatalogueEditingTest, F2EnterAndADoubleClickEditCellsThatAreSavedAtOnceAn
   sites[2].url = "http://gamma-catalog.test/submit";
   sites[1].type = "свой тип";
   sites[4].notes = "пятый, ответили";
-  EXPECT_EQ(ReadAll(dir), Expected(sites));
+  EXPECT_EQ(ReadCatalogueFiles(dir), Expected(sites));
   EXPECT_TRUE(boxes.Boxes().empty());
 
   // Ctrl+Z from the grid, and again under a Russian layout (the key of Z gives "я").
   CursorOn(1);
   SendKey(form->base, GDK_KEY_z, GDK_CONTROL_MASK);
   sites[4].notes = "пятый";
-  EXPECT_EQ(ReadAll(dir), Expected(sites));
+  EXPECT_EQ(ReadCatalogueFiles(dir), Expected(sites));
   tarvik::test::SendKeyAt(form->base, GDK_KEY_Cyrillic_ya, GDK_KEY_z, GDK_CONTROL_MASK);
   SendKey(form->base, GDK_KEY_z, GDK_CONTROL_MASK);
-  EXPECT_EQ(ReadAll(dir), original);
+  EXPECT_EQ(ReadCatalogueFiles(dir), original);
   EXPECT_FALSE(form->Editing().undoButton.get_sensitive());
 }
 
@@ -188,7 +181,7 @@ TEST_F(CatalogueEditingTest, AnAddressGoesThroughAddsChecksAndTheDuplicateQuesti
               "Этот сайт уже есть в базе: запись 1, http://alpha-catalog.test/add Добавить ещё "
               "раз?");
   }
-  EXPECT_EQ(ReadAll(dir), original);
+  EXPECT_EQ(ReadCatalogueFiles(dir), original);
 
   tarvik::test::MessageBoxWatcher boxes;
   CursorOn(4);
@@ -197,7 +190,7 @@ TEST_F(CatalogueEditingTest, AnAddressGoesThroughAddsChecksAndTheDuplicateQuesti
   EXPECT_EQ(boxes.Texts(),
             std::vector<std::string>{"В поле «Адрес (URL)» только «http://www.»: допишите адрес "
                                      "сайта; ничего не сохранено."});
-  EXPECT_EQ(ReadAll(dir), original);
+  EXPECT_EQ(ReadCatalogueFiles(dir), original);
   EXPECT_FALSE(form->Editing().undoButton.get_sensitive());
 }
 
@@ -216,13 +209,13 @@ TEST_F(CatalogueEditingTest, DeleteAsksRenumbersFollowsTheWalkAndCtrlZPutsTheRec
     EXPECT_EQ(cancel.focused, "_Отмена");
     EXPECT_EQ(cancel.names, std::vector<std::string>{"Отмена"});
   }
-  EXPECT_EQ(ReadAll(dir), original);
+  EXPECT_EQ(ReadCatalogueFiles(dir), original);
   {
     Answerer remove(Gtk::RESPONSE_ACCEPT);
     SendKey(form->base, GDK_KEY_Delete);
     EXPECT_EQ(remove.names, std::vector<std::string>{"Удалить"});
   }
-  EXPECT_EQ(ReadAll(dir), Expected({kSites[1], kSites[2], kSites[4]}));
+  EXPECT_EQ(ReadCatalogueFiles(dir), Expected({kSites[1], kSites[2], kSites[4]}));
   EXPECT_EQ(form->Memo1.get_buffer()->get_text(), "3\r\n");
   EXPECT_EQ(form->Label5.get_text(), "Осталось: 2 из 3");
   EXPECT_EQ(form->Edit2.get_text(), "2");
@@ -238,12 +231,12 @@ TEST_F(CatalogueEditingTest, DeleteAsksRenumbersFollowsTheWalkAndCtrlZPutsTheRec
     ASSERT_TRUE(PumpUntil([&] { return !remove.texts.empty(); }));
     PumpPending();
   }
-  EXPECT_EQ(ReadAll(dir), Expected({kSites[2], kSites[4]}));
+  EXPECT_EQ(ReadCatalogueFiles(dir), Expected({kSites[2], kSites[4]}));
   EXPECT_EQ(form->Edit2.get_text(), "1");
 
   SendKey(form->base, GDK_KEY_z, GDK_CONTROL_MASK);
   SendKey(form->base, GDK_KEY_z, GDK_CONTROL_MASK);
-  EXPECT_EQ(ReadAll(dir), original);
+  EXPECT_EQ(ReadCatalogueFiles(dir), original);
   EXPECT_EQ(form->Edit2.get_text(), "3");
   EXPECT_EQ(form->Label5.get_text(), "Осталось: 3 из 5");
 }
@@ -281,7 +274,7 @@ TEST_F(CatalogueEditingTest, TheContextMenuOpensCopiesAndSetsTheState) {
   std::vector<Site> sites = kSites;
   sites[0].date = "";
   sites[3].date = tarvik::test::Today();
-  EXPECT_EQ(ReadAll(dir), Expected(sites));
+  EXPECT_EQ(ReadCatalogueFiles(dir), Expected(sites));
 
   editing.copyItem.activate();
   EXPECT_TRUE(PumpUntil([] {
@@ -297,7 +290,7 @@ TEST_F(CatalogueEditingTest, TheContextMenuOpensCopiesAndSetsTheState) {
 
   editing.undoItem.activate();
   editing.undoItem.activate();
-  EXPECT_EQ(ReadAll(dir), original);
+  EXPECT_EQ(ReadCatalogueFiles(dir), original);
 }
 
 }  // namespace
