@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/Unit1.h"
+#include "tests/app/WindowFixture.h"
 #include "tests/browser/BrowserFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Ui.h"
@@ -56,16 +57,7 @@ class Answerer {
   sigc::connection poll_;
 };
 
-class ProfileCloseQuestionTest : public ::testing::Test {
- protected:
-  std::unique_ptr<TForm1> Open() {
-    auto form = std::make_unique<TForm1>(dir.Path());
-    tarvik::test::ShowAndWait(*form);
-    PumpPending();
-    return form;
-  }
-  TempDir dir;
-};
+using ProfileCloseQuestionTest = tarvik::test::WindowTest;
 
 TEST_F(ProfileCloseQuestionTest, TheThreeAnswers) {
   struct Case {
@@ -80,8 +72,7 @@ TEST_F(ProfileCloseQuestionTest, TheThreeAnswers) {
     SCOPED_TRACE(c.name);
     TempDir data;
     data.Write("project/.keep", "");
-    auto form = std::make_unique<TForm1>(data.Path());
-    tarvik::test::ShowAndWait(*form);
+    auto form = tarvik::test::OpenWindow(data);
     form->PageControl1.set_current_page(TForm1::kProfilePage);
     PumpPending();
     form->PName.set_text("Мастерская игрушек");
