@@ -16,6 +16,7 @@
 #include "app/Unit1.h"
 #include "catalogue/CatalogueEntry.h"
 #include "catalogue/CatalogueStore.h"
+#include "tests/app/WindowFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Ui.h"
 #include "text/AnsiCodec.h"
@@ -30,19 +31,12 @@ using tarvik::test::TempDir;
 
 namespace {
 
-class AddressListDialogTest : public ::testing::Test {
+class AddressListDialogTest : public tarvik::test::WindowTest {
  protected:
   AddressListDialogTest() {
     // Two records: http://site1.ru/ and http://site2.ru/.
-    Catalogue grid;
-    CatalogueStore store(dir.Path());
-    store.SetupGrid(grid);
-    tarvik::CatalogueEntry::AddPending(grid, {"http://site1.ru/", "http://site2.ru/"},
-                                       AnsiCodec::FromUtf8("каталог"));
-    store.SaveCatalogue(grid);
-    form = std::make_unique<TForm1>(dir.Path());
-    tarvik::test::ShowAndWait(*form);
-    PumpPending();
+    tarvik::test::WritePendingCatalogue(dir, {"http://site1.ru/", "http://site2.ru/"});
+    form = Open();
     form->BitBtn19.clicked();
     dialog = form->ListDialog();
     PumpUntil([&] { return dialog->get_mapped(); });
@@ -63,7 +57,6 @@ class AddressListDialogTest : public ::testing::Test {
     return AnsiCodec::ToUtf8(c.Cell(column, row));
   }
 
-  TempDir dir;
   std::unique_ptr<TForm1> form;
   tarvik::AddressListDialog* dialog = nullptr;
 };
