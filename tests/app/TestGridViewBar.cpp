@@ -14,6 +14,7 @@
 #include "catalogue/CatalogueEntry.h"
 #include "catalogue/CatalogueModel.h"
 #include "catalogue/CatalogueStore.h"
+#include "tests/app/WindowFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Ui.h"
 #include "text/AnsiCodec.h"
@@ -23,19 +24,14 @@ using tarvik::Catalogue;
 using tarvik::CatalogueModel;
 using tarvik::CatalogueStore;
 using tarvik::test::PumpUntil;
+using tarvik::test::ReadCatalogueFiles;
 using tarvik::test::TempDir;
 
 namespace {
 
-using Files = std::map<std::string, std::string>;
+using Files = tarvik::test::CatalogueFiles;
 
-Files ReadAll(const TempDir& dir) {
-  Files files;
-  for (const char* name : CatalogueStore::kFileNames) files[name] = dir.Read(name);
-  return files;
-}
-
-class GridViewBarTest : public ::testing::Test {
+class GridViewBarTest : public tarvik::test::WindowTest {
  protected:
   // Six records: 1 c.ru done, 2 a.ru pending, 3 e.ru done and answered «не буду», 4 b.ru put
   // off, 5 d.ru pending, 6 f.ru done; 2 and 5 are «поисковик», the others «каталог».
@@ -55,12 +51,6 @@ class GridViewBarTest : public ::testing::Test {
               "2026-12-03T10:00:00\t3\thttp://e.ru\tда\n"
               "2026-12-03T10:05:00\t3\thttp://e.ru\tне буду\n"
               "2026-12-06T10:00:00\t6\thttp://f.ru\tда\n");
-  }
-
-  std::unique_ptr<TForm1> Open() {
-    auto form = std::make_unique<TForm1>(dir.Path());
-    tarvik::test::ShowAndWait(*form);
-    return form;
   }
 
   static CatalogueModel& Model(TForm1& form) {
@@ -87,12 +77,10 @@ class GridViewBarTest : public ::testing::Test {
         ->property_text()
         .get_value();
   }
-
-  TempDir dir;
 };
 
 TEST_F(GridViewBarTest, StatesShowAndFiltersAndSortingLeaveTheFilesAsTheyAre) {
-  const Files before = ReadAll(dir);
+  const Files before = ReadCatalogueFiles(dir);
   auto form = Open();
   auto& bar = form->viewBar;
   ASSERT_EQ(Listed(*form), (std::vector<int>{1, 2, 3, 4, 5, 6}));
@@ -127,7 +115,7 @@ TEST_F(GridViewBarTest, StatesShowAndFiltersAndSortingLeaveTheFilesAsTheyAre) {
     bar.sortDescending.set_active(c.descending);
     EXPECT_EQ(Listed(*form), c.rows);
   }
-  EXPECT_EQ(ReadAll(dir), before);
+  EXPECT_EQ(ReadCatalogueFiles(dir), before);
 
   // A title click sorts too, and the sort box follows it.
   form->base.get_column(Catalogue::kUrl)->clicked();
@@ -181,13 +169,9 @@ TEST_F(GridViewBarTest, WidthsAreKeptForTheNextWindow) {
 }
 
 TEST_F(GridViewBarTest, TheFirstPaintsShortListGrowsToEveryRecord) {
-  Catalogue grid;
-  CatalogueStore store(dir.Path());
-  store.SetupGrid(grid);
   std::vector<std::string> urls;
   for (int i = 1; i <= 5000; ++i) urls.push_back("http://site" + std::to_string(i) + ".ru/");
-  tarvik::CatalogueEntry::AddPending(grid, urls, AnsiCodec::FromUtf8("каталог"));
-  store.SaveCatalogue(grid);
+  tarvik::test::WritePendingCatalogue(dir, urls);
 
   auto form = std::make_unique<TForm1>(dir.Path());
   // Before the window is on screen the grid has its first screenful only.
