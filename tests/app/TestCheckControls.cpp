@@ -6,14 +6,17 @@
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Unit1.h"
 #include "catalogue/CatalogueEntry.h"
 #include "catalogue/CatalogueStore.h"
 #include "catalogue/RegistrationDate.h"
 #include "profile/ProfileField.h"
+#include "tests/app/WindowFixture.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Ui.h"
@@ -27,6 +30,17 @@ using tarvik::test::PumpUntil;
 
 namespace {
 
+// A data folder whose catalogue holds `urls`, pending unless `change` says otherwise, and whose
+// profile names the project's site, http://tarvik.example/.
+void WriteDataFolder(const tarvik::test::TempDir& dir, const std::vector<std::string>& urls,
+                     const std::function<void(Catalogue&)>& change = nullptr) {
+  tarvik::test::WritePendingCatalogue(dir, urls, change);
+  g_mkdir(dir.File("project").c_str(), 0700);
+  for (const tarvik::ProfileFieldInfo& info : tarvik::ProfileFields())
+    if (info.field != tarvik::ProfileField::PPassword) dir.Write(info.file, "");
+  dir.Write("project/url.rtf", "http://tarvik.example/");
+}
+
 TEST(CheckControlsTest, TheKeyStartsTheCheckTheWindowGoesOnAndCancelKeepsWhatWasFound) {
   HttpServer site, slow;
   site.Page("/", "<a href=\"http://www.tarvik.example/\">Tarvik</a>");
@@ -34,20 +48,10 @@ TEST(CheckControlsTest, TheKeyStartsTheCheckTheWindowGoesOnAndCancelKeepsWhatWas
   late.delayMs = 20000;
   slow.Route("/robots.txt", late);
   tarvik::test::TempDir dir;
-  {
-    Catalogue grid;
-    tarvik::CatalogueStore store(dir.Path());
-    store.SetupGrid(grid);
-    tarvik::CatalogueEntry::AddPending(grid, {site.Url("/"), slow.Url("/")},
-                                       AnsiCodec::FromUtf8("каталог"));
+  WriteDataFolder(dir, {site.Url("/"), slow.Url("/")}, [](Catalogue& grid) {
     grid.SetCell(Catalogue::kDate, 1, "01.12.2026");
     grid.SetCell(Catalogue::kDate, 2, "01.12.2026");
-    store.SaveCatalogue(grid);
-  }
-  g_mkdir(dir.File("project").c_str(), 0700);
-  for (const tarvik::ProfileFieldInfo& info : tarvik::ProfileFields())
-    if (info.field != tarvik::ProfileField::PPassword) dir.Write(info.file, "");
-  dir.Write("project/url.rtf", "http://tarvik.example/");
+  });
   tarvik::test::MessageBoxWatcher boxes;
   TForm1 form(dir.Path());
   tarvik::test::ShowAndWait(form);
@@ -85,19 +89,8 @@ TEST(CheckControlsTest, APendingSiteFoundDeadIsPassedOverWhileTheBoxIsTicked) {
   HttpServer site;
   site.Page("/", "<p>alive</p>");
   tarvik::test::TempDir dir;
-  {
-    Catalogue grid;
-    tarvik::CatalogueStore store(dir.Path());
-    store.SetupGrid(grid);
-    tarvik::CatalogueEntry::AddPending(
-        grid, {site.Url("/"), "http://127.0.0.1:" + std::to_string(HttpServer::ClosedPort()) + "/"},
-        AnsiCodec::FromUtf8("каталог"));
-    store.SaveCatalogue(grid);
-  }
-  g_mkdir(dir.File("project").c_str(), 0700);
-  for (const tarvik::ProfileFieldInfo& info : tarvik::ProfileFields())
-    if (info.field != tarvik::ProfileField::PPassword) dir.Write(info.file, "");
-  dir.Write("project/url.rtf", "http://tarvik.example/");
+  WriteDataFolder(
+      dir, {site.Url("/"), "http://127.0.0.1:" + std::to_string(HttpServer::ClosedPort()) + "/"});
   tarvik::test::MessageBoxWatcher boxes;
   TForm1 form(dir.Path());
   tarvik::test::ShowAndWait(form);
