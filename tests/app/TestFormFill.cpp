@@ -240,15 +240,7 @@ TEST_F(FormFillWindow, OnePressFillsThePageAndItsFrameASecondPressChangesNothing
 
   // The next site: the page's own box keeps its text; the frame's form is filled, its captcha,
   // hidden field and category list are not.
-  auto answer = Glib::signal_timeout().connect(
-      [&] {
-        if (!dialog->get_mapped()) return true;
-        dialog->BitBtn1.clicked();
-        return false;
-      },
-      50);
-  form->BitBtn3.clicked();
-  answer.disconnect();
+  NextSite();
   ASSERT_TRUE(PumpUntil([&] { return PageComplete(*form, server.Url("/site")); }));
   form->BitBtn20.clicked();
   ASSERT_TRUE(PumpUntil([&] { return Status() == "Заполнено полей: 6"; })) << Status();
@@ -278,15 +270,7 @@ TEST_F(FormFillWindow, FillingByItselfFillsTheWalksNextSiteWithoutThePasswordAnd
 
   form->BitBtn3.clicked();
   ASSERT_TRUE(PumpUntil([&] { return PageComplete(*form, server.Url("/one")); }));
-  auto answer = Glib::signal_timeout().connect(
-      [&] {
-        if (!dialog->get_mapped()) return true;
-        dialog->BitBtn1.clicked();
-        return false;
-      },
-      50);
-  form->BitBtn3.clicked();  // Next: "Да" for the first site, then the second loads
-  answer.disconnect();
+  NextSite();  // "Да" for the first site, then the second loads
   ASSERT_TRUE(PumpUntil([&] { return Values(*form)["login"] == "petr_toys"; }));
   auto values = Values(*form);
   EXPECT_EQ(values["site"], "http://toys-workshop.test/");
@@ -483,15 +467,7 @@ TEST_F(FormFillWindow, ACorrectionOnOneSiteFillsTheSameFormRightOnAnotherUntilFo
   }
 
   // The same form on another site (another port, another hidden token) fills as taught.
-  auto answer = Glib::signal_timeout().connect(
-      [&] {
-        if (!dialog->get_mapped()) return true;
-        dialog->BitBtn1.clicked();
-        return false;
-      },
-      50);
-  form->BitBtn3.clicked();
-  answer.disconnect();
+  NextSite();
   ASSERT_TRUE(PumpUntil([&] { return PageComplete(*form, other.Url("/add.php")); }));
   form->BitBtn20.clicked();
   ASSERT_TRUE(PumpUntil([&] { return Status() == "Заполнено полей: 3"; })) << Status();
@@ -550,15 +526,7 @@ TEST_F(FormFillWindow, TheCategoryListGetsTheProfilesOptionTintedAndCountedUnles
   ASSERT_TRUE(PumpUntil([&] { return Status() == "Заполнено полей: 0"; })) << Status();
 
   // On the next site the user picks a rubric with the keyboard before the fill: it stays.
-  auto answer = Glib::signal_timeout().connect(
-      [&] {
-        if (!dialog->get_mapped()) return true;
-        dialog->BitBtn1.clicked();
-        return false;
-      },
-      50);
-  form->BitBtn3.clicked();
-  answer.disconnect();
+  NextSite();
   ASSERT_TRUE(PumpUntil([&] { return PageComplete(*form, server.Url("/two")); }));
   gtk_widget_grab_focus(GTK_WIDGET(view()));
   Evaluate(view(), "document.querySelector('[name=rubric]').focus(), true");
