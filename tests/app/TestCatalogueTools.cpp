@@ -27,6 +27,7 @@ using tarvik::Catalogue;
 using tarvik::CatalogueStore;
 using tarvik::test::PumpPending;
 using tarvik::test::PumpUntil;
+using tarvik::test::QuestionAnswerer;
 using tarvik::test::ReadCatalogueFiles;
 using tarvik::test::SendKey;
 using tarvik::test::TempDir;
@@ -50,33 +51,6 @@ void WriteCatalogue(const TempDir& dir, int records, const std::string& specialN
       grid.SetCell(Catalogue::kNotes, records * 3 / 4, AnsiCodec::FromUtf8(specialNotes));
   });
 }
-
-// Answers the duplicate question with `response` when it comes up, and keeps its text.
-class QuestionAnswerer {
- public:
-  explicit QuestionAnswerer(int response) {
-    poll_ = Glib::signal_timeout().connect(
-        [this, response] {
-          for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
-            auto* box = dynamic_cast<Gtk::MessageDialog*>(window);
-            if (!box || !box->get_mapped()) continue;
-            texts.push_back(box->property_text().get_value());
-            Gtk::Widget* no = box->get_widget_for_response(Gtk::RESPONSE_NO);
-            defaultIsNo = box->get_focus() == no && box->get_default_widget() == no;
-            static_cast<Gtk::Button*>(box->get_widget_for_response(response))->clicked();
-            return false;
-          }
-          return true;
-        },
-        20);
-  }
-  ~QuestionAnswerer() { poll_.disconnect(); }
-  std::vector<std::string> texts;
-  bool defaultIsNo = false;
-
- private:
-  sigc::connection poll_;
-};
 
 class CatalogueToolsTest : public tarvik::test::WindowTest {
  protected:

@@ -4,7 +4,10 @@
 // folder's catalogue written through the store, the window shown and settled, the seven files
 // read back to compare.
 
+#include <glibmm/main.h>
 #include <gtest/gtest.h>
+#include <gtkmm/button.h>
+#include <gtkmm/messagedialog.h>
 
 #include <functional>
 #include <map>
@@ -50,6 +53,63 @@ inline std::unique_ptr<TForm1> OpenWindow(const TempDir& dir) {
   PumpPending();
   return form;
 }
+
+// Answers the questions the window asks while it lives, as the user does: in each message box
+// with the button for `response` it presses that button and keeps what the box showed. It answers
+// the first question only, unless `everyQuestion`; then any other box (a failure's) gets OK and
+// its text is kept in `failures`, while without it such a box is left to the test.
+class QuestionAnswerer {
+ public:
+  explicit QuestionAnswerer(int response, bool everyQuestion = false) {
+    poll_ = Glib::signal_timeout().connect(
+        [this, response, everyQuestion] {
+          for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
+            auto* box = dynamic_cast<Gtk::MessageDialog*>(window);
+            if (!box || !box->get_mapped() || box == last_) continue;
+            auto* button = static_cast<Gtk::Button*>(box->get_widget_for_response(response));
+            if (!button) {
+              if (!everyQuestion) continue;
+              last_ = box;
+              failures.push_back(box->property_text().get_value());
+              box->response(Gtk::RESPONSE_OK);
+              continue;
+            }
+            last_ = box;
+            Keep(*box, *button);
+            button->clicked();
+            if (!everyQuestion) return false;
+          }
+          return true;
+        },
+        20);
+  }
+  ~QuestionAnswerer() { poll_.disconnect(); }
+  QuestionAnswerer(const QuestionAnswerer&) = delete;
+  QuestionAnswerer& operator=(const QuestionAnswerer&) = delete;
+
+  std::vector<std::string> texts;     // each question's text
+  std::vector<std::string> pressed;   // the accessible name of the button pressed in each
+  std::vector<std::string> buttons;   // the accessible names of each question's Yes, No, Cancel
+  std::vector<std::string> failures;  // the texts of the other boxes, with `everyQuestion`
+  std::string focused;                // the label of the button with the focus in the last one
+  bool defaultIsNo = false;           // whether No had the focus and was the default there
+
+ private:
+  void Keep(Gtk::MessageDialog& box, Gtk::Button& button) {
+    texts.push_back(box.property_text().get_value());
+    pressed.push_back(button.get_accessible()->get_name());
+    for (int r : {Gtk::RESPONSE_YES, Gtk::RESPONSE_NO, Gtk::RESPONSE_CANCEL}) {
+      if (Gtk::Widget* b = box.get_widget_for_response(r))
+        buttons.push_back(b->get_accessible()->get_name());
+    }
+    if (auto* focus = dynamic_cast<Gtk::Button*>(box.get_focus())) focused = focus->get_label();
+    Gtk::Widget* no = box.get_widget_for_response(Gtk::RESPONSE_NO);
+    defaultIsNo = no && box.get_focus() == no && box.get_default_widget() == no;
+  }
+
+  void* last_ = nullptr;
+  sigc::connection poll_;
+};
 
 // A test of the window: its data folder, and the window opened on it when the test asks.
 class WindowTest : public ::testing::Test {
