@@ -29,6 +29,7 @@ using tarvik::CatalogueStore;
 using tarvik::test::Ansi;
 using tarvik::test::PumpPending;
 using tarvik::test::PumpUntil;
+using tarvik::test::QuestionAnswerer;
 using tarvik::test::ReadCatalogueFiles;
 using tarvik::test::SendKey;
 using tarvik::test::TempDir;
@@ -69,36 +70,6 @@ const std::vector<Site> kSites = {
     {"http://gamma-catalog.test/", "каталог", "третий", ""},
     {"http://delta-catalog.test/", "рейтинг(счетчик)", "", ""},
     {"http://epsilon-catalog.test/", "каталог", "пятый", ""},
-};
-
-// Answers the next message box with the button for `response`, and keeps its text and which
-// button had the focus.
-class Answerer {
- public:
-  explicit Answerer(int response) {
-    poll_ = Glib::signal_timeout().connect(
-        [this, response] {
-          for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
-            auto* box = dynamic_cast<Gtk::MessageDialog*>(window);
-            if (!box || !box->get_mapped() || !box->get_widget_for_response(response)) continue;
-            texts.push_back(box->property_text().get_value());
-            if (auto* focus = dynamic_cast<Gtk::Button*>(box->get_focus()))
-              focused = focus->get_label();
-            auto* button = static_cast<Gtk::Button*>(box->get_widget_for_response(response));
-            names.push_back(button->get_accessible()->get_name());
-            button->clicked();
-            return false;
-          }
-          return true;
-        },
-        20);
-  }
-  ~Answerer() { poll_.disconnect(); }
-  std::vector<std::string> texts, names;
-  std::string focused;
-
- private:
-  sigc::connection poll_;
 };
 
 class CatalogueEditingTest : public tarvik::test::WindowTest {
@@ -172,7 +143,7 @@ TEST_F(CatalogueEditingTest, F2EnterAndADoubleClickEditCellsThatAreSavedAtOnceAn
 
 TEST_F(CatalogueEditingTest, AnAddressGoesThroughAddsChecksAndTheDuplicateQuestion) {
   {
-    Answerer no(Gtk::RESPONSE_NO);
+    QuestionAnswerer no(Gtk::RESPONSE_NO);
     CursorOn(4);
     SendKey(form->base, GDK_KEY_F2);
     TypeIntoCell("http://www.alpha-catalog.test/add/");
@@ -203,17 +174,17 @@ TEST_F(CatalogueEditingTest, DeleteAsksRenumbersFollowsTheWalkAndCtrlZPutsTheRec
   form->base.get_selection()->select(Gtk::TreeModel::Path("0"));
   form->base.get_selection()->select(Gtk::TreeModel::Path("3"));
   {
-    Answerer cancel(Gtk::RESPONSE_CANCEL);
+    QuestionAnswerer cancel(Gtk::RESPONSE_CANCEL);
     SendKey(form->base, GDK_KEY_Delete);
     EXPECT_EQ(cancel.texts, std::vector<std::string>{"Удалить записей: 2?"});
     EXPECT_EQ(cancel.focused, "_Отмена");
-    EXPECT_EQ(cancel.names, std::vector<std::string>{"Отмена"});
+    EXPECT_EQ(cancel.pressed, std::vector<std::string>{"Отмена"});
   }
   EXPECT_EQ(ReadCatalogueFiles(dir), original);
   {
-    Answerer remove(Gtk::RESPONSE_ACCEPT);
+    QuestionAnswerer remove(Gtk::RESPONSE_ACCEPT);
     SendKey(form->base, GDK_KEY_Delete);
-    EXPECT_EQ(remove.names, std::vector<std::string>{"Удалить"});
+    EXPECT_EQ(remove.pressed, std::vector<std::string>{"Удалить"});
   }
   EXPECT_EQ(ReadCatalogueFiles(dir), Expected({kSites[1], kSites[2], kSites[4]}));
   EXPECT_EQ(form->Memo1.get_buffer()->get_text(), "3\r\n");
@@ -225,7 +196,7 @@ TEST_F(CatalogueEditingTest, DeleteAsksRenumbersFollowsTheWalkAndCtrlZPutsTheRec
   // The bar's button, as an accessibility action presses it: the question comes once it returns.
   EXPECT_EQ(form->Editing().deleteButton.get_accessible()->get_name(), "Удалить");
   {
-    Answerer remove(Gtk::RESPONSE_ACCEPT);
+    QuestionAnswerer remove(Gtk::RESPONSE_ACCEPT);
     form->Editing().deleteButton.clicked();
     EXPECT_TRUE(remove.texts.empty());
     ASSERT_TRUE(PumpUntil([&] { return !remove.texts.empty(); }));
