@@ -17,45 +17,10 @@
 #include "tests/support/Ui.h"
 
 using tarvik::test::PumpPending;
+using tarvik::test::QuestionAnswerer;
 using tarvik::test::TempDir;
 
 namespace {
-
-// Presses the button for `response` in each question box that opens, and keeps the texts and the
-// buttons' names.
-class Answerer {
- public:
-  explicit Answerer(int response) {
-    poll_ = Glib::signal_timeout().connect(
-        [this, response] {
-          for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
-            auto* box = dynamic_cast<Gtk::MessageDialog*>(window);
-            if (!box || !box->get_mapped() || box == last_) continue;
-            last_ = box;
-            auto* button = static_cast<Gtk::Button*>(box->get_widget_for_response(response));
-            if (!button) {  // a failure box: OK
-              failures.push_back(box->property_text().get_value());
-              box->response(Gtk::RESPONSE_OK);
-              continue;
-            }
-            texts.push_back(box->property_text().get_value());
-            for (int r : {Gtk::RESPONSE_YES, Gtk::RESPONSE_NO, Gtk::RESPONSE_CANCEL}) {
-              if (auto* b = box->get_widget_for_response(r))
-                names.push_back(b->get_accessible()->get_name());
-            }
-            button->clicked();
-          }
-          return true;
-        },
-        20);
-  }
-  ~Answerer() { poll_.disconnect(); }
-  std::vector<std::string> texts, names, failures;
-
- private:
-  void* last_ = nullptr;
-  sigc::connection poll_;
-};
 
 using ProfileCloseQuestionTest = tarvik::test::WindowTest;
 
@@ -76,11 +41,11 @@ TEST_F(ProfileCloseQuestionTest, TheThreeAnswers) {
     form->PageControl1.set_current_page(TForm1::kProfilePage);
     PumpPending();
     form->PName.set_text("Мастерская игрушек");
-    Answerer answer(c.response);
+    QuestionAnswerer answer(c.response, true);
     form->BitBtn5.clicked();  // "Выход" right under "Сохранить"
     PumpPending();
     EXPECT_EQ(answer.texts, std::vector<std::string>{"Сохранить изменения профиля?"});
-    EXPECT_EQ(answer.names, (std::vector<std::string>{"Сохранить", "Не сохранять", "Отмена"}));
+    EXPECT_EQ(answer.buttons, (std::vector<std::string>{"Сохранить", "Не сохранять", "Отмена"}));
     EXPECT_EQ(form->Closed(), c.closed);
     EXPECT_EQ(data.Exists("project/name.rtf"), c.saved);
     // The catalogue's close-time work runs whenever the window closes.
@@ -111,7 +76,7 @@ TEST_F(ProfileCloseQuestionTest, AFailedSaveKeepsTheWindowOpenAndSaysNothingSave
   // No project folder: "Сохранить" fails, the window stays with the edit.
   auto form = Open();
   form->PName.set_text("Мастерская игрушек");
-  Answerer save(Gtk::RESPONSE_YES);
+  QuestionAnswerer save(Gtk::RESPONSE_YES, true);
   form->close();
   PumpPending();
   EXPECT_EQ(save.texts, std::vector<std::string>{"Сохранить изменения профиля?"});
