@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -25,6 +26,14 @@ GKeyFilePtr KeysWith(const char* value) {
   GKeyFilePtr keys(g_key_file_new());
   g_key_file_set_string(keys.get(), "группа", "ключ", value);
   return keys;
+}
+
+std::set<std::string> Entries(const std::string& folder) {
+  std::set<std::string> names;
+  GDir* dir = g_dir_open(folder.c_str(), 0, nullptr);
+  while (const gchar* name = dir ? g_dir_read_name(dir) : nullptr) names.insert(name);
+  if (dir) g_dir_close(dir);
+  return names;
 }
 
 std::string FailureOf(const std::function<void()>& save) {
@@ -117,6 +126,9 @@ TEST(SettingsFile, AFileThatCannotBeReplacedIsNamedWithTheReasonAndTheOldOneStay
     EXPECT_EQ(message.compare(0, named.size(), named), 0) << message;
     EXPECT_GT(message.size(), named.size()) << message;  // the reason follows
   }
+  // Nothing half written is left beside them either.
+  EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"folder.ini", "locked", "plain"}));
+  EXPECT_EQ(Entries(dir.File("locked")), std::set<std::string>{"settings.ini"});
   EXPECT_EQ(dir.Read("locked/settings.ini"), "[группа]\nключ=старое\n");
   EXPECT_EQ(dir.Read("folder.ini/inside"), "x");
   EXPECT_EQ(dir.Read("plain"), "x");
