@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include <string>
+#include <utility>
 
 #include "text/GlibPtr.h"
 
