@@ -268,8 +268,17 @@ TEST_F(TForm1Test, EnterPressesTheDefaultButtonOfThePageShown) {
 TEST_F(TForm1Test, CtrlDigitsCopyThePanelsButtonsFromAnywhere) {
   auto form = Open();
   // The start page's own progress would take the status bar from the copy's words.
+  gint64 lastStatus = g_get_monotonic_time();
+  form->StatusBar1.signal_text_pushed().connect(
+      [&](guint, const Glib::ustring&) { lastStatus = g_get_monotonic_time(); });
   ASSERT_TRUE(
       PumpUntil([&] { return tarvik::test::Settled(*form->CppWebBrowser1, "tarvik:start"); }));
+  // The page's byte count is measured by a script after the load, and its title may come after
+  // that and name it again: wait until the status bar has been quiet for a while.
+  EXPECT_TRUE(PumpUntil([&] {
+    return tarvik::test::StatusText(form->StatusBar1).rfind("Документ Tarvik:", 0) == 0 &&
+           g_get_monotonic_time() - lastStatus > 500 * 1000;
+  }));
   form->PURL.set_text("http://my.site/");
   form->PMail.set_text("me@my.site");
   form->PPassword.set_text("s3cr3t");
