@@ -184,6 +184,8 @@ void Print(const char* name, double ratio) { std::printf("%s %.2f\n", name, rati
 int Main(int argc, char** argv) {
   Gtk::Main kit(argc, argv);
   const int repeats = argc > 1 ? std::atoi(argv[1]) : 9;
+  // "import_1m" as the second argument times that figure alone, for work on the import.
+  const bool importOnly = argc > 2 && std::string(argv[2]) == "import_1m";
   ScratchDir scratch;
   std::vector<std::string> medians;
   auto note = [&](const std::string& name, const Pair& p) {
@@ -193,138 +195,144 @@ int Main(int argc, char** argv) {
     medians.push_back(line);
   };
 
-  const std::string dir100k = scratch.Path() + "/100k";
-  ::mkdir(dir100k.c_str(), 0700);
-  MakeStoredCatalogue(dir100k, 100000);
+  if (!importOnly) {
+    const std::string dir100k = scratch.Path() + "/100k";
+    ::mkdir(dir100k.c_str(), 0700);
+    MakeStoredCatalogue(dir100k, 100000);
 
-  const Pair load = TimeLoad(dir100k, repeats);
-  Print("catalogue_load_100k", load.program / load.baseline);
-  note("catalogue_load_100k", load);
+    const Pair load = TimeLoad(dir100k, repeats);
+    Print("catalogue_load_100k", load.program / load.baseline);
+    note("catalogue_load_100k", load);
 
-  // Save and Add on the loaded 100k catalogue, each against the plain write of the same bytes.
-  {
-    Catalogue catalogue;
-    CatalogueStore store(dir100k);
-    store.SetupGrid(catalogue);
-    store.LoadCatalogue(catalogue);
-    const std::string plainDir = scratch.Path() + "/plain";
-    ::mkdir(plainDir.c_str(), 0700);
-
-    std::vector<double> program, baseline;
-    const auto files = FileBytes(catalogue);
-    for (int i = 0; i < repeats; ++i) {
-      auto runProgram = [&] {
-        program.push_back(Seconds([&] { store.SaveCatalogue(catalogue); }));
-      };
-      auto runBaseline = [&] { baseline.push_back(Seconds([&] { PlainSave(plainDir, files); })); };
-      TakeTurns(i, runProgram, runBaseline);
-    }
-    const Pair save{Median(program), Median(baseline)};
-    Print("catalogue_save_100k", save.program / save.baseline);
-    note("catalogue_save_100k", save);
-
-    program.clear();
-    baseline.clear();
-    for (int i = 0; i < repeats; ++i) {
-      const std::string url = "http://www.new-site" + std::to_string(i) + ".ru/add.php";
-      auto runProgram = [&] {
-        program.push_back(Seconds([&] {
-          CatalogueEntry::Add(catalogue, url, "каталог", "новая заметка");
-          store.SaveCatalogue(catalogue);
-        }));
-      };
-      // The baseline writes the bytes of the catalogue as the Add leaves it.
-      Catalogue after = catalogue;
-      CatalogueEntry::Add(after, url, "каталог", "новая заметка");
-      const auto files = FileBytes(after);
-      auto runBaseline = [&] { baseline.push_back(Seconds([&] { PlainSave(plainDir, files); })); };
-      TakeTurns(i, runProgram, runBaseline);
-    }
-    const Pair add{Median(program), Median(baseline)};
-    Print("catalogue_add_100k", add.program / add.baseline);
-    note("catalogue_add_100k", add);
-
-    // Add with the duplicate question's check (the index kept by every change, one lookup)
-    // against the same Add on a catalogue that keeps no index.
+    // Save and Add on the loaded 100k catalogue, each against the plain write of the same bytes.
     {
-      Catalogue plain = catalogue;
-      Catalogue checked = catalogue;
-      CatalogueIndex index(checked);
-      index.FindAddress("http://warm.up/");  // the keys are made on the first question
-      const std::string checkedDir = scratch.Path() + "/checked";
-      ::mkdir(checkedDir.c_str(), 0700);
-      CatalogueStore plainStore(plainDir);
-      CatalogueStore checkedStore(checkedDir);
-      program.clear();
-      baseline.clear();
+      Catalogue catalogue;
+      CatalogueStore store(dir100k);
+      store.SetupGrid(catalogue);
+      store.LoadCatalogue(catalogue);
+      const std::string plainDir = scratch.Path() + "/plain";
+      ::mkdir(plainDir.c_str(), 0700);
+
+      std::vector<double> program, baseline;
+      const auto files = FileBytes(catalogue);
       for (int i = 0; i < repeats; ++i) {
-        const std::string url = "http://www.checked-site" + std::to_string(i) + ".ru/add.php";
         auto runProgram = [&] {
-          program.push_back(Seconds([&] {
-            if (index.FindAddress(url)) throw std::runtime_error("unexpected duplicate");
-            CatalogueEntry::Add(checked, url, "каталог", "новая заметка");
-            checkedStore.SaveCatalogue(checked);
-          }));
+          program.push_back(Seconds([&] { store.SaveCatalogue(catalogue); }));
         };
         auto runBaseline = [&] {
-          baseline.push_back(Seconds([&] {
-            CatalogueEntry::Add(plain, url, "каталог", "новая заметка");
-            plainStore.SaveCatalogue(plain);
-          }));
+          baseline.push_back(Seconds([&] { PlainSave(plainDir, files); }));
         };
         TakeTurns(i, runProgram, runBaseline);
       }
-      const Pair check{Median(program), Median(baseline)};
-      Print("catalogue_add_duplicate_check_100k", check.program / check.baseline);
-      note("catalogue_add_duplicate_check_100k", check);
-    }
+      const Pair save{Median(program), Median(baseline)};
+      Print("catalogue_save_100k", save.program / save.baseline);
+      note("catalogue_save_100k", save);
 
-    // 10,000 addresses, one in ten already in the catalogue, imported into the 100,000 records,
-    // against one save of the catalogue the import leaves.
-    {
-      std::vector<std::string> list;
-      for (int i = 0; i < 10000; ++i) {
-        list.push_back(i % 10 == 0 ? catalogue.Cell(Catalogue::kUrl, 1 + i * 9)
-                                   : "http://imported" + std::to_string(i) + ".ru/add.php");
-      }
-      const std::string importDir = scratch.Path() + "/import";
-      const std::string resultDir = scratch.Path() + "/result";
-      ::mkdir(importDir.c_str(), 0700);
-      ::mkdir(resultDir.c_str(), 0700);
       program.clear();
       baseline.clear();
       for (int i = 0; i < repeats; ++i) {
-        // Loaded as the program has it, not copied: a copy has no room to grow.
-        Catalogue target;
-        CatalogueStore(dir100k).LoadCatalogue(target);
-        CatalogueIndex index(target);
-        index.FindAddress("http://warm.up/");
-        CatalogueStore importStore(importDir);
-        Catalogue result;
+        const std::string url = "http://www.new-site" + std::to_string(i) + ".ru/add.php";
         auto runProgram = [&] {
           program.push_back(Seconds([&] {
-            CatalogueImport import(target, index, list, "каталог");
-            const auto r = import.Commit(target, [&] { importStore.SaveCatalogue(target); });
-            if (r.added != 9000)
-              throw std::runtime_error("import added " + std::to_string(r.added));
+            CatalogueEntry::Add(catalogue, url, "каталог", "новая заметка");
+            store.SaveCatalogue(catalogue);
           }));
-          result = target;
         };
-        CatalogueStore resultStore(resultDir);
+        // The baseline writes the bytes of the catalogue as the Add leaves it.
+        Catalogue after = catalogue;
+        CatalogueEntry::Add(after, url, "каталог", "новая заметка");
+        const auto files = FileBytes(after);
         auto runBaseline = [&] {
-          if (result.RowCount() < 3) {
-            // The baseline goes first in odd rounds: the same catalogue, made beforehand.
-            result = catalogue;
-            CatalogueIndex resultIndex(result);
-            CatalogueImport(result, resultIndex, list, "каталог").Commit(result, [] {});
-          }
-          baseline.push_back(Seconds([&] { resultStore.SaveCatalogue(result); }));
+          baseline.push_back(Seconds([&] { PlainSave(plainDir, files); }));
         };
         TakeTurns(i, runProgram, runBaseline);
       }
-      const Pair import{Median(program), Median(baseline)};
-      Print("catalogue_import_10k", import.program / import.baseline);
-      note("catalogue_import_10k", import);
+      const Pair add{Median(program), Median(baseline)};
+      Print("catalogue_add_100k", add.program / add.baseline);
+      note("catalogue_add_100k", add);
+
+      // Add with the duplicate question's check (the index kept by every change, one lookup)
+      // against the same Add on a catalogue that keeps no index.
+      {
+        Catalogue plain = catalogue;
+        Catalogue checked = catalogue;
+        CatalogueIndex index(checked);
+        index.FindAddress("http://warm.up/");  // the keys are made on the first question
+        const std::string checkedDir = scratch.Path() + "/checked";
+        ::mkdir(checkedDir.c_str(), 0700);
+        CatalogueStore plainStore(plainDir);
+        CatalogueStore checkedStore(checkedDir);
+        program.clear();
+        baseline.clear();
+        for (int i = 0; i < repeats; ++i) {
+          const std::string url = "http://www.checked-site" + std::to_string(i) + ".ru/add.php";
+          auto runProgram = [&] {
+            program.push_back(Seconds([&] {
+              if (index.FindAddress(url)) throw std::runtime_error("unexpected duplicate");
+              CatalogueEntry::Add(checked, url, "каталог", "новая заметка");
+              checkedStore.SaveCatalogue(checked);
+            }));
+          };
+          auto runBaseline = [&] {
+            baseline.push_back(Seconds([&] {
+              CatalogueEntry::Add(plain, url, "каталог", "новая заметка");
+              plainStore.SaveCatalogue(plain);
+            }));
+          };
+          TakeTurns(i, runProgram, runBaseline);
+        }
+        const Pair check{Median(program), Median(baseline)};
+        Print("catalogue_add_duplicate_check_100k", check.program / check.baseline);
+        note("catalogue_add_duplicate_check_100k", check);
+      }
+
+      // 10,000 addresses, one in ten already in the catalogue, imported into the 100,000 records,
+      // against one save of the catalogue the import leaves.
+      {
+        std::vector<std::string> list;
+        for (int i = 0; i < 10000; ++i) {
+          list.push_back(i % 10 == 0 ? catalogue.Cell(Catalogue::kUrl, 1 + i * 9)
+                                     : "http://imported" + std::to_string(i) + ".ru/add.php");
+        }
+        const std::string importDir = scratch.Path() + "/import";
+        const std::string resultDir = scratch.Path() + "/result";
+        ::mkdir(importDir.c_str(), 0700);
+        ::mkdir(resultDir.c_str(), 0700);
+        program.clear();
+        baseline.clear();
+        for (int i = 0; i < repeats; ++i) {
+          // Loaded as the program has it, not copied: a copy has no room to grow.
+          Catalogue target;
+          CatalogueStore(dir100k).LoadCatalogue(target);
+          CatalogueIndex index(target);
+          index.FindAddress("http://warm.up/");
+          CatalogueStore importStore(importDir);
+          Catalogue result;
+          auto runProgram = [&] {
+            program.push_back(Seconds([&] {
+              CatalogueImport import(target, index, list, "каталог");
+              const auto r = import.Commit(target, [&] { importStore.SaveCatalogue(target); });
+              if (r.added != 9000)
+                throw std::runtime_error("import added " + std::to_string(r.added));
+            }));
+            result = target;
+          };
+          CatalogueStore resultStore(resultDir);
+          auto runBaseline = [&] {
+            if (result.RowCount() < 3) {
+              // The baseline goes first in odd rounds: the same catalogue, made beforehand.
+              result = catalogue;
+              CatalogueIndex resultIndex(result);
+              CatalogueImport(result, resultIndex, list, "каталог").Commit(result, [] {});
+            }
+            baseline.push_back(Seconds([&] { resultStore.SaveCatalogue(result); }));
+          };
+          TakeTurns(i, runProgram, runBaseline);
+        }
+        const Pair import{Median(program), Median(baseline)};
+        Print("catalogue_import_10k", import.program / import.baseline);
+        note("catalogue_import_10k", import);
+      }
     }
   }
 
@@ -378,34 +386,36 @@ int Main(int argc, char** argv) {
     std::system(("rm -rf '" + listDir + "' '" + loadDir + "'").c_str());
   }
 
-  // Load time per size; linear growth shows as about 10 per step.
-  const int sizes[] = {1000, 10000, 100000, 1000000};
-  std::vector<double> loads;
-  std::string ratios;
-  for (int records : sizes) {
-    const std::string dir = scratch.Path() + "/scale" + std::to_string(records);
-    ::mkdir(dir.c_str(), 0700);
-    MakeStoredCatalogue(dir, records);
-    // Small catalogues load in microseconds: more repeats keep the median steady.
-    const int n = records <= 10000     ? repeats * 5
-                  : records >= 1000000 ? std::max(3, repeats / 3)
-                                       : repeats;
-    std::vector<double> times;
-    ProgramLoad(dir);
-    for (int i = 0; i < n; ++i) times.push_back(ProgramLoad(dir));
-    loads.push_back(Median(times));
-    char line[120];
-    std::snprintf(line, sizeof line, "  catalogue_scaling %-7d program %9.3f ms", records,
-                  loads.back() * 1e3);
-    medians.push_back(line);
-    if (loads.size() > 1) {
-      char r[32];
-      std::snprintf(r, sizeof r, " %.1f", loads.back() / loads[loads.size() - 2]);
-      ratios += r;
+  if (!importOnly) {
+    // Load time per size; linear growth shows as about 10 per step.
+    const int sizes[] = {1000, 10000, 100000, 1000000};
+    std::vector<double> loads;
+    std::string ratios;
+    for (int records : sizes) {
+      const std::string dir = scratch.Path() + "/scale" + std::to_string(records);
+      ::mkdir(dir.c_str(), 0700);
+      MakeStoredCatalogue(dir, records);
+      // Small catalogues load in microseconds: more repeats keep the median steady.
+      const int n = records <= 10000     ? repeats * 5
+                    : records >= 1000000 ? std::max(3, repeats / 3)
+                                         : repeats;
+      std::vector<double> times;
+      ProgramLoad(dir);
+      for (int i = 0; i < n; ++i) times.push_back(ProgramLoad(dir));
+      loads.push_back(Median(times));
+      char line[120];
+      std::snprintf(line, sizeof line, "  catalogue_scaling %-7d program %9.3f ms", records,
+                    loads.back() * 1e3);
+      medians.push_back(line);
+      if (loads.size() > 1) {
+        char r[32];
+        std::snprintf(r, sizeof r, " %.1f", loads.back() / loads[loads.size() - 2]);
+        ratios += r;
+      }
+      if (records == 1000000) std::system(("rm -rf '" + dir + "'").c_str());
     }
-    if (records == 1000000) std::system(("rm -rf '" + dir + "'").c_str());
+    std::printf("catalogue_scaling%s\n", ratios.c_str());
   }
-  std::printf("catalogue_scaling%s\n", ratios.c_str());
 
   std::printf("medians:\n");
   for (const auto& line : medians) std::printf("%s\n", line.c_str());
