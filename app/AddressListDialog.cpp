@@ -1,6 +1,5 @@
 #include "app/AddressListDialog.h"
 
-#include <glibmm/fileutils.h>
 #include <glibmm/main.h>
 #include <glibmm/miscutils.h>
 #include <gtkmm/filechoosernative.h>
@@ -30,13 +29,12 @@ constexpr size_t kBigFile = 1 << 20;
 
 AddressListDialog::AddressListDialog(Gtk::Window& owner, Catalogue& catalogue,
                                      const CatalogueIndex& index,
-                                     const std::vector<std::string>& types,
-                                     std::function<void()> save,
+                                     const std::vector<std::string>& types, CatalogueStore& store,
                                      std::function<void(const std::string&)> showFailure)
     : Gtk::Dialog("Список адресов", owner, true),
       catalogue_(catalogue),
       index_(index),
-      save_(std::move(save)),
+      store_(store),
       showFailure_(std::move(showFailure)) {
   set_default_size(520, 420);
   set_border_width(8);
@@ -127,7 +125,12 @@ AddressListDialog::AddressListDialog(Gtk::Window& owner, Catalogue& catalogue,
   });
 }
 
-AddressListDialog::~AddressListDialog() { step_.disconnect(); }
+AddressListDialog::~AddressListDialog() {
+  step_.disconnect();
+  pulse_.disconnect();
+  // Waits for a save under way; its records stay in the grid for the close's own save.
+  saving_.reset();
+}
 
 bool AddressListDialog::on_delete_event(GdkEventAny*) {
   // Escape and the close box: the import under way stops; otherwise the dialog goes.
@@ -145,13 +148,8 @@ void AddressListDialog::on_response(int responseId) {
 }
 
 void AddressListDialog::LoadFile(const std::string& path) {
-  std::string bytes;
   const std::string name = Glib::path_get_basename(path);
-  try {
-    bytes = Glib::file_get_contents(path);
-  } catch (const Glib::Error&) {
-    throw std::runtime_error("Cannot open file " + name);
-  }
+  std::string bytes = AddressList::ReadFile(path);
   std::string text = AddressList::DecodeTextFile(std::move(bytes), name);
   fromCsv_ = AddressList::IsCsvName(path);
   if (text.size() > kBigFile) {
@@ -233,6 +231,12 @@ void AddressListDialog::AddButtonClick() {
 
 void AddressListDialog::StopButtonClick() {
   if (!Busy()) return;
+  if (Saving()) {
+    // The worker stops at its next file; Saved() tells how it ended.
+    saving_->Stop();
+    Progress.set_text("Остановка записи…");
+    return;
+  }
   step_.disconnect();
   // A held file's text is held again, for another "Добавить".
   std::string list = import_->ReleaseList();
@@ -267,19 +271,64 @@ bool AddressListDialog::Step() {
 }
 
 void AddressListDialog::Finish() {
-  std::unique_ptr<CatalogueImport> import = std::move(import_);
   CatalogueImport::Result result;
   std::string failure;
-  const bool committed = HandlerGuard::Run([&](const std::string& m) { failure = m; },
-                                           [&] { result = import->Commit(catalogue_, save_); });
-  if (!committed) {
+  const bool added = HandlerGuard::Run([&](const std::string& m) { failure = m; },
+                                       [&] { result = import_->Add(catalogue_); });
+  if (!added) {
     // The report line stands before the message box, which tells why.
+    import_.reset();
     SetBusy(false);
     Report.set_text("Ничего не добавлено: каталог не удалось записать.");
     if (showFailure_) showFailure_(failure);
     return;
   }
+  if (result.added == 0) {
+    std::unique_ptr<CatalogueImport> import = std::move(import_);
+    SetBusy(false);
+    return ShowResult(result, import->Header());
+  }
+  ShowProgress(true);
+  saving_ = std::make_unique<BackgroundSave>(
+      store_, catalogue_, [this, result](const std::string& failure, bool stopped) {
+        Saved(result, failure, stopped);
+      });
+  // The bar moves while the files are written, so that the wait is seen to go on.
+  pulse_ = Glib::signal_timeout().connect(
+      [this] {
+        Progress.pulse();
+        return true;
+      },
+      100);
+}
+
+void AddressListDialog::Saved(const CatalogueImport::Result& result, const std::string& failure,
+                              bool stopped) {
+  pulse_.disconnect();
+  std::unique_ptr<CatalogueImport> import = std::move(import_);
+  if (stopped || !failure.empty()) {
+    // The files are as they were: so is the grid.
+    import->TakeBack(catalogue_);
+    SetBusy(false);
+    // The list's text went before its records went in: a held file is to be read again.
+    const bool held = FileNote.get_visible();
+    DropFile();
+    if (stopped) {
+      Report.set_text(held ? "Остановлено: ничего не добавлено. Чтобы добавить адреса, прочитайте "
+                             "файл снова."
+                           : "Остановлено: ничего не добавлено.");
+    } else {
+      Report.set_text("Ничего не добавлено: каталог не удалось записать.");
+      if (showFailure_) showFailure_(failure);
+    }
+    return;
+  }
   SetBusy(false);
+  ShowResult(result, import->Header());
+}
+
+void AddressListDialog::ShowResult(const CatalogueImport::Result& result,
+                                   const std::string& header) {
   Report.set_text(CatalogueImport::ReportText(result));
   RefusedText.get_buffer()->set_text(CatalogueImport::DetailText(result));
   const bool told = !result.refused.empty() || !result.repeats.empty();
@@ -288,12 +337,12 @@ void AddressListDialog::Finish() {
   // What was refused stays in the box to be mended, under the list's header row so that it is
   // read the same way again; the rest is in the catalogue now.
   std::string again;
-  if (!result.refused.empty() && !import->Header().empty()) again = import->Header() + "\n";
+  if (!result.refused.empty() && !header.empty()) again = header + "\n";
   for (const auto& r : result.refused) again += r.text + "\n";
   DropFile();
   ListText.get_buffer()->set_text(again);
   // A header row given back says how to read the rows; without one, a CSV file's rows stay CSV.
-  fromCsv_ = fromCsv_ && !result.refused.empty() && import->Header().empty();
+  fromCsv_ = fromCsv_ && !result.refused.empty() && header.empty();
 }
 
 }  // namespace tarvik

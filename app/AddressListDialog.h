@@ -15,9 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/BackgroundSave.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueImport.h"
 #include "catalogue/CatalogueIndex.h"
+#include "catalogue/CatalogueStore.h"
 
 namespace tarvik {
 
@@ -26,12 +28,14 @@ namespace tarvik {
 // records with their own type and notes (the chosen type where a row has none) and saves once.
 // The checking runs in short steps from the main loop, so the window goes on painting; a
 // progress bar appears when the work takes longer than half a second (at once for a big list),
-// and "Остановить" or Escape ends the work with nothing added. A big file is kept as read
-// rather than put into the box, which would take longer than the import itself.
+// and "Остановить" or Escape ends the work with nothing added. The records go in on the main
+// loop and are saved on a worker thread (BackgroundSave), the bar moving meanwhile; a stop then
+// takes them out again unless the new files are already being put in place. A big file is kept
+// as read rather than put into the box, which would take longer than the import itself.
 class AddressListDialog : public Gtk::Dialog {
  public:
   AddressListDialog(Gtk::Window& owner, Catalogue& catalogue, const CatalogueIndex& index,
-                    const std::vector<std::string>& types, std::function<void()> save,
+                    const std::vector<std::string>& types, CatalogueStore& store,
                     std::function<void(const std::string&)> showFailure);
   ~AddressListDialog() override;
 
@@ -52,8 +56,9 @@ class AddressListDialog : public Gtk::Dialog {
   Gtk::Label RefusedLabel;
   Gtk::TextView RefusedText;
 
-  // Whether an import is under way.
+  // Whether an import is under way, and whether its records are being saved.
   bool Busy() const { return static_cast<bool>(import_); }
+  bool Saving() const { return saving_ && saving_->Running(); }
 
   void FileButtonClick();
   void AddButtonClick();
@@ -68,13 +73,15 @@ class AddressListDialog : public Gtk::Dialog {
   bool Step();
   void ShowProgress(bool saving);
   void Finish();
+  void Saved(const CatalogueImport::Result& result, const std::string& failure, bool stopped);
+  void ShowResult(const CatalogueImport::Result& result, const std::string& header);
   void SetBusy(bool busy);
   void HoldFile(std::string text, const std::string& name);
   void DropFile();
 
   Catalogue& catalogue_;
   const CatalogueIndex& index_;
-  std::function<void()> save_;
+  CatalogueStore& store_;
   std::function<void(const std::string&)> showFailure_;
   bool fromCsv_ = false;
   // A big file's text, imported from here instead of from the box.
@@ -82,6 +89,8 @@ class AddressListDialog : public Gtk::Dialog {
   std::unique_ptr<CatalogueImport> import_;
   std::chrono::steady_clock::time_point started_;
   sigc::connection step_;
+  std::unique_ptr<BackgroundSave> saving_;
+  sigc::connection pulse_;
   Gtk::ScrolledWindow listScroll_;
   Gtk::ScrolledWindow refusedScroll_;
   Gtk::Box typeRow_{Gtk::ORIENTATION_HORIZONTAL, 6};

@@ -352,8 +352,7 @@ void TForm1::BitBtn19Click() {
       types.push_back(text);
     }
     listDialog_ = std::make_unique<tarvik::AddressListDialog>(
-        *this, Base(), project_->Index(), types,
-        [this] { project_->Store().SaveCatalogue(Base()); },
+        *this, Base(), project_->Index(), types, project_->Store(),
         [this](const std::string& message) { ShowFailure(message); });
   }
   if (auto* type = listDialog_->ListType.get_entry()) type->set_text(CType.get_entry_text());

@@ -361,11 +361,11 @@ int Main(int argc, char** argv) {
       store.SetupGrid(*catalogue);
       CatalogueIndex index(*catalogue);
       return CpuSeconds([&] {
-        std::ifstream in(listPath, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        CatalogueImport import(*catalogue, index,
-                               AddressList::DecodeTextFile(std::move(bytes), "sites.txt"), false,
-                               "каталог");
+        // Read as the list dialog reads a file.
+        CatalogueImport import(
+            *catalogue, index,
+            AddressList::DecodeTextFile(AddressList::ReadFile(listPath), "sites.txt"), false,
+            "каталог");
         while (!import.Check(1000)) {
         }
         const auto r = import.Commit(*catalogue, [&] { store.SaveCatalogue(*catalogue); });

@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     CatalogueIndex index(*catalogue);
     {
       std::ifstream in(listPath, std::ios::binary);
-      std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      std::string bytes = AddressList::ReadFile(listPath);
       CatalogueImport import(*catalogue, index,
                              AddressList::DecodeTextFile(std::move(bytes), "sites.txt"), false,
                              "каталог");

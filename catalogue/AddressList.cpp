@@ -1,23 +1,47 @@
 #include "catalogue/AddressList.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unicode/utf8.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 #include "text/AnsiCodec.h"
 #include "text/TextRules.h"
+#include "text/UniqueFd.h"
 
 namespace tarvik {
 namespace {
 
 bool IsValidUtf8(std::string_view bytes) {
   const auto* s = reinterpret_cast<const uint8_t*>(bytes.data());
-  const int32_t length = static_cast<int32_t>(bytes.size());
-  for (int32_t i = 0; i < length;) {
+  const size_t size = bytes.size();
+  for (size_t i = 0; i < size;) {
+    // A list is mostly ASCII: eight bytes at a time until a byte above 0x7F.
+    if (i + 8 <= size) {
+      uint64_t word;
+      std::memcpy(&word, s + i, 8);
+      if ((word & 0x8080808080808080ULL) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    if (s[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    // U8_NEXT counts in int32_t: the character is read from a window of its own.
+    const size_t window = std::min<size_t>(size - i, 8);
+    int32_t at = 0;
     UChar32 c;
-    U8_NEXT(s, i, length, c);
+    U8_NEXT(s + i, at, static_cast<int32_t>(window), c);
     if (c < 0) return false;
+    i += static_cast<size_t>(at);
   }
   return true;
 }
@@ -116,6 +140,30 @@ std::string AddressList::DecodeFile(std::string_view bytes) {
   return AnsiCodec::ToUtf8(bytes);
 }
 
+std::string AddressList::ReadFile(const std::string& path) {
+  const std::string name = path.substr(path.find_last_of('/') + 1);
+  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat st;
+  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode))
+    throw std::runtime_error("Cannot open file " + name);
+  std::string bytes;
+  // A regular file is read at its size at once; anything else in pieces until it ends.
+  size_t size = S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) : 0;
+  bytes.resize(size > 0 ? size : 65536);
+  size_t have = 0;
+  for (;;) {
+    if (have == bytes.size()) bytes.resize(bytes.size() * 2);
+    const ssize_t got = ::read(fd.get(), bytes.data() + have, bytes.size() - have);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw std::runtime_error("Cannot open file " + name);
+    if (got == 0) break;
+    have += static_cast<size_t>(got);
+    if (size > 0 && have == size) break;
+  }
+  bytes.resize(have);
+  return bytes;
+}
+
 std::string AddressList::DecodeTextFile(std::string bytes, std::string_view fileName) {
   const std::string name(fileName);
   if (bytes.empty()) throw std::runtime_error("Файл «" + name + "» пуст: в нём нет адресов");
@@ -164,7 +212,11 @@ bool AddressList::IsCsvName(std::string_view fileName) {
 
 std::string AddressList::WithScheme(std::string_view address) {
   const std::string_view text = TextRules::Trim(address);
-  if (text.empty() || text.find("://") != std::string_view::npos) return std::string(address);
+  if (text.empty()) return std::string(address);
+  // The usual row has its scheme right at the start: no need to look further for one.
+  if (text.compare(0, 7, "http://") == 0 || text.compare(0, 8, "https://") == 0 ||
+      text.find("://") != std::string_view::npos)
+    return std::string(address);
   // The host runs to the first "/", "?" or "#"; a port may follow it.
   std::string_view host = text.substr(0, text.find_first_of("/?#"));
   if (const size_t colon = host.find(':'); colon != std::string_view::npos) {
@@ -184,7 +236,10 @@ std::string AddressList::WithScheme(std::string_view address) {
                     (c >= 'A' && c <= 'Z') || c == '-' || c == '.';
     if (!ok) return std::string(address);
   }
-  return "http://" + std::string(text);
+  std::string withScheme;
+  withScheme.reserve(7 + text.size());
+  withScheme.append("http://").append(text);
+  return withScheme;
 }
 
 }  // namespace tarvik

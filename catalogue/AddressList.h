@@ -13,6 +13,11 @@ class AddressList {
   // UTF-8 (its byte-order mark dropped) when they are valid UTF-8, Windows-1251 otherwise.
   static std::string DecodeFile(std::string_view bytes);
 
+  // A list file's bytes, read straight into the string that goes on to DecodeTextFile (a list
+  // of 100 MB is not copied on its way). std::runtime_error "Cannot open file NAME" when it cannot
+  // be read.
+  static std::string ReadFile(const std::string& path);
+
   // As DecodeFile, but a file that holds no text (a spreadsheet's own format, a picture, an
   // archive) is refused with a message naming `fileName` (std::runtime_error), rather than
   // giving a box of gibberish.

@@ -9,11 +9,19 @@ namespace tarvik {
 const std::string Catalogue::kPending = " ";
 const std::string Catalogue::kDeclined = "  ";
 
+const char* const Catalogue::kSavingRefusal =
+    "Каталог записывается на диск: дождитесь конца записи и повторите; ничего не изменено";
+
+void Catalogue::RefuseWhileSaving() const {
+  if (saving_) throw std::runtime_error(kSavingRefusal);
+}
+
 Catalogue::Catalogue() : countText_("0\r\n") {
   for (auto& column : columns_) column.assign(rowCount_, std::string());
 }
 
 void Catalogue::SetRowCount(int rows) {
+  RefuseWhileSaving();
   if (rows < 0) throw std::out_of_range("Grid row count below zero");
   const int old = rowCount_;
   for (auto& column : columns_) {
@@ -37,6 +45,7 @@ const std::string& Catalogue::Cell(int column, int row) const {
 }
 
 void Catalogue::SetCell(int column, int row, std::string bytes) {
+  RefuseWhileSaving();
   if (column < 0 || column >= kColumnCount || row < 0 || row >= rowCount_)
     throw std::out_of_range("Grid index out of range");
   columns_[column][row] = std::move(bytes);
@@ -44,6 +53,7 @@ void Catalogue::SetCell(int column, int row, std::string bytes) {
 }
 
 void Catalogue::ReplaceColumn(int column, std::vector<std::string> cells) {
+  RefuseWhileSaving();
   if (column < 0 || column >= kColumnCount || static_cast<int>(cells.size()) != rowCount_)
     throw std::out_of_range("Grid index out of range");
   columns_[column] = std::move(cells);
@@ -51,6 +61,7 @@ void Catalogue::ReplaceColumn(int column, std::vector<std::string> cells) {
 }
 
 void Catalogue::ReplaceGrid(std::array<std::vector<std::string>, kColumnCount> columns) {
+  RefuseWhileSaving();
   const size_t rows = columns[0].size();
   for (const auto& cells : columns) {
     if (cells.size() != rows || rows > static_cast<size_t>(kMaxRecords) + 2)
@@ -65,6 +76,7 @@ void Catalogue::ReplaceGrid(std::array<std::vector<std::string>, kColumnCount> c
 
 void Catalogue::EditColumn(int column,
                            const std::function<void(std::vector<std::string>& cells)>& edit) {
+  RefuseWhileSaving();
   if (column < 0 || column >= kColumnCount) throw std::out_of_range("Grid index out of range");
   edit(columns_[column]);
   columns_[column].resize(rowCount_);
@@ -72,6 +84,7 @@ void Catalogue::EditColumn(int column,
 }
 
 void Catalogue::SetCountText(std::string text) {
+  RefuseWhileSaving();
   countText_ = std::move(text);
   countTextChanged_.emit();
 }

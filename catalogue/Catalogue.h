@@ -48,6 +48,12 @@ class Catalogue {
   const std::string& CountText() const { return countText_; }
   void SetCountText(std::string text);
 
+  // While a save reads the cells on a worker thread every change is refused: each changing
+  // call above throws std::runtime_error with kSavingRefusal and changes nothing.
+  void SetSaving(bool saving) { saving_ = saving; }
+  bool Saving() const { return saving_; }
+  static const char* const kSavingRefusal;
+
   // Emitted after each change. A watcher connects a method of its own trackable object (or keeps
   // the connection and ends it when it goes), so no slot outlives the one it calls.
   sigc::signal<void(int column, int row)>& signal_cell_changed() { return cellChanged_; }
@@ -58,7 +64,10 @@ class Catalogue {
   sigc::signal<void()>& signal_count_text_changed() { return countTextChanged_; }
 
  private:
+  void RefuseWhileSaving() const;
+
   int rowCount_ = 2;
+  bool saving_ = false;
   std::array<std::vector<std::string>, kColumnCount> columns_;
   std::string countText_;
   sigc::signal<void(int, int)> cellChanged_;

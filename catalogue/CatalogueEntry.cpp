@@ -127,17 +127,17 @@ void CatalogueEntry::Add(Catalogue& catalogue, const std::string& urlUtf8,
 
 void CatalogueEntry::AddPending(Catalogue& catalogue, const std::vector<std::string>& urlCells,
                                 const std::string& typeCell) {
-  AddRecords(catalogue, std::vector<std::string>(urlCells),
-             std::vector<std::string>(urlCells.size(), typeCell),
-             std::vector<std::string>(urlCells.size()));
+  static const std::string kNoNotes;
+  AddRecords(
+      catalogue, std::vector<std::string>(urlCells),
+      [&](int) -> const std::string& { return typeCell; },
+      [](int) -> const std::string& { return kNoNotes; });
 }
 
 void CatalogueEntry::AddRecords(Catalogue& catalogue, std::vector<std::string>&& urlCells,
-                                std::vector<std::string>&& typeCells,
-                                std::vector<std::string>&& notesCells) {
+                                const std::function<const std::string&(int)>& typeCell,
+                                const std::function<const std::string&(int)>& notesCell) {
   if (urlCells.empty()) return;
-  if (typeCells.size() != urlCells.size() || notesCells.size() != urlCells.size())
-    throw std::logic_error("Records with cells missing");
   const int t = Records(catalogue).TrailingRow();
   if (t < 0) throw std::logic_error("The catalogue grid has no trailing row");
   const int added = static_cast<int>(urlCells.size());
@@ -155,16 +155,18 @@ void CatalogueEntry::AddRecords(Catalogue& catalogue, std::vector<std::string>&&
       for (int i = 0; i < added; ++i) cells[t + i] = cell(i);
     });
   };
-  auto move = [&](int column, std::vector<std::string>& from) {
+  auto copy = [&](int column, const std::function<const std::string&(int)>& cell) {
     catalogue.EditColumn(column, [&](std::vector<std::string>& cells) {
-      for (int i = 0; i < added; ++i) cells[t + i] = std::move(from[i]);
+      for (int i = 0; i < added; ++i) cells[t + i] = cell(i);
     });
-    std::vector<std::string>().swap(from);
   };
   fill(Catalogue::kIndex, [t](int i) { return std::to_string(t + i); });
-  move(Catalogue::kUrl, urlCells);
-  move(Catalogue::kType, typeCells);
-  move(Catalogue::kNotes, notesCells);
+  catalogue.EditColumn(Catalogue::kUrl, [&](std::vector<std::string>& cells) {
+    for (int i = 0; i < added; ++i) cells[t + i] = std::move(urlCells[i]);
+  });
+  std::vector<std::string>().swap(urlCells);
+  copy(Catalogue::kType, typeCell);
+  copy(Catalogue::kNotes, notesCell);
   fill(Catalogue::kDate, [](int) { return Records::MarkerOf(RecordState::kPending); });
   catalogue.SetCountText(CountTextWith(catalogue.CountText(), std::to_string(t + added - 1)));
 }

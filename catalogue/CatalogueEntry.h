@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,11 +50,12 @@ class CatalogueEntry {
   static void AddPending(Catalogue& catalogue, const std::vector<std::string>& urlCells,
                          const std::string& typeCell);
 
-  // As AddPending, each record with its own type and notes (cell bytes); the cells are moved
-  // into the grid, so a list of millions is not held twice.
+  // As AddPending, each record with its own type and notes: `typeCell(i)` and `notesCell(i)` give
+  // the cells (bytes) of the i-th new record. The address cells are moved into the grid, so a
+  // list of millions is not held twice.
   static void AddRecords(Catalogue& catalogue, std::vector<std::string>&& urlCells,
-                         std::vector<std::string>&& typeCells,
-                         std::vector<std::string>&& notesCells);
+                         const std::function<const std::string&(int)>& typeCell,
+                         const std::function<const std::string&(int)>& notesCell);
 };
 
 }  // namespace tarvik

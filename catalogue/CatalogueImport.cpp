@@ -21,6 +21,10 @@ bool IsAscii(const std::string& text) {
   return true;
 }
 
+std::string KeyOfCell(const std::string& cell) {
+  return SiteAddress::Key(IsAscii(cell) ? cell : AnsiCodec::ToUtf8(cell));
+}
+
 }  // namespace
 
 const std::string& CatalogueImport::CellOf(const std::string& utf8, const char* boxName,
@@ -89,9 +93,9 @@ bool CatalogueImport::Check(size_t count) {
   if (urls_.capacity() == 0 && total_ > 0) {
     // Address space only: pages are touched as rows are accepted.
     urls_.reserve(total_);
-    types_.reserve(total_);
-    notes_.reserve(total_);
     lines_.reserve(total_);
+    typeOf_.reserve(total_);
+    notesOf_.reserve(total_);
   }
   for (; count > 0 && !done_; --count) {
     if (!NextRow(row_)) {
@@ -114,16 +118,21 @@ void CatalogueImport::CheckRow(const ListReader::Row& row) {
   std::string address = AddressList::WithScheme(row.address);
   const std::string key = SiteAddress::WebAddressKey(address);
   if (key.empty()) return Refuse(row, "не адрес http:// или https://");
+  // The repeat table's slot is fetched from memory while the rest of the row is checked.
+  if (slots_.empty()) MakeSlots();
+  const uint64_t hash = std::hash<std::string>()(key);
+  __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
   const bool ascii = IsAscii(address);
   if (!ascii) {
     if (auto bad = AnsiCodec::FirstUnencodable(address))
       return Refuse(row, "символ «" + *bad + "» нельзя сохранить в каталоге");
   }
-  std::string type = typeCell_;
-  std::string notes;
+  static const std::string kNoNotes;
+  const std::string* type = &typeCell_;
+  const std::string* notes = &kNoNotes;
   try {
-    if (!row.type.empty()) type = CellOf(row.type, "Тип", lastType_);
-    if (!row.notes.empty()) notes = CellOf(row.notes, "Заметки", lastNotes_);
+    if (!row.type.empty()) type = &CellOf(row.type, "Тип", lastType_);
+    if (!row.notes.empty()) notes = &CellOf(row.notes, "Заметки", lastNotes_);
   } catch (const std::runtime_error& e) {
     lastType_ = lastNotes_ = Cached();
     return Refuse(row, e.what());
@@ -134,28 +143,36 @@ void CatalogueImport::CheckRow(const ListReader::Row& row) {
       result_.repeats.push_back({row.line, address, *record, 0});
     return;
   }
-  if (const int earlier = EarlierLine(key)) {
+  if (const int earlier = EarlierLine(key, hash)) {
     ++result_.repeated;
     if (result_.repeats.size() < kMaxListed)
       result_.repeats.push_back({row.line, address, 0, earlier});
     return;
   }
+  // The cells' places first: they copy from the cached cells, which the next row may change.
+  typeOf_.push_back(CellIndex(*type, typeOf_));
+  notesOf_.push_back(CellIndex(*notes, notesOf_));
   urls_.push_back(ascii ? std::move(address) : AnsiCodec::FromUtf8(address));
-  types_.push_back(std::move(type));
-  notes_.push_back(std::move(notes));
   lines_.push_back(row.line);
 }
 
-int CatalogueImport::EarlierLine(const std::string& key) {
-  if (slots_.empty()) {
-    // Room for every line of the list at once: no growing while a million rows go in.
-    size_t slots = 1024;
-    while (slots < total_ * 2) slots *= 2;
-    // Large pages before the first touch: each look-up lands anywhere in the table.
-    slots_.reserve(slots);
-    AdviseHugePages(slots_.data(), slots * sizeof(uint64_t));
-    slots_.assign(slots, 0);
-  }
+uint32_t CatalogueImport::CellIndex(const std::string& cell, const std::vector<uint32_t>& of) {
+  if (!of.empty() && cells_[of.back()] == cell) return of.back();
+  cells_.push_back(cell);
+  return static_cast<uint32_t>(cells_.size() - 1);
+}
+
+void CatalogueImport::MakeSlots() {
+  // Room for every line of the list at once: no growing while a million rows go in.
+  size_t slots = 1024;
+  while (slots < total_ * 2) slots *= 2;
+  // Large pages before the first touch: each look-up lands anywhere in the table.
+  slots_.reserve(slots);
+  AdviseHugePages(slots_.data(), slots * sizeof(uint64_t));
+  slots_.assign(slots, 0);
+}
+
+int CatalogueImport::EarlierLine(const std::string& key, uint64_t hash) {
   if ((used_ + 1) * 2 > slots_.size()) {
     // Doubling keeps the table at most half full; a slot's place comes from its row's key.
     std::vector<uint64_t> grown(slots_.size() * 2, 0);
@@ -163,21 +180,19 @@ int CatalogueImport::EarlierLine(const std::string& key) {
     for (const uint64_t slot : slots_) {
       if (!slot) continue;
       const uint32_t accepted = static_cast<uint32_t>(slot) - 1;
-      size_t s =
-          std::hash<std::string>()(SiteAddress::Key(AnsiCodec::ToUtf8(urls_[accepted]))) & mask;
+      size_t s = std::hash<std::string>()(KeyOfCell(urls_[accepted])) & mask;
       while (grown[s]) s = (s + 1) & mask;
       grown[s] = slot;
     }
     slots_ = std::move(grown);
   }
-  const uint64_t hash = std::hash<std::string>()(key);
   const uint64_t tag = hash >> 32 << 32;
   const size_t mask = slots_.size() - 1;
   size_t s = hash & mask;
   for (; slots_[s]; s = (s + 1) & mask) {
     if ((slots_[s] & ~uint64_t{0xFFFFFFFF}) != tag) continue;
     const size_t accepted = static_cast<uint32_t>(slots_[s]) - 1;
-    if (SiteAddress::Key(AnsiCodec::ToUtf8(urls_[accepted])) == key) return lines_[accepted];
+    if (KeyOfCell(urls_[accepted]) == key) return lines_[accepted];
   }
   // This row is accepted next: its index is the accepted count so far.
   slots_[s] = tag | static_cast<uint32_t>(urls_.size() + 1);
@@ -187,6 +202,18 @@ int CatalogueImport::EarlierLine(const std::string& key) {
 
 CatalogueImport::Result CatalogueImport::Commit(Catalogue& catalogue,
                                                 const std::function<void()>& save) {
+  const Result result = Add(catalogue);
+  if (result.added == 0) return result;
+  try {
+    save();
+  } catch (...) {
+    TakeBack(catalogue);
+    throw;
+  }
+  return result;
+}
+
+CatalogueImport::Result CatalogueImport::Add(Catalogue& catalogue) {
   while (!Check(65536)) {
   }
   if (&catalogue != &catalogue_) throw std::logic_error("Import into another catalogue");
@@ -198,24 +225,30 @@ CatalogueImport::Result CatalogueImport::Commit(Catalogue& catalogue,
   std::vector<uint64_t>().swap(slots_);
   if (urls_.empty()) return result_;
 
-  const int trailing = catalogue.RowCount() - 1;
-  std::array<std::string, Catalogue::kColumnCount> trailingCells;
-  for (int c = 0; c < Catalogue::kColumnCount; ++c) trailingCells[c] = catalogue.Cell(c, trailing);
-  const std::string countText = catalogue.CountText();
+  trailing_ = catalogue.RowCount() - 1;
+  for (int c = 0; c < Catalogue::kColumnCount; ++c)
+    trailingCells_[c] = catalogue.Cell(c, trailing_);
+  countText_ = catalogue.CountText();
 
   const int added = static_cast<int>(urls_.size());
-  CatalogueEntry::AddRecords(catalogue, std::move(urls_), std::move(types_), std::move(notes_));
-  try {
-    save();
-  } catch (...) {
-    catalogue.SetRowCount(trailing + 1);
-    for (int c = 0; c < Catalogue::kColumnCount; ++c)
-      catalogue.SetCell(c, trailing, trailingCells[c]);
-    catalogue.SetCountText(countText);
-    throw;
-  }
+  lines_ = std::vector<int>();
+  CatalogueEntry::AddRecords(
+      catalogue, std::move(urls_), [&](int i) -> const std::string& { return cells_[typeOf_[i]]; },
+      [&](int i) -> const std::string& { return cells_[notesOf_[i]]; });
+  typeOf_ = notesOf_ = std::vector<uint32_t>();
+  cells_ = std::vector<std::string>();
   result_.added = added;
   return result_;
+}
+
+void CatalogueImport::TakeBack(Catalogue& catalogue) {
+  if (trailing_ < 0) return;
+  catalogue.SetRowCount(trailing_ + 1);
+  for (int c = 0; c < Catalogue::kColumnCount; ++c)
+    catalogue.SetCell(c, trailing_, trailingCells_[c]);
+  catalogue.SetCountText(countText_);
+  trailing_ = -1;
+  result_.added = 0;
 }
 
 std::string CatalogueImport::ReportText(const Result& result) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -65,6 +66,12 @@ class CatalogueImport {
   // records go in (Header() and Separator() still answer).
   Result Commit(Catalogue& catalogue, const std::function<void()>& save);
 
+  // Commit in two steps, for a save that runs elsewhere: Add() checks what is left and adds the
+  // accepted rows (the list's text let go first) without saving; TakeBack() then takes them out
+  // again if that save fails or is stopped, leaving the grid as it was before Add().
+  Result Add(Catalogue& catalogue);
+  void TakeBack(Catalogue& catalogue);
+
   // Gives the list's text back (a list given as text), leaving nothing to check.
   std::string ReleaseList();
 
@@ -88,8 +95,13 @@ class CatalogueImport {
   bool NextRow(ListReader::Row& row);
   void CheckRow(const ListReader::Row& row);
   void Refuse(const ListReader::Row& row, std::string reason);
-  // The line of an earlier accepted row with the same key, or 0 (remembering this one).
-  int EarlierLine(const std::string& key);
+  // The repeat table, made once for every line of the list.
+  void MakeSlots();
+  // The line of an earlier accepted row with the same key, or 0 (remembering this one); `hash`
+  // is the key's.
+  int EarlierLine(const std::string& key, uint64_t hash);
+  // Where `cell` is in cells_, reusing the place of the last accepted row's in `of`.
+  uint32_t CellIndex(const std::string& cell, const std::vector<uint32_t>& of);
 
   const Catalogue& catalogue_;
   const CatalogueIndex& index_;
@@ -105,9 +117,18 @@ class CatalogueImport {
   std::string typeCell_;
   ListReader::Row row_;
   Cached lastType_, lastNotes_;
-  // Accepted rows as cells, and where each stood.
-  std::vector<std::string> urls_, types_, notes_;
+  // Accepted rows: their address cells and where each stood; their type and notes cells as
+  // places in cells_, which holds a run of rows' equal cell once. Lists give most rows the type
+  // and notes of the row before, and two strings a row would be a third of what a million
+  // records cost the catalogue.
+  std::vector<std::string> urls_;
   std::vector<int> lines_;
+  std::vector<uint32_t> typeOf_, notesOf_;
+  std::vector<std::string> cells_;
+  // The trailing row and the count memo before Add(), for TakeBack().
+  int trailing_ = -1;
+  std::array<std::string, Catalogue::kColumnCount> trailingCells_;
+  std::string countText_;
   // The list's own keys: an open-addressing table whose slots hold the upper half of the key's
   // hash over the accepted index + 1, one cache line a look-up; a hash match is confirmed against
   // the accepted address, so no key string is kept per row.

@@ -227,6 +227,7 @@ class PendingFiles {
   // Every temporary file on disk, before the journal may name them.
   void SyncAll() {
     for (auto& f : files_) {
+      if (f.fd->get() < 0) continue;  // synced already
       if (::fsync(f.fd->get()) != 0 || !f.fd->Close()) Fail("Stream write error");
     }
   }
@@ -353,7 +354,7 @@ void CatalogueStore::LoadCatalogue(Catalogue& catalogue) {
   backupNeeded_ = false;
 }
 
-void CatalogueStore::BackUpOldFiles() {
+void CatalogueStore::BackUpOldFiles(const std::function<void(const std::string&)>& tell) {
   char stamp[32];
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -406,24 +407,36 @@ void CatalogueStore::BackUpOldFiles() {
   UniqueFd::SyncDirectory(folderPath);
   UniqueFd::SyncDirectory(dataDir_);
   backupNeeded_ = false;
-  notice_.emit(
-      "Прежние файлы каталога не удалось прочитать полностью; их копия сохранена в папке «" +
-      folder + "»");
+  tell("Прежние файлы каталога не удалось прочитать полностью; их копия сохранена в папке «" +
+       folder + "»");
 }
 
 void CatalogueStore::SaveCatalogue(const Catalogue& catalogue) {
+  SaveOffThread(
+      catalogue, [this](const std::string& message) { notice_.emit(message); },
+      [] { return false; });
+}
+
+void CatalogueStore::SaveOffThread(const Catalogue& catalogue,
+                                   const std::function<void(const std::string&)>& tell,
+                                   const std::function<bool()>& stop) {
   FinishInterruptedSave();
   if (!loadAttempted_) {
     // Nobody loaded: files found here would be overwritten unread.
     loadAttempted_ = true;
     backupNeeded_ = !CountFileExists() && AnyColumnFileExists();
   }
-  if (backupNeeded_) BackUpOldFiles();
+  if (backupNeeded_) BackUpOldFiles(tell);
 
   PendingFiles pending;
-  for (int c = 0; c < Catalogue::kColumnCount; ++c)
+  for (int c = 0; c < Catalogue::kColumnCount; ++c) {
+    if (stop()) throw SaveStopped();
     pending.Add(dataDir_, kFileNames[c], FileText(catalogue.ColumnCells(c)));
+  }
   pending.Add(dataDir_, kFileNames[kCountFile], CountTextToSave(catalogue));
+  pending.SyncAll();
+  // The last moment the old files can simply stay: the temporary ones go with `pending`.
+  if (stop()) throw SaveStopped();
   pending.Commit(dataDir_);
   pending.RenameAll(dataDir_, kFileNames);
 }

@@ -2,6 +2,8 @@
 
 #include <sigc++/signal.h>
 
+#include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "catalogue/Catalogue.h"
@@ -40,6 +42,20 @@ class CatalogueStore {
   // grid.
   void SaveCatalogue(const Catalogue& catalogue);
 
+  // Thrown by SaveOffThread when `stop` ends it.
+  class SaveStopped : public std::runtime_error {
+   public:
+    SaveStopped() : std::runtime_error("Запись каталога остановлена; файлы остались прежними") {}
+  };
+
+  // SaveCatalogue for a worker thread, while nothing changes the catalogue or uses this store:
+  // what the save would tell through signal_notice() goes to `tell` instead, to be given on from
+  // the main loop. `stop` is asked before each file and before the new files are committed; once
+  // it answers true the save ends with SaveStopped and the old files stay as they were.
+  void SaveOffThread(const Catalogue& catalogue,
+                     const std::function<void(const std::string&)>& tell,
+                     const std::function<bool()>& stop);
+
   // At every close: declined rows become pending again, then the catalogue is saved.
   void CloseTimeWork(Catalogue& catalogue);
 
@@ -53,7 +69,7 @@ class CatalogueStore {
   std::string PathOf(const std::string& name) const;
   bool AnyColumnFileExists() const;
   bool CountFileExists() const;
-  void BackUpOldFiles();
+  void BackUpOldFiles(const std::function<void(const std::string&)>& tell);
   void FinishInterruptedSave();
 
   std::string dataDir_;

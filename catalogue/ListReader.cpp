@@ -2,6 +2,7 @@
 
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -90,6 +91,12 @@ ListReader::ListReader(std::string_view utf8, bool csvFile) : text_(utf8) { Dete
 size_t ListReader::CountLines(std::string_view utf8) {
   size_t lines = 0;
   const size_t size = utf8.size();
+  if (size == 0) return 0;
+  if (!std::memchr(utf8.data(), '\r', size)) {
+    // Line feeds alone, as most files end their lines: a count the compiler vectorises.
+    lines = static_cast<size_t>(std::count(utf8.begin(), utf8.end(), '\n'));
+    return lines + (size > 0 && utf8[size - 1] != '\n');
+  }
   for (size_t i = 0; i < size; ++i) {
     if (utf8[i] == '\n' || (utf8[i] == '\r' && (i + 1 >= size || utf8[i + 1] != '\n'))) ++lines;
   }

@@ -1,5 +1,6 @@
 #include "catalogue/SiteAddress.h"
 
+#include <algorithm>
 #include <string>
 
 #include "text/TextRules.h"
@@ -47,6 +48,57 @@ std::string KeyOf(const Url& url) {
   return key;
 }
 
+bool IsPlainHostChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+         c == '-';
+}
+
+// The key of the address almost every list and catalogue holds: "http://" or "https://" (in any
+// case), a host of ASCII letters, digits, dots and hyphens with no port or user, then whatever
+// path, query and fragment, with no byte up to the space anywhere. Such a text is split here
+// exactly as Url splits it, without Url's copies; false for any other text, which goes to Url.
+bool PlainKey(std::string_view text, std::string& key) {
+  size_t at;
+  if (text.size() > 7 && (text[0] | 0x20) == 'h' && (text[1] | 0x20) == 't' &&
+      (text[2] | 0x20) == 't' && (text[3] | 0x20) == 'p') {
+    at = (text[4] | 0x20) == 's' ? 5 : 4;
+    if (text.compare(at, 3, "://") != 0) return false;
+    at += 3;
+  } else {
+    return false;
+  }
+  size_t hostEnd = at;
+  while (hostEnd < text.size() && IsPlainHostChar(text[hostEnd])) ++hostEnd;
+  if (hostEnd == at) return false;
+  if (hostEnd < text.size() && text[hostEnd] != '/' && text[hostEnd] != '?' && text[hostEnd] != '#')
+    return false;
+  for (size_t i = hostEnd; i < text.size(); ++i) {
+    if (static_cast<unsigned char>(text[i]) <= ' ') return false;
+  }
+  std::string_view host = text.substr(at, hostEnd - at);
+  if (host.size() >= 4 && (host[0] | 0x20) == 'w' && (host[1] | 0x20) == 'w' &&
+      (host[2] | 0x20) == 'w' && host[3] == '.')
+    host.remove_prefix(4);
+  key.clear();
+  if (host.empty()) return true;
+  const size_t pathEnd = std::min(text.find_first_of("?#", hostEnd), text.size());
+  std::string_view path = text.substr(hostEnd, pathEnd - hostEnd);
+  if (!path.empty() && path.back() == '/') path.remove_suffix(1);
+  std::string_view query;
+  if (pathEnd < text.size() && text[pathEnd] == '?') {
+    const size_t queryEnd = std::min(text.find('#', pathEnd + 1), text.size());
+    query = text.substr(pathEnd + 1, queryEnd - pathEnd - 1);
+  }
+  key.reserve(host.size() + path.size() + (query.empty() ? 0 : query.size() + 1));
+  for (char c : host) key += TextRules::AsciiLower(c);
+  key += path;
+  if (!query.empty()) {
+    key += '?';
+    key += query;
+  }
+  return true;
+}
+
 bool HasBlank(std::string_view text) {
   for (char c : text) {
     if (static_cast<unsigned char>(c) <= ' ') return true;
@@ -56,11 +108,17 @@ bool HasBlank(std::string_view text) {
 
 }  // namespace
 
-std::string SiteAddress::Key(std::string_view utf8) { return KeyOf(Read(utf8)); }
+std::string SiteAddress::Key(std::string_view utf8) {
+  std::string key;
+  if (PlainKey(utf8, key)) return key;
+  return KeyOf(Read(utf8));
+}
 
 std::string SiteAddress::WebAddressKey(std::string_view utf8) {
   const std::string_view text = TextRules::Trim(utf8);
   if (HasBlank(text)) return {};
+  std::string key;
+  if (PlainKey(text, key)) return key;
   const Url url(text);
   return url.IsWeb() ? KeyOf(url) : std::string();
 }

@@ -1,6 +1,7 @@
 // "Список…" through the real window: rows pasted from a spreadsheet through the clipboard, a
 // semicolon CSV file with a header, UTF-16 and binary files, a big file with its progress and
-// "Остановить", and the list of skipped rows growing with the dialog.
+// "Остановить", a large list saved while the dialog paints and stopped during its save, and the
+// list of skipped rows growing with the dialog.
 #include "app/AddressListDialog.h"
 
 #include <gdk/gdkkeysyms.h>
@@ -178,6 +179,53 @@ TEST_F(AddressListDialogTest, ABigFileShowsProgressAtOnceStopsWithNothingAddedAn
   const Catalogue loaded = Loaded();
   ASSERT_EQ(loaded.RowCount(), 60004);
   EXPECT_EQ(loaded.Cell(Catalogue::kUrl, 60002), "http://big-list-site-59999.ru");
+}
+
+TEST_F(AddressListDialogTest, ALargeListIsSavedWhileTheDialogPaintsAndAStopThenAddsNothing) {
+  const auto writeList = [&](const std::string& name, const std::string& site) {
+    std::string text;
+    for (int i = 0; i < 300000; ++i) text += site + std::to_string(i) + ".ru/add\tкаталог\n";
+    dir.Write(name, text);
+  };
+  writeList("first.txt", "first-list-site");
+  writeList("second.txt", "second-list-site");
+  int checkingFrames = 0, savingFrames = 0;
+  auto painted = dialog->signal_draw().connect([&](const Cairo::RefPtr<Cairo::Context>&) {
+    if (dialog->Saving())
+      ++savingFrames;
+    else if (dialog->Busy())
+      ++checkingFrames;
+    return false;
+  });
+
+  dialog->LoadFile(dir.File("first.txt"));
+  dialog->AddButton.clicked();
+  ASSERT_TRUE(PumpUntil([&] { return dialog->Saving(); }, 120000));
+  EXPECT_EQ(dialog->Progress.get_text(), "Запись каталога…");
+  ASSERT_TRUE(PumpUntil([&] { return !dialog->Busy(); }, 120000));
+  EXPECT_GT(checkingFrames, 0);
+  EXPECT_GT(savingFrames, 0);
+  EXPECT_EQ(dialog->Report.get_text(), "Добавлено: 300000, уже были в базе: 0, отклонено: 0");
+  const std::string urlSaved = dir.Read("url.rtf");
+  EXPECT_NE(urlSaved.find("http://first-list-site299999.ru/add\r\n"), std::string::npos);
+  ASSERT_EQ(form->Base().RowCount(), 300004);
+
+  // Escape while the second list's records are being saved: the old files stay, and so does
+  // the grid.
+  dialog->LoadFile(dir.File("second.txt"));
+  dialog->AddButton.clicked();
+  ASSERT_TRUE(PumpUntil([&] { return dialog->Saving(); }, 120000));
+  EXPECT_EQ(form->Base().RowCount(), 600004);
+  SendKey(*dialog, GDK_KEY_Escape);
+  ASSERT_TRUE(PumpUntil([&] { return !dialog->Busy(); }, 120000));
+  painted.disconnect();
+  EXPECT_EQ(dialog->Report.get_text(),
+            "Остановлено: ничего не добавлено. Чтобы добавить адреса, прочитайте файл снова.");
+  EXPECT_EQ(form->Base().RowCount(), 300004);
+  EXPECT_EQ(dir.Read("url.rtf"), urlSaved);
+  EXPECT_FALSE(dialog->FileNote.get_visible());
+  EXPECT_TRUE(dialog->AddButton.get_sensitive());
+  EXPECT_TRUE(dialog->get_visible());
 }
 
 TEST_F(AddressListDialogTest, TheListOfSkippedRowsGrowsWithTheDialog) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -53,6 +54,42 @@ TEST(Catalogue, ReplaceGridRefusesColumnsOfUnequalLengthAndKeepsTheGrid) {
   EXPECT_THROW(grid.ReplaceGrid(uneven), std::out_of_range);
   EXPECT_EQ(grid.RowCount(), 3);
   EXPECT_EQ(grid.Cell(Catalogue::kDate, 1), "a");
+}
+
+TEST(Catalogue, WhileSavingEveryChangeIsRefusedAndNothingChanges) {
+  Catalogue grid;
+  grid.ReplaceGrid(ColumnsOf({"h", "a", "t"}));
+  grid.SetCountText("1\r\n");
+  int signals = 0;
+  grid.signal_cell_changed().connect([&](int, int) { ++signals; });
+  grid.signal_row_count_changed().connect([&](int, int) { ++signals; });
+  grid.signal_column_replaced().connect([&](int) { ++signals; });
+  grid.signal_count_text_changed().connect([&] { ++signals; });
+  const Catalogue before = grid;
+  grid.SetSaving(true);
+  const std::function<void()> changes[] = {
+      [&] { grid.SetRowCount(5); },
+      [&] { grid.SetCell(Catalogue::kUrl, 1, "b"); },
+      [&] { grid.ReplaceColumn(Catalogue::kUrl, {"h", "b", "t"}); },
+      [&] { grid.ReplaceGrid(ColumnsOf({"h", "b", "t"})); },
+      [&] { grid.EditColumn(Catalogue::kUrl, [](std::vector<std::string>& c) { c[1] = "b"; }); },
+      [&] { grid.SetCountText("2\r\n"); },
+  };
+  for (const auto& change : changes) {
+    try {
+      change();
+      ADD_FAILURE() << "a change went through while saving";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), Catalogue::kSavingRefusal);
+    }
+  }
+  EXPECT_EQ(signals, 0);
+  for (int c = 0; c < Catalogue::kColumnCount; ++c)
+    EXPECT_EQ(grid.ColumnCells(c), before.ColumnCells(c));
+  EXPECT_EQ(grid.CountText(), "1\r\n");
+  grid.SetSaving(false);
+  grid.SetCell(Catalogue::kUrl, 1, "b");
+  EXPECT_EQ(grid.Cell(Catalogue::kUrl, 1), "b");
 }
 
 }  // namespace

@@ -69,6 +69,35 @@ TEST_F(CatalogueImportTest, AThousandWithAHundredPresentAddsNineHundredThatLoadB
   EXPECT_EQ(loaded.Cell(Catalogue::kNotes, 1), AnsiCodec::FromUtf8("старая"));
 }
 
+TEST_F(CatalogueImportTest, RecordsAddedForASaveElsewhereAreTakenBackWholly) {
+  const Catalogue before = grid;
+  CatalogueImport import(grid, index,
+                         "Адрес\tТип\tЗаметки\n"
+                         "new-one.ru\tпоисковик\tсвоя\n"
+                         "http://new-two.ru/\t\t\n"
+                         "http://old.ru\tкаталог\t\n",
+                         false, "каталог");
+  const auto result = import.Add(grid);
+  EXPECT_EQ(result.added, 2);
+  EXPECT_EQ(result.present, 1);
+  ASSERT_EQ(grid.RowCount(), 5);
+  EXPECT_EQ(grid.Cell(Catalogue::kUrl, 2), "http://new-one.ru");
+  EXPECT_EQ(grid.Cell(Catalogue::kType, 2), AnsiCodec::FromUtf8("поисковик"));
+  EXPECT_EQ(grid.Cell(Catalogue::kNotes, 2), AnsiCodec::FromUtf8("своя"));
+  EXPECT_EQ(grid.Cell(Catalogue::kType, 3), AnsiCodec::FromUtf8("каталог"));
+  EXPECT_EQ(grid.Cell(Catalogue::kNotes, 3), "");
+  EXPECT_EQ(grid.CountText(), "3\r\n");
+  EXPECT_EQ(index.FindAddress("http://new-two.ru"), 3);
+
+  import.TakeBack(grid);
+  ASSERT_EQ(grid.RowCount(), before.RowCount());
+  for (int c = 0; c < Catalogue::kColumnCount; ++c)
+    EXPECT_EQ(grid.ColumnCells(c), before.ColumnCells(c)) << c;
+  EXPECT_EQ(grid.CountText(), before.CountText());
+  EXPECT_FALSE(index.FindAddress("http://new-two.ru"));
+  EXPECT_EQ(index.FindAddress("http://old.ru/"), 1);
+}
+
 TEST_F(CatalogueImportTest, RefusesWhatIsNoWebAddressOrCannotBeStoredAndSkipsRepeats) {
   const auto result = Import({"http://new.ru/", "site", "http://new.ru", "ftp://files.ru/",
                               "http://日本.jp/", "http://www.old.ru", "https://пример.рф/"},

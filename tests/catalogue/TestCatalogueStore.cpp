@@ -301,6 +301,25 @@ TEST_F(CatalogueStoreTest, WriteErrorLeavesOldFilesAndNoTemporaryFiles) {
   EXPECT_EQ(Snapshot(), before);
 }
 
+TEST_F(CatalogueStoreTest, AStoppedSaveLeavesTheOldFilesAndNoTemporaryFiles) {
+  SaveRecords(2);
+  const auto before = Snapshot();
+  CatalogueEntry::Add(grid, "http://stopped.ru", "каталог", "");
+  // Stopped at the first question (before any file), and at the last (all written and synced).
+  for (int answersBeforeStop : {0, Catalogue::kColumnCount}) {
+    SCOPED_TRACE(answersBeforeStop);
+    int asked = 0;
+    EXPECT_THROW(store.SaveOffThread(
+                     grid, [](const std::string&) {},
+                     [&] { return asked++ >= answersBeforeStop; }),
+                 CatalogueStore::SaveStopped);
+    EXPECT_EQ(Snapshot(), before);
+  }
+  store.SaveOffThread(
+      grid, [](const std::string&) {}, [] { return false; });
+  EXPECT_NE(dir.Read("url.rtf").find("http://stopped.ru"), std::string::npos);
+}
+
 TEST_F(CatalogueStoreTest, CloseTimeWorkTurnsDeclinedIntoPendingButSaveKeepsIt) {
   SaveRecords(3);
   grid.SetCell(Catalogue::kDate, 3, Catalogue::kDeclined);
@@ -594,6 +613,20 @@ TEST_F(CatalogueBackupTest, FailedLoadsBackUpTheOldFilesOnceBeforeTheFirstSave) 
     EXPECT_EQ(Backups().size(), 1u);
     EXPECT_EQ(notices.size(), 1u);
   }
+}
+
+TEST_F(CatalogueBackupTest, ASaveOffTheMainThreadHandsItsNoticeOverInsteadOfSignalling) {
+  SaveRecords(2);
+  ::unlink(dir.File("count.rtf").c_str());
+  StartRun();
+  std::vector<std::string> told;
+  run->SaveOffThread(
+      *runGrid, [&](const std::string& message) { told.push_back(message); },
+      [] { return false; });
+  EXPECT_TRUE(notices.empty());
+  ASSERT_EQ(told.size(), 1u);
+  ASSERT_EQ(Backups().size(), 1u);
+  EXPECT_NE(told[0].find(Backups()[0].filename().string()), std::string::npos);
 }
 
 TEST_F(CatalogueBackupTest, NoBackupAfterAGoodLoadOrInAnEmptyDirectory) {

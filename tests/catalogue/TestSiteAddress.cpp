@@ -50,6 +50,41 @@ TEST(SiteAddressTest, SameSiteUnderWhatAPersonWouldNotCallADifferentAddress) {
   }
 }
 
+TEST(SiteAddressTest, KeysOfPlainAndOtherAddressesAlike) {
+  // Plain addresses (an ASCII host, no port, no user) and their neighbours, which are read the
+  // long way: both readings must give one key for one site.
+  const struct {
+    const char* text;
+    const char* key;
+  } cases[] = {
+      {"http://site.ru", "site.ru"},
+      {"HTTPS://WWW.Site-1.RU/Add.PHP/", "site-1.ru/Add.PHP"},
+      {"http://site.ru/?", "site.ru"},
+      {"http://site.ru?q=1#top", "site.ru?q=1"},
+      {"http://site.ru#a?b", "site.ru"},
+      {"http://site.ru/a/?b=/c/", "site.ru/a?b=/c/"},
+      {"http://site.ru//", "site.ru/"},
+      {"http://www.", ""},
+      {"http://wwwx.ru/", "wwwx.ru"},
+      {"http://site.ru:80/a", "site.ru/a"},
+      {"http://site.ru:8080/a", "site.ru:8080/a"},
+      {"http://me@site.ru/", "me@site.ru"},
+      {"http://Site_1.ru/", "site_1.ru"},
+      {"http://%53ite.ru/a%2F", "site.ru/a%2F"},
+      {"http://www.пример.рф/путь", "xn--e1afmkfd.xn--p1ai/путь"},
+      {"httpx://site.ru/", "httpx://site.ru"},
+      {"http:/site.ru", "http/site.ru"},
+      {"hTtP://a.b/x y", "a.b/x y"},
+      {"http://a.b/x\ty", "a.b/xy"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(SiteAddress::Key(c.text), c.key);
+    const bool web = SiteAddress::IsWebAddress(c.text);
+    EXPECT_EQ(SiteAddress::WebAddressKey(c.text), web ? c.key : "");
+  }
+}
+
 TEST(SiteAddressTest, TextsWithoutAHostHaveNoKey) {
   for (const char* text : {"", " ", "http://", "http://www.", "https://www./", "http:///path"}) {
     SCOPED_TRACE(text);
