@@ -213,12 +213,17 @@ bool AddressList::IsCsvName(std::string_view fileName) {
 std::string AddressList::WithScheme(std::string_view address) {
   const std::string_view text = TextRules::Trim(address);
   if (text.empty()) return std::string(address);
-  // The usual row has its scheme right at the start: no need to look further for one.
-  if (text.compare(0, 7, "http://") == 0 || text.compare(0, 8, "https://") == 0 ||
-      text.find("://") != std::string_view::npos)
-    return std::string(address);
+  // Plain loops rather than find_first_of(), which calls memchr() for every character: a list
+  // of a million lines passes here once a line.
+  for (size_t i = 0; i + 2 < text.size(); ++i) {
+    if (text[i] == ':' && text[i + 1] == '/' && text[i + 2] == '/') return std::string(address);
+  }
   // The host runs to the first "/", "?" or "#"; a port may follow it.
-  std::string_view host = text.substr(0, text.find_first_of("/?#"));
+  size_t hostEnd = 0;
+  while (hostEnd < text.size() && text[hostEnd] != '/' && text[hostEnd] != '?' &&
+         text[hostEnd] != '#')
+    ++hostEnd;
+  std::string_view host = text.substr(0, hostEnd);
   if (const size_t colon = host.find(':'); colon != std::string_view::npos) {
     const std::string_view port = host.substr(colon + 1);
     if (port.empty() ||

@@ -72,8 +72,12 @@ bool PlainKey(std::string_view text, std::string& key) {
   if (hostEnd == at) return false;
   if (hostEnd < text.size() && text[hostEnd] != '/' && text[hostEnd] != '?' && text[hostEnd] != '#')
     return false;
+  // One pass for the blanks and the path's end (find_first_of() would call memchr() a byte).
+  size_t pathEnd = text.size();
   for (size_t i = hostEnd; i < text.size(); ++i) {
-    if (static_cast<unsigned char>(text[i]) <= ' ') return false;
+    const char c = text[i];
+    if (static_cast<unsigned char>(c) <= ' ') return false;
+    if ((c == '?' || c == '#') && pathEnd == text.size()) pathEnd = i;
   }
   std::string_view host = text.substr(at, hostEnd - at);
   if (host.size() >= 4 && (host[0] | 0x20) == 'w' && (host[1] | 0x20) == 'w' &&
@@ -81,7 +85,6 @@ bool PlainKey(std::string_view text, std::string& key) {
     host.remove_prefix(4);
   key.clear();
   if (host.empty()) return true;
-  const size_t pathEnd = std::min(text.find_first_of("?#", hostEnd), text.size());
   std::string_view path = text.substr(hostEnd, pathEnd - hostEnd);
   if (!path.empty() && path.back() == '/') path.remove_suffix(1);
   std::string_view query;
