@@ -70,8 +70,12 @@ TEST(Catalogue, WhileSavingEveryChangeIsRefusedAndNothingChanges) {
   const std::function<void()> changes[] = {
       [&] { grid.SetRowCount(5); },
       [&] { grid.SetCell(Catalogue::kUrl, 1, "b"); },
-      [&] { grid.ReplaceColumn(Catalogue::kUrl, {"h", "b", "t"}); },
-      [&] { grid.ReplaceGrid(ColumnsOf({"h", "b", "t"})); },
+      [&] {
+        grid.ReplaceColumn(Catalogue::kUrl, {"h", "b", "t"});
+      },
+      [&] {
+        grid.ReplaceGrid(ColumnsOf({"h", "b", "t"}));
+      },
       [&] { grid.EditColumn(Catalogue::kUrl, [](std::vector<std::string>& c) { c[1] = "b"; }); },
       [&] { grid.SetCountText("2\r\n"); },
   };

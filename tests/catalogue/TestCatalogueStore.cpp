@@ -310,8 +310,7 @@ TEST_F(CatalogueStoreTest, AStoppedSaveLeavesTheOldFilesAndNoTemporaryFiles) {
     SCOPED_TRACE(answersBeforeStop);
     int asked = 0;
     EXPECT_THROW(store.SaveOffThread(
-                     grid, [](const std::string&) {},
-                     [&] { return asked++ >= answersBeforeStop; }),
+                     grid, [](const std::string&) {}, [&] { return asked++ >= answersBeforeStop; }),
                  CatalogueStore::SaveStopped);
     EXPECT_EQ(Snapshot(), before);
   }
@@ -621,8 +620,7 @@ TEST_F(CatalogueBackupTest, ASaveOffTheMainThreadHandsItsNoticeOverInsteadOfSign
   StartRun();
   std::vector<std::string> told;
   run->SaveOffThread(
-      *runGrid, [&](const std::string& message) { told.push_back(message); },
-      [] { return false; });
+      *runGrid, [&](const std::string& message) { told.push_back(message); }, [] { return false; });
   EXPECT_TRUE(notices.empty());
   ASSERT_EQ(told.size(), 1u);
   ASSERT_EQ(Backups().size(), 1u);
