@@ -14,7 +14,7 @@ namespace tarvik {
 
 void CataloguePage::BuildCataloguePage(Gtk::Widget& promo) {
   // Entry panel at the page's right edge.
-  Panel1.set_size_request(163, 694);
+  FormLayout::Size(Panel1, 163, 694);
   EURLLabel.set_text("Адрес");
   ZametLabel.set_text("Заметки");
   Label1.set_text("Тип");
@@ -29,6 +29,11 @@ void CataloguePage::BuildCataloguePage(Gtk::Widget& promo) {
   Memo1.set_editable(false);
   Memo1.set_cursor_visible(false);
   Memo1.get_style_context()->add_class("memo");
+  // A larger text would make the memo taller than its place: its lines scroll in it instead.
+  memo1Scroll.set_policy(Gtk::POLICY_EXTERNAL, Gtk::POLICY_EXTERNAL);
+  memo1Scroll.set_shadow_type(Gtk::SHADOW_NONE);
+  memo1Scroll.set_can_focus(false);
+  memo1Scroll.add(Memo1);
 
   // Labels stand 3 pixels above their edits.
   FormLayout::Place(Panel1, EURLLabel, 1, 16);
@@ -41,10 +46,10 @@ void CataloguePage::BuildCataloguePage(Gtk::Widget& promo) {
   FormLayout::Place(Panel1, BitBtn4, 80, 160, 75, 25);
   BuildCatalogueTools();
   FormLayout::Place(Panel1, Label2, 1, 228);
-  FormLayout::Place(Panel1, Memo1, 89, 220, 49, 25);
+  FormLayout::Place(Panel1, memo1Scroll, 89, 220, 49, 25);
   FormLayout::Place(Panel1, promo, 8, 264, 145, 425);
   Panel1.set_focus_chain(
-      {&BitBtn1, &Memo1, &EURL, &CType, &Zamet, &BitBtn4, &BitBtn19, &exportButton, &promo});
+      {&BitBtn1, &memo1Scroll, &EURL, &CType, &Zamet, &BitBtn4, &BitBtn19, &exportButton, &promo});
 
   SingleLineEntry::Attach(EURL);
   AddressBoxPaste::Attach(EURL);
@@ -64,9 +69,9 @@ void CataloguePage::BuildCataloguePage(Gtk::Widget& promo) {
   emptyHint.set_xalign(0);
   emptyHint.set_halign(Gtk::ALIGN_FILL);
   emptyHint.set_valign(Gtk::ALIGN_START);
-  emptyHint.set_margin_top(28);
-  emptyHint.set_margin_start(8);
-  emptyHint.set_margin_end(8);
+  emptyHint.set_margin_top(FormLayout::Pixels(emptyHint, 28));
+  emptyHint.set_margin_start(FormLayout::Pixels(emptyHint, 8));
+  emptyHint.set_margin_end(FormLayout::Pixels(emptyHint, 8));
   emptyHint.set_no_show_all(true);
   baseOverlay.add(baseScroll);
   baseOverlay.add_overlay(emptyHint);

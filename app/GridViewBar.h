@@ -51,6 +51,8 @@ class GridViewBar : public Gtk::Box {
   void QueueTypes();
   void WidthsChanged();
   void SaveWidths();
+  // Widens a column of the form's width to what its title needs in a larger text.
+  void FitTitle(int column);
 
   CatalogueView* view_ = nullptr;
   // Copies: the window's view and project go before its pages, and so before the bar, which
