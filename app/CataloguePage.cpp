@@ -1,5 +1,7 @@
 #include "app/CataloguePage.h"
 
+#include <atkmm/object.h>
+
 #include <algorithm>
 
 #include "app/AddressBoxPaste.h"
@@ -76,6 +78,7 @@ void CataloguePage::BuildCataloguePage(Gtk::Widget& promo) {
   baseOverlay.add(baseScroll);
   baseOverlay.add_overlay(emptyHint);
   baseOverlay.set_overlay_pass_through(emptyHint, true);
+  viewBar.signal_rows_shown().connect(sigc::mem_fun(*this, &CataloguePage::DescribeGrid));
   gridColumn.pack_start(findBar, Gtk::PACK_SHRINK);
   gridColumn.pack_start(viewBar, Gtk::PACK_SHRINK);
   gridColumn.pack_start(baseOverlay, Gtk::PACK_EXPAND_WIDGET);
@@ -131,6 +134,14 @@ void CataloguePage::NameCatalogueControls() {
 void CataloguePage::ShowEmptyHint(const Catalogue& catalogue) {
   const bool empty = Records(catalogue).Count() == 0;
   emptyHint.set_visible(empty);
+  DescribeGrid();
+}
+
+void CataloguePage::DescribeGrid() {
+  // A screen reader says the hint with the grid's name when the grid gets the focus. The grid
+  // gets its accessible only with all its rows, which would otherwise each be announced to it.
+  if (!viewBar.RowsShown()) return;
+  base.get_accessible()->set_description(emptyHint.get_visible() ? emptyHint.get_text() : "");
 }
 
 void CataloguePage::ShowFindBar(bool selectAll) {

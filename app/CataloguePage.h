@@ -68,6 +68,7 @@ class CataloguePage {
 
  private:
   void BuildCatalogueTools();
+  void DescribeGrid();
 };
 
 }  // namespace tarvik

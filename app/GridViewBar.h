@@ -33,6 +33,9 @@ class GridViewBar : public Gtk::Box {
   void Attach(CatalogueView& view, const GridWidths& widths, LaterSteps& later,
               WalkRecording& recording);
   void NameControls();
+  // Whether the grid has all its rows, and with them its name; then, once it has them.
+  bool RowsShown() const { return rowsShown_; }
+  sigc::signal<void>& signal_rows_shown() { return rowsShownSignal_; }
 
   Gtk::Label stateLabel;
   Gtk::ComboBoxText stateFilter;
@@ -64,6 +67,8 @@ class GridViewBar : public Gtk::Box {
   std::vector<std::string> types_;
   bool following_ = false;
   bool typesQueued_ = false;
+  bool rowsShown_ = false;
+  sigc::signal<void> rowsShownSignal_;
   sigc::connection saveWidths_;
   sigc::connection typesIdle_;
   sigc::connection rowsChanged_;
