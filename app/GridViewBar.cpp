@@ -85,7 +85,8 @@ void GridViewBar::Attach(CatalogueView& view, const GridWidths& widths, LaterSte
     view.SetWidths(scaled);
     for (int c = 0; c < Catalogue::kColumnCount; ++c) {
       if (Gtk::TreeViewColumn* column = view.View().get_column(c))
-        column->property_title().signal_changed().connect([this, c] { FitTitle(c); });
+        titleFits_.push_back(
+            column->property_title().signal_changed().connect([this, c] { FitTitle(c); }));
     }
   }
   // The form-filling choice, kept in the same file, tells the user of a damaged one.
@@ -182,6 +183,7 @@ void GridViewBar::FillTypes() {
 }
 
 void GridViewBar::WidthsChanged() {
+  for (auto& fit : titleFits_) fit.disconnect();
   pendingWidths_ = view_->Widths();
   saveWidths_.disconnect();
   saveWidths_ = Glib::signal_timeout().connect(

@@ -33,7 +33,7 @@ class GridViewBar : public Gtk::Box {
   void Attach(CatalogueView& view, const GridWidths& widths, LaterSteps& later,
               WalkRecording& recording);
   void NameControls();
-  // Whether the grid has all its rows, and with them its name; then, once it has them.
+  // Whether the grid shows all its rows, and so has its name; the signal tells when it does.
   bool RowsShown() const { return rowsShown_; }
   sigc::signal<void>& signal_rows_shown() { return rowsShownSignal_; }
 
@@ -72,6 +72,7 @@ class GridViewBar : public Gtk::Box {
   sigc::connection saveWidths_;
   sigc::connection typesIdle_;
   sigc::connection rowsChanged_;
+  std::vector<sigc::connection> titleFits_;  // until the user sets a width
 };
 
 }  // namespace tarvik
