@@ -48,6 +48,7 @@ AddressListDialog::AddressListDialog(Gtk::Window& owner, Catalogue& catalogue,
   listScroll_.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
   listScroll_.set_shadow_type(Gtk::SHADOW_IN);
   listScroll_.add(ListText);
+  listScroll_.get_accessible()->set_name("Прокрутка списка адресов");
 
   TypeLabel.set_text_with_mnemonic("_Тип:");
   TypeLabel.set_mnemonic_widget(ListType);
@@ -88,6 +89,10 @@ AddressListDialog::AddressListDialog(Gtk::Window& owner, Catalogue& catalogue,
   Progress.get_accessible()->set_name("Ход добавления");
   Report.set_halign(Gtk::ALIGN_START);
   Report.set_selectable(true);
+  // Selectable to copy from it, but no stop of Tab while it says nothing.
+  Report.set_can_focus(false);
+  Report.property_label().signal_changed().connect(
+      [this] { Report.set_can_focus(!Report.get_text().empty()); });
   RefusedLabel.set_text_with_mnemonic("_Отклонённые строки:");
   RefusedLabel.set_mnemonic_widget(RefusedText);
   RefusedLabel.set_halign(Gtk::ALIGN_START);
@@ -99,6 +104,7 @@ AddressListDialog::AddressListDialog(Gtk::Window& owner, Catalogue& catalogue,
   refusedScroll_.set_size_request(-1, 90);
   // The list of refused rows shares what a bigger dialog gives with the box above.
   refusedScroll_.add(RefusedText);
+  refusedScroll_.get_accessible()->set_name("Прокрутка отклонённых строк");
   RefusedLabel.set_no_show_all(true);
   refusedScroll_.set_no_show_all(true);
   RefusedText.show();

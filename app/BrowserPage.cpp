@@ -64,7 +64,7 @@ void BrowserPage::BuildBrowserPage(TCppWebBrowser& main, TCppWebBrowser& promo) 
   FormLayout::ScrollWhenShort(panel2Scroll, panel2View, Panel2);
   browserRow.pack_end(panel2Scroll, Gtk::PACK_SHRINK);
 
-  StatusBar1.set_size_request(-1, 19);
+  FormLayout::Size(StatusBar1, -1, 19);
   StatusBar1.set_can_focus(false);
   TabSheet3.pack_start(CoolBar1, Gtk::PACK_SHRINK);
   TabSheet3.pack_start(browserRow, Gtk::PACK_EXPAND_WIDGET);
@@ -81,7 +81,7 @@ void BrowserPage::BuildBands() {
   TBBack.set_sensitive(false);
   TBForward.set_sensitive(false);
   Label3.set_text("Скопировать в буфер");
-  Label3.set_size_request(120, 21);
+  FormLayout::Size(Label3, 120, 21);
   for (const auto& item : kSelectorItems) ComboBox1.append(item.text);
   ComboBox1.get_entry()->set_width_chars(1);
   CBURL.get_entry()->set_width_chars(1);
@@ -89,14 +89,14 @@ void BrowserPage::BuildBands() {
   FormLayout::Place(band1, TBForward, 75, 2, 75, 21);
   FormLayout::Place(band1, Label3, 150, 2, 120, 21);
   FormLayout::Place(band1, ComboBox1, 270, 2, 267, 21);
-  band1.set_size_request(999, 25);
+  band1.set_size_request(999, FormLayout::Pixels(band1, 25));
   band1.set_focus_chain({&TBBack, &TBForward, &ComboBox1});
 
   // Band 2: the address box behind its band text.
   band2Text.set_text("Адрес:");
   FormLayout::Place(band2, band2Text, 4, 2, -1, 21);
   FormLayout::Place(band2, CBURL, 51, 2, 497, 21);
-  band2.set_size_request(1012, 25);
+  band2.set_size_request(1012, FormLayout::Pixels(band2, 25));
   band2.set_focus_chain({&CBURL});
   // An address is typed over the whole width of the box; the completion from history stays on.
   CBURL.get_entry()->set_text(PublisherSite::StartPage());
@@ -104,6 +104,8 @@ void BrowserPage::BuildBands() {
   // Band 3: the walk counter, Next, and "Выход".
   Edit2.set_text("0");
   Edit2.set_editable(false);
+  // As narrow as the form has it, not as wide as GTK makes an entry without a width in characters.
+  Edit2.set_width_chars(1);
   Glyph::Attach(BitBtn3, "next");
   BitBtn3.set_tooltip_text("Следующий сайт");
   nextTip = std::make_unique<FocusTip>(BitBtn3);
@@ -111,7 +113,7 @@ void BrowserPage::BuildBands() {
   FormLayout::Place(band3, Edit2, 0, 2, 38, 21);
   FormLayout::Place(band3, BitBtn3, 38, 2, 75, 21);
   FormLayout::Place(band3, BitBtn6, 113, 2, 75, 21);
-  band3.set_size_request(999, 25);
+  band3.set_size_request(999, FormLayout::Pixels(band3, 25));
   // Right of "Заполнить" and "Заполнять сам".
   FormLayout::Place(band3, Label6, 383, 2, -1, 21);
 }
@@ -158,10 +160,11 @@ void BrowserPage::BuildQuickCopyPanel(TCppWebBrowser& promo) {
     Gtk::Button& button = this->*c->button;
     FormLayout::MakeButton(button, "object-select", c->caption);
     if (c->shortcutDigit > 0) button.set_tooltip_text("Ctrl+" + std::to_string(c->shortcutDigit));
-    FormLayout::Place(Panel2, button, 8, c->top, 129, 25);
+    // 24 pixels apart: a pixel less high than the form's 25, so that no two overlap.
+    FormLayout::Place(Panel2, button, 8, c->top, 129, 24);
   }
   FormLayout::Place(Panel2, promo, 8, 336, 129, 249);
-  Panel2.set_size_request(144, 592);
+  FormLayout::Size(Panel2, 144, 592);
   focusChain.push_back(&promo);
   Panel2.set_focus_chain(focusChain);
 }

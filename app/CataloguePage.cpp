@@ -1,5 +1,7 @@
 #include "app/CataloguePage.h"
 
+#include <atkmm/object.h>
+
 #include <algorithm>
 
 #include "app/AddressBoxPaste.h"
@@ -14,7 +16,7 @@ namespace tarvik {
 
 void CataloguePage::BuildCataloguePage(Gtk::Widget& promo) {
   // Entry panel at the page's right edge.
-  Panel1.set_size_request(163, 694);
+  FormLayout::Size(Panel1, 163, 694);
   EURLLabel.set_text("Адрес");
   ZametLabel.set_text("Заметки");
   Label1.set_text("Тип");
@@ -29,6 +31,11 @@ void CataloguePage::BuildCataloguePage(Gtk::Widget& promo) {
   Memo1.set_editable(false);
   Memo1.set_cursor_visible(false);
   Memo1.get_style_context()->add_class("memo");
+  // A larger text would make the memo taller than its place: its lines scroll in it instead.
+  memo1Scroll.set_policy(Gtk::POLICY_EXTERNAL, Gtk::POLICY_EXTERNAL);
+  memo1Scroll.set_shadow_type(Gtk::SHADOW_NONE);
+  memo1Scroll.set_can_focus(false);
+  memo1Scroll.add(Memo1);
 
   // Labels stand 3 pixels above their edits.
   FormLayout::Place(Panel1, EURLLabel, 1, 16);
@@ -41,10 +48,10 @@ void CataloguePage::BuildCataloguePage(Gtk::Widget& promo) {
   FormLayout::Place(Panel1, BitBtn4, 80, 160, 75, 25);
   BuildCatalogueTools();
   FormLayout::Place(Panel1, Label2, 1, 228);
-  FormLayout::Place(Panel1, Memo1, 89, 220, 49, 25);
+  FormLayout::Place(Panel1, memo1Scroll, 89, 220, 49, 25);
   FormLayout::Place(Panel1, promo, 8, 264, 145, 425);
   Panel1.set_focus_chain(
-      {&BitBtn1, &Memo1, &EURL, &CType, &Zamet, &BitBtn4, &BitBtn19, &exportButton, &promo});
+      {&BitBtn1, &memo1Scroll, &EURL, &CType, &Zamet, &BitBtn4, &BitBtn19, &exportButton, &promo});
 
   SingleLineEntry::Attach(EURL);
   AddressBoxPaste::Attach(EURL);
@@ -64,13 +71,14 @@ void CataloguePage::BuildCataloguePage(Gtk::Widget& promo) {
   emptyHint.set_xalign(0);
   emptyHint.set_halign(Gtk::ALIGN_FILL);
   emptyHint.set_valign(Gtk::ALIGN_START);
-  emptyHint.set_margin_top(28);
-  emptyHint.set_margin_start(8);
-  emptyHint.set_margin_end(8);
+  emptyHint.set_margin_top(FormLayout::Pixels(emptyHint, 28));
+  emptyHint.set_margin_start(FormLayout::Pixels(emptyHint, 8));
+  emptyHint.set_margin_end(FormLayout::Pixels(emptyHint, 8));
   emptyHint.set_no_show_all(true);
   baseOverlay.add(baseScroll);
   baseOverlay.add_overlay(emptyHint);
   baseOverlay.set_overlay_pass_through(emptyHint, true);
+  viewBar.signal_rows_shown().connect(sigc::mem_fun(*this, &CataloguePage::DescribeGrid));
   gridColumn.pack_start(findBar, Gtk::PACK_SHRINK);
   gridColumn.pack_start(viewBar, Gtk::PACK_SHRINK);
   gridColumn.pack_start(baseOverlay, Gtk::PACK_EXPAND_WIDGET);
@@ -126,6 +134,14 @@ void CataloguePage::NameCatalogueControls() {
 void CataloguePage::ShowEmptyHint(const Catalogue& catalogue) {
   const bool empty = Records(catalogue).Count() == 0;
   emptyHint.set_visible(empty);
+  DescribeGrid();
+}
+
+void CataloguePage::DescribeGrid() {
+  // A screen reader says the hint with the grid's name when the grid gets the focus. The grid
+  // gets its accessible only with all its rows, which would otherwise each be announced to it.
+  if (!viewBar.RowsShown()) return;
+  base.get_accessible()->set_description(emptyHint.get_visible() ? emptyHint.get_text() : "");
 }
 
 void CataloguePage::ShowFindBar(bool selectAll) {

@@ -43,6 +43,7 @@ class CataloguePage {
   Gtk::Viewport panel1View{Glib::RefPtr<Gtk::Adjustment>(), Glib::RefPtr<Gtk::Adjustment>()};
   Gtk::Button BitBtn1;  // "Добавить"
   Gtk::TextView Memo1;
+  Gtk::ScrolledWindow memo1Scroll;  // Memo1 as high as the form has it, its lines scrolled
   Gtk::Label EURLLabel;
   Gtk::Entry EURL;
   Gtk::ComboBoxText CType{true};
@@ -67,6 +68,7 @@ class CataloguePage {
 
  private:
   void BuildCatalogueTools();
+  void DescribeGrid();
 };
 
 }  // namespace tarvik

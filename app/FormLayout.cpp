@@ -5,13 +5,38 @@
 #include <gtkmm/image.h>
 
 #include <algorithm>
+#include <cmath>
+
+#include "app/WindowStyle.h"
 
 namespace tarvik {
 
+namespace {
+
+int Scaled(double scale, int length) { return static_cast<int>(std::lround(length * scale)); }
+
+// A control's far edge is scaled as its place is, so that two controls side by side in the form
+// stay side by side, however the rounding falls.
+int Extent(double scale, int start, int length) {
+  return length < 0 ? length : Scaled(scale, start + length) - Scaled(scale, start);
+}
+
+}  // namespace
+
 void FormLayout::Place(Gtk::Fixed& fixed, Gtk::Widget& widget, int x, int y, int width,
                        int height) {
-  widget.set_size_request(width, height);
-  fixed.put(widget, x, y);
+  const double scale = WindowStyle::Scale(fixed);
+  widget.set_size_request(Extent(scale, x, width), Extent(scale, y, height));
+  fixed.put(widget, Scaled(scale, x), Scaled(scale, y));
+}
+
+void FormLayout::Size(Gtk::Widget& widget, int width, int height) {
+  const double scale = WindowStyle::Scale(widget);
+  widget.set_size_request(Extent(scale, 0, width), Extent(scale, 0, height));
+}
+
+int FormLayout::Pixels(const Gtk::Widget& widget, int length) {
+  return Scaled(WindowStyle::Scale(widget), length);
 }
 
 void FormLayout::MakeButton(Gtk::Button& button, const char* icon, const Glib::ustring& caption) {
@@ -25,6 +50,8 @@ void FormLayout::MakeButton(Gtk::Button& button, const char* icon, const Glib::u
 }
 
 void FormLayout::FitToScreen(Gtk::Window& window, int width, int height) {
+  width = Pixels(window, width);
+  height = Pixels(window, height);
   Glib::RefPtr<Gdk::Display> display = window.get_display();
   Glib::RefPtr<Gdk::Monitor> monitor;
   if (display) monitor = display->get_primary_monitor();

@@ -10,14 +10,21 @@
 
 namespace tarvik {
 
-// The window's controls stand where the form has always had them: in pixels inside their panel.
+// The window's controls stand where the form has always had them: in pixels inside their panel,
+// the form's pixels grown with the window's text (WindowStyle::Scale). A width or height of -1
+// leaves the control its own.
 class FormLayout {
  public:
   static void Place(Gtk::Fixed& fixed, Gtk::Widget& widget, int x, int y, int width = -1,
                     int height = -1);
+  // The control's size request, in the form's pixels.
+  static void Size(Gtk::Widget& widget, int width, int height);
+  // A length of the form in pixels of `widget`'s screen.
+  static int Pixels(const Gtk::Widget& widget, int length);
   // A button with an icon of the theme (none when null) left of its caption (none when empty).
   static void MakeButton(Gtk::Button& button, const char* icon, const Glib::ustring& caption);
-  // The window's default size, or as much of it as the screen's work area holds.
+  // The window's default size, in the form's pixels, or as much of it as the screen's work
+  // area holds.
   static void FitToScreen(Gtk::Window& window, int width, int height);
   // `panel` inside `scroll` through `view`: as tall as it is where there is room, scrolled
   // vertically where there is not, always as wide as it is.

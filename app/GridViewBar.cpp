@@ -3,12 +3,14 @@
 #include <glibmm/main.h>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <initializer_list>
 #include <iostream>
 #include <set>
 
 #include "app/FailureDisplay.h"
+#include "app/WindowStyle.h"
 #include "browser/AccessibleName.h"
 #include "catalogue/Records.h"
 #include "text/AnsiCodec.h"
@@ -72,7 +74,21 @@ void GridViewBar::Attach(CatalogueView& view, const GridWidths& widths, LaterSte
     HandlerGuard::Run(failure_, [&] { ShowAllRows(recording.States()); });
   });
   std::string problem;
-  if (const auto kept = widths.Load(&problem)) view.SetWidths(*kept);
+  if (const auto kept = widths.Load(&problem)) {
+    view.SetWidths(*kept);
+  } else if (const double scale = WindowStyle::Scale(view.View()); scale > 1) {
+    // The form's widths grow with the window's text, each at least as wide as its title needs
+    // once the catalogue gives it; the user's own are kept as set.
+    GridWidths::Widths scaled;
+    for (int c = 0; c < Catalogue::kColumnCount; ++c)
+      scaled[c] = static_cast<int>(std::lround(CatalogueView::kWidths[c] * scale));
+    view.SetWidths(scaled);
+    for (int c = 0; c < Catalogue::kColumnCount; ++c) {
+      if (Gtk::TreeViewColumn* column = view.View().get_column(c))
+        titleFits_.push_back(
+            column->property_title().signal_changed().connect([this, c] { FitTitle(c); }));
+    }
+  }
   // The form-filling choice, kept in the same file, tells the user of a damaged one.
   if (!problem.empty()) std::cerr << "tarvik: " << problem << std::endl;
 
@@ -96,6 +112,8 @@ void GridViewBar::ShowAllRows(const RowStates& states) {
   // Named only now: an accessible of the grid is told of each cell the view takes.
   AccessibleName::Set(view_->View(), "База адресов");
   view_->NameTitles();
+  rowsShown_ = true;
+  rowsShownSignal_.emit();
 }
 
 void GridViewBar::ShowFailure(const std::string& message) {
@@ -165,6 +183,7 @@ void GridViewBar::FillTypes() {
 }
 
 void GridViewBar::WidthsChanged() {
+  for (auto& fit : titleFits_) fit.disconnect();
   pendingWidths_ = view_->Widths();
   saveWidths_.disconnect();
   saveWidths_ = Glib::signal_timeout().connect(
@@ -176,5 +195,17 @@ void GridViewBar::WidthsChanged() {
 }
 
 void GridViewBar::SaveWidths() { widths_.Save(pendingWidths_); }
+
+void GridViewBar::FitTitle(int column) {
+  Gtk::TreeViewColumn* title = view_->View().get_column(column);
+  Gtk::Widget* button = title ? title->get_button() : nullptr;
+  if (!button) return;
+  int minimum = 0, natural = 0;
+  button->get_preferred_width(minimum, natural);
+  GridWidths::Widths widths = view_->Widths();
+  if (widths[column] >= natural) return;
+  widths[column] = natural;
+  view_->SetWidths(widths);
+}
 
 }  // namespace tarvik

@@ -33,6 +33,9 @@ class GridViewBar : public Gtk::Box {
   void Attach(CatalogueView& view, const GridWidths& widths, LaterSteps& later,
               WalkRecording& recording);
   void NameControls();
+  // Whether the grid shows all its rows, and so has its name; the signal tells when it does.
+  bool RowsShown() const { return rowsShown_; }
+  sigc::signal<void>& signal_rows_shown() { return rowsShownSignal_; }
 
   Gtk::Label stateLabel;
   Gtk::ComboBoxText stateFilter;
@@ -51,6 +54,8 @@ class GridViewBar : public Gtk::Box {
   void QueueTypes();
   void WidthsChanged();
   void SaveWidths();
+  // Widens a column of the form's width to what its title needs in a larger text.
+  void FitTitle(int column);
 
   CatalogueView* view_ = nullptr;
   // Copies: the window's view and project go before its pages, and so before the bar, which
@@ -62,9 +67,12 @@ class GridViewBar : public Gtk::Box {
   std::vector<std::string> types_;
   bool following_ = false;
   bool typesQueued_ = false;
+  bool rowsShown_ = false;
+  sigc::signal<void> rowsShownSignal_;
   sigc::connection saveWidths_;
   sigc::connection typesIdle_;
   sigc::connection rowsChanged_;
+  std::vector<sigc::connection> titleFits_;  // until the user sets a width
 };
 
 }  // namespace tarvik

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AddressListDialog.h"
 #include "app/Unit1.h"
 #include "browser/Unit2.h"
 #include "tests/support/TempDir.h"
@@ -120,6 +121,49 @@ TEST_F(AccessibilityTest, GlyphButtonsAndUnlabelledControlsSayWhatTheyAre) {
   for (const auto& [widget, name] : expected) EXPECT_EQ(SpokenName(widget->gobj()), name);
   EXPECT_EQ(SpokenName(GTK_WIDGET(form->CppWebBrowser1->View())), "Веб-страница");
   EXPECT_EQ(SpokenName(GTK_WIDGET(form->CppWebBrowser3->View())), "Советы");
+}
+
+TEST_F(AccessibilityTest, TheEmptyGridSaysWhereToBeginWithItsName) {
+  ASSERT_TRUE(tarvik::test::PumpUntil([&] { return form->viewBar.RowsShown(); }));
+  AtkObject* grid = gtk_widget_get_accessible(GTK_WIDGET(form->base.gobj()));
+  EXPECT_EQ(NameOf(grid), "База адресов");
+  const char* description = atk_object_get_description(grid);
+  ASSERT_NE(description, nullptr);
+  EXPECT_EQ(std::string(description), form->emptyHint.get_text());
+  EXPECT_NE(std::string(description).find("«Список…»"), std::string::npos);
+
+  // The first record ends the hint, for the reader too.
+  form->EURL.set_text("http://catalog.example/add");
+  form->BitBtn1Click();
+  description = atk_object_get_description(grid);
+  EXPECT_TRUE(!description || !*description) << description;
+  EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(AccessibilityTest, TheListDialogsReportIsAStopOnlyWithTextAndItsPanesAreNamed) {
+  form->BitBtn19Click();
+  tarvik::AddressListDialog* dialog = form->ListDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(dialog->Report.get_can_focus());
+  const std::vector<std::pair<Gtk::TextView*, std::string>> panes = {
+      {&dialog->ListText, "Прокрутка списка адресов"},
+      {&dialog->RefusedText, "Прокрутка отклонённых строк"},
+  };
+  for (const auto& [text, name] : panes) {
+    ASSERT_TRUE(GTK_IS_SCROLLED_WINDOW(text->get_parent()->gobj())) << name;
+    EXPECT_EQ(NameOf(text->get_parent()->get_accessible()->gobj()), name);
+  }
+
+  dialog->ListText.get_buffer()->set_text("http://one.example/\nnot an address\n");
+  dialog->AddButtonClick();
+  ASSERT_TRUE(tarvik::test::PumpUntil(
+      [&] { return !dialog->Busy() && !dialog->Report.get_text().empty(); }));
+  EXPECT_TRUE(dialog->Report.get_can_focus());
+  std::vector<GtkWidget*> stops;
+  Focusable(GTK_WIDGET(dialog->get_content_area()->gobj()), stops);
+  EXPECT_NE(std::find(stops.begin(), stops.end(), GTK_WIDGET(dialog->Report.gobj())), stops.end());
+  dialog->hide();
+  EXPECT_TRUE(boxes.Boxes().empty());
 }
 
 TEST_F(AccessibilityTest, EditsAndComboBoxesAreLabelledByTheirCaptions) {
