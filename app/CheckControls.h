@@ -7,8 +7,10 @@
 #include <gtkmm/progressbar.h>
 #include <gtkmm/window.h>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "app/Project.h"
@@ -43,6 +45,8 @@ class CheckControls {
   // Whether the walk passes over pending record `number`: «Пропускать недоступные» is on and
   // the last check found its site unreachable.
   bool PassOver(int number) const;
+  // Told, now and after each check, of the records whose sites the last check found unreachable.
+  void FollowUnreachable(std::function<void(std::set<int>)> follow);
 
   Gtk::Box checkBar{Gtk::ORIENTATION_HORIZONTAL, 6};
   Gtk::Button checkButton;
@@ -64,6 +68,7 @@ class CheckControls {
   std::unique_ptr<ProjectSite> site_;
   std::unique_ptr<CheckRun> run_;
   std::map<int, CheckEvidence::Line> evidence_;
+  std::function<void(std::set<int>)> followUnreachable_;
   CheckSettings settings_;
   int placed_ = 0;  // «да» so far in this run
   int total_ = 0;
