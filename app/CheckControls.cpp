@@ -140,6 +140,13 @@ void CheckControls::Cancel() {
   if (Running()) run_->Cancel();
 }
 
+bool CheckControls::EndForClose() {
+  if (!Running()) return true;
+  // The findings are written before Cancel returns.
+  run_->Cancel();
+  return run_->Failure().empty();
+}
+
 void CheckControls::Progress(int ended, int total) {
   checkProgress.set_fraction(total ? static_cast<double>(ended) / total : 1.0);
   checkProgress.set_text("проверено " + std::to_string(ended) + " из " + std::to_string(total));

@@ -41,6 +41,9 @@ class CheckControls {
   // The button's work, for it and for its key.
   void Start();
   void Cancel();
+  // For the window's close: a check under way ends as by "Отмена", what it found saved; false
+  // when that could not be written (the user has been told), and the window should stay.
+  bool EndForClose();
   bool Running() const { return run_ && run_->Running(); }
   // Whether the walk passes over pending record `number`: «Пропускать недоступные» is on and
   // the last check found its site unreachable.

@@ -291,7 +291,7 @@ void TForm1::FirstNavigation() {
 }
 
 bool TForm1::FormClose() {
-  return Guard([this] { project_->CloseTimeWork(); });
+  return check_->EndForClose() && Guard([this] { project_->CloseTimeWork(); });
 }
 
 bool TForm1::on_delete_event(GdkEventAny*) {

@@ -1,6 +1,6 @@
 // "Проверить" through the real window: the key starts it, the window stays in use while the
-// sites answer, "Отмена" stops it and what was found is in the grid, the files and the tooltip;
-// a dead pending site is marked in the grid.
+// sites answer, "Отмена" or closing the window stops it and what was found is in the grid, the
+// files and the tooltip; a dead pending site is marked in the grid.
 #include "app/CheckControls.h"
 
 #include <gdk/gdkkeysyms.h>
@@ -161,6 +161,35 @@ TEST(CheckControlsTest, APendingSiteFoundDeadIsMarkedInTheGridAndPassedOverWhile
   kept.Load();
   EXPECT_FALSE(kept.SkipUnreachable());
   again.checkSkip.set_active(true);
+  EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST(CheckControlsTest, ClosingTheWindowDuringACheckKeepsWhatItFound) {
+  HttpServer site, slow;
+  site.Page("/", "<a href=\"https://tarvik.example/\">Tarvik</a>");
+  HttpServer::Response late;
+  late.delayMs = 20000;
+  slow.Route("/robots.txt", late);
+  tarvik::test::TempDir dir;
+  MakeData(dir, {site.Url("/"), slow.Url("/")}, "01.12.2026");
+  tarvik::test::MessageBoxWatcher boxes;
+  TForm1 form(dir.Path());
+  tarvik::test::ShowAndWait(form);
+  tarvik::CheckControls& check = form.Check();
+  check.checkButton.clicked();
+  ASSERT_TRUE(PumpUntil([&] { return check.checkProgress.get_text() == "проверено 1 из 2"; }));
+  ASSERT_FALSE(dir.Exists("checks.tsv"));
+  form.close();
+  ASSERT_TRUE(PumpUntil([&] { return form.Closed(); }));
+  EXPECT_FALSE(check.Running());
+  // The first site's finding is in its column and the evidence; the slow one's column is as it
+  // was, and no line tells of it.
+  const std::string today = AnsiCodec::ToUtf8(tarvik::RegistrationDate::TodayCell());
+  EXPECT_NE(dir.Read("otvet.rtf").find(AnsiCodec::FromUtf8("да " + today)), std::string::npos);
+  const auto evidence = tarvik::CheckEvidence(dir.File("checks.tsv")).Read();
+  ASSERT_EQ(evidence.count(1), 1u);
+  EXPECT_EQ(evidence.at(1).result, "да");
+  EXPECT_EQ(evidence.count(2), 0u);
   EXPECT_TRUE(boxes.Boxes().empty());
 }
 
