@@ -193,6 +193,36 @@ TEST(CheckControlsTest, ClosingTheWindowDuringACheckKeepsWhatItFound) {
   EXPECT_TRUE(boxes.Boxes().empty());
 }
 
+TEST(CheckControlsTest, FindingsThatCannotBeWrittenOnCloseAreToldAndTheWindowStays) {
+  HttpServer site, slow;
+  site.Page("/", "<a href=\"http://tarvik.example/\">Tarvik</a>");
+  HttpServer::Response late;
+  late.delayMs = 20000;
+  slow.Route("/robots.txt", late);
+  tarvik::test::TempDir dir;
+  MakeData(dir, {site.Url("/"), slow.Url("/")}, "01.12.2026");
+  // A folder where the evidence file goes: it cannot be replaced.
+  g_mkdir(dir.File("checks.tsv").c_str(), 0700);
+  tarvik::test::MessageBoxWatcher boxes;
+  TForm1 form(dir.Path());
+  tarvik::test::ShowAndWait(form);
+  tarvik::CheckControls& check = form.Check();
+  check.checkButton.clicked();
+  ASSERT_TRUE(PumpUntil([&] { return check.checkProgress.get_text() == "проверено 1 из 2"; }));
+  form.close();
+  ASSERT_TRUE(PumpUntil([&] { return !boxes.Boxes().empty(); }));
+  EXPECT_NE(boxes.Boxes()[0].text.find("checks.tsv"), std::string::npos) << boxes.Boxes()[0].text;
+  EXPECT_FALSE(form.Closed());
+  EXPECT_FALSE(check.Running());
+  // The next close goes; the column's finding is kept with the catalogue.
+  g_rmdir(dir.File("checks.tsv").c_str());
+  form.close();
+  ASSERT_TRUE(PumpUntil([&] { return form.Closed(); }));
+  const std::string today = AnsiCodec::ToUtf8(tarvik::RegistrationDate::TodayCell());
+  EXPECT_NE(dir.Read("otvet.rtf").find(AnsiCodec::FromUtf8("да " + today)), std::string::npos);
+  EXPECT_EQ(boxes.Boxes().size(), 1u);
+}
+
 TEST(CheckControlsTest, WithoutTheProjectsAddressItSaysWhatIsMissing) {
   tarvik::test::TempDir dir;
   tarvik::test::MessageBoxWatcher boxes;
