@@ -171,7 +171,10 @@ TEST(CheckControlsTest, ClosingTheWindowDuringACheckKeepsWhatItFound) {
   late.delayMs = 20000;
   slow.Route("/robots.txt", late);
   tarvik::test::TempDir dir;
-  MakeData(dir, {site.Url("/"), slow.Url("/")}, "01.12.2026");
+  WriteDataFolder(dir, {site.Url("/"), slow.Url("/")}, [](Catalogue& grid) {
+    grid.SetCell(Catalogue::kDate, 1, "01.12.2026");
+    grid.SetCell(Catalogue::kDate, 2, "01.12.2026");
+  });
   tarvik::test::MessageBoxWatcher boxes;
   TForm1 form(dir.Path());
   tarvik::test::ShowAndWait(form);
@@ -200,7 +203,10 @@ TEST(CheckControlsTest, FindingsThatCannotBeWrittenOnCloseAreToldAndTheWindowSta
   late.delayMs = 20000;
   slow.Route("/robots.txt", late);
   tarvik::test::TempDir dir;
-  MakeData(dir, {site.Url("/"), slow.Url("/")}, "01.12.2026");
+  WriteDataFolder(dir, {site.Url("/"), slow.Url("/")}, [](Catalogue& grid) {
+    grid.SetCell(Catalogue::kDate, 1, "01.12.2026");
+    grid.SetCell(Catalogue::kDate, 2, "01.12.2026");
+  });
   // A folder where the evidence file goes: it cannot be replaced.
   g_mkdir(dir.File("checks.tsv").c_str(), 0700);
   tarvik::test::MessageBoxWatcher boxes;
