@@ -91,6 +91,16 @@ bool CheckControls::PassOver(int number) const {
 
 void CheckControls::ReadEvidence() {
   evidence_ = CheckEvidence(project_.DataDir() + "/" + CheckEvidence::kFileName).Read();
+  if (!followUnreachable_) return;
+  std::set<int> unreachable;
+  for (const auto& [number, line] : evidence_)
+    if (line.result == LinkVerdict::Word(Verdict::kUnreachable)) unreachable.insert(number);
+  followUnreachable_(std::move(unreachable));
+}
+
+void CheckControls::FollowUnreachable(std::function<void(std::set<int>)> follow) {
+  followUnreachable_ = std::move(follow);
+  ReadEvidence();
 }
 
 void CheckControls::Start() {
@@ -130,6 +140,13 @@ void CheckControls::Cancel() {
   if (Running()) run_->Cancel();
 }
 
+bool CheckControls::EndForClose() {
+  if (!Running()) return true;
+  // The findings are written before Cancel returns.
+  run_->Cancel();
+  return run_->Failure().empty();
+}
+
 void CheckControls::Progress(int ended, int total) {
   checkProgress.set_fraction(total ? static_cast<double>(ended) / total : 1.0);
   checkProgress.set_text("проверено " + std::to_string(ended) + " из " + std::to_string(total));
@@ -149,7 +166,7 @@ void CheckControls::Finished(bool cancelled) {
   checkCancel.hide();
   checkProgress.hide();
   ReadEvidence();
-  view_.View().queue_draw();
+  view_.StatesChanged();
   // The run is still emitting: it goes once its signal has returned.
   drop_ = Glib::signal_idle().connect([this] {
     run_.reset();

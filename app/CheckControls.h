@@ -7,8 +7,10 @@
 #include <gtkmm/progressbar.h>
 #include <gtkmm/window.h>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "app/Project.h"
@@ -39,10 +41,15 @@ class CheckControls {
   // The button's work, for it and for its key.
   void Start();
   void Cancel();
+  // For the window's close: a check under way ends as by "Отмена", what it found saved; false
+  // when that could not be written (the user has been told), and the window should stay.
+  bool EndForClose();
   bool Running() const { return run_ && run_->Running(); }
   // Whether the walk passes over pending record `number`: «Пропускать недоступные» is on and
   // the last check found its site unreachable.
   bool PassOver(int number) const;
+  // Told, now and after each check, of the records whose sites the last check found unreachable.
+  void FollowUnreachable(std::function<void(std::set<int>)> follow);
 
   Gtk::Box checkBar{Gtk::ORIENTATION_HORIZONTAL, 6};
   Gtk::Button checkButton;
@@ -64,6 +71,7 @@ class CheckControls {
   std::unique_ptr<ProjectSite> site_;
   std::unique_ptr<CheckRun> run_;
   std::map<int, CheckEvidence::Line> evidence_;
+  std::function<void(std::set<int>)> followUnreachable_;
   CheckSettings settings_;
   int placed_ = 0;  // «да» so far in this run
   int total_ = 0;

@@ -112,6 +112,7 @@ void GridViewBar::ShowAllRows(const RowStates& states) {
   // Named only now: an accessible of the grid is told of each cell the view takes.
   AccessibleName::Set(view_->View(), "База адресов");
   view_->NameTitles();
+  view_->StatesChanged();
   rowsShown_ = true;
   rowsShownSignal_.emit();
 }

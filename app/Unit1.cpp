@@ -96,6 +96,7 @@ void TForm1::MakeParts() {
       p, *walk_, *navigation_, *CppWebBrowser1,
       [this](const std::string& message) { ShowFailure(message); });
   tarvik::OwnPages::SetStartPage([this] { return recording_->StartPageHtml(); });
+  check_->FollowUnreachable(sigc::mem_fun(*recording_, &tarvik::WalkRecording::MarkUnreachable));
 }
 
 void TForm1::SetForm2(TForm2& form2) {
@@ -290,7 +291,7 @@ void TForm1::FirstNavigation() {
 }
 
 bool TForm1::FormClose() {
-  return Guard([this] { project_->CloseTimeWork(); });
+  return check_->EndForClose() && Guard([this] { project_->CloseTimeWork(); });
 }
 
 bool TForm1::on_delete_event(GdkEventAny*) {

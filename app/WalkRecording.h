@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 
 #include "app/Project.h"
@@ -31,6 +32,8 @@ class WalkRecording {
   // Each record's state for the grid: the log is read the first time they are asked for (not
   // before the window's first paint), and they keep up with the walk's answers from then on.
   const RowStates& States();
+  // The records whose sites the last check of the catalogue found unreachable.
+  void MarkUnreachable(std::set<int> numbers) { states_.MarkUnreachable(std::move(numbers)); }
 
  private:
   void Record(int number, const std::string& address, WalkAnswer answer);

@@ -1,5 +1,6 @@
 #include "catalogue/CatalogueView.h"
 
+#include <atk/atk.h>
 #include <atkmm/object.h>
 
 #include <algorithm>
@@ -21,6 +22,8 @@ const char* TintOf(RowStates::State state) {
       return "#dcefd6";
     case RowStates::State::kRefused:
       return "#e4e4e4";
+    case RowStates::State::kUnreachable:
+      return "#f6d6d2";
   }
   return nullptr;
 }
@@ -83,7 +86,12 @@ CatalogueView::CatalogueView(Gtk::TreeView& base, Catalogue& catalogue)
   base_.set_model(model_);
 
   model_->signal_reset_begin().connect([this] { base_.unset_model(); });
-  model_->signal_reset_end().connect([this] { base_.set_model(model_); });
+  model_->signal_reset_end().connect([this] {
+    base_.set_model(model_);
+    // The rows' accessibles went with the model.
+    described_.clear();
+    StatesChanged();
+  });
   model_->signal_header_changed().connect([this](int column) { UpdateTitle(column); });
   model_->signal_contents_changed().connect([this] { base_.queue_draw(); });
 }
@@ -123,6 +131,35 @@ void CatalogueView::ShowStates(const RowStates& states) {
   states_ = &states;
   stateRenderer_.property_visible() = true;
   base_.queue_draw();
+}
+
+void CatalogueView::StatesChanged() {
+  base_.queue_draw();
+  if (!states_ || (states_->Unreachable().empty() && described_.empty())) return;
+  // A screen reader hears a row's date cell with its state word; the few states that need
+  // more words get them as the cell's description. The view makes its cells' accessibles anew
+  // when its rows are put back, so this runs again then.
+  AtkObject* table = gtk_widget_get_accessible(GTK_WIDGET(base_.gobj()));
+  if (!table || !ATK_IS_TABLE(table)) return;
+  std::set<int> described;
+  const auto describe = [&](int row, const char* text) {
+    const Gtk::TreeModel::Path path = model_->PathOf(row);
+    if (path.empty()) return;
+    if (AtkObject* cell = atk_table_ref_at(ATK_TABLE(table), path[0], Catalogue::kDate)) {
+      atk_object_set_description(cell, text);
+      g_object_unref(cell);
+    }
+  };
+  for (const int row : states_->Unreachable()) {
+    if (row < 1 || row + 1 >= catalogue_.RowCount()) continue;
+    const char* text = RowStates::Description(states_->Of(row));
+    if (!*text) continue;
+    describe(row, text);
+    described.insert(row);
+  }
+  for (const int row : described_)
+    if (!described.count(row) && row + 1 < catalogue_.RowCount()) describe(row, "");
+  described_ = std::move(described);
 }
 
 void CatalogueView::TitleClicked(int column) {
@@ -180,7 +217,9 @@ bool CatalogueView::QueryTooltip(int x, int y, bool keyboard,
   if (row <= 0 || c == Catalogue::kColumnCount) return false;
   Glib::ustring text = AnsiCodec::ToUtf8(catalogue_.Cell(c, row));
   if (c == Catalogue::kDate && states_ && row + 1 < catalogue_.RowCount()) {
-    const Glib::ustring state = RowStates::Word(states_->Of(row));
+    Glib::ustring state = RowStates::Word(states_->Of(row));
+    if (const std::string more = RowStates::Description(states_->Of(row)); !more.empty())
+      state += ": " + more;
     text = Records::StateOf(catalogue_.Cell(c, row)) == RecordState::kDone ? text + " — " + state
                                                                            : state;
   }

@@ -8,6 +8,7 @@
 #include <sigc++/signal.h>
 
 #include <array>
+#include <set>
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueModel.h"
@@ -49,6 +50,10 @@ class CatalogueView {
 
   // Tints rows and names their state from now on; `states` must outlive the view.
   void ShowStates(const RowStates& states);
+  // After the states changed otherwise than by the date cells (a check of the sites ended), and
+  // once the rows are in: redraws, and describes the states that need more than their word to
+  // a screen reader.
+  void StatesChanged();
 
   // The columns' widths; a width the user drags is told by signal_widths_changed().
   GridWidths::Widths Widths() const;
@@ -76,6 +81,7 @@ class CatalogueView {
   // In the date column after its text: the row's state in words.
   Gtk::CellRendererText stateRenderer_;
   const RowStates* states_ = nullptr;
+  std::set<int> described_;  // the rows whose date cell has an accessible description
   bool settingWidths_ = false;
   bool titlesNamed_ = false;
   sigc::signal<void()> criteriaChanged_;

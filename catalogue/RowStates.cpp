@@ -22,7 +22,7 @@ RowStates::State RowStates::Of(int row) const {
   if (row < 1 || row + 1 >= catalogue_.RowCount()) return State::kPending;
   switch (Records::StateOf(catalogue_.Cell(Catalogue::kDate, row))) {
     case RecordState::kPending:
-      return State::kPending;
+      return unreachable_.count(row) ? State::kUnreachable : State::kPending;
     case RecordState::kDeclined:
       return State::kPostponed;
     case RecordState::kDone:
@@ -42,7 +42,15 @@ const char* RowStates::Word(State state) {
       return "зарегистрирован";
     case State::kRefused:
       return "не буду";
+    case State::kUnreachable:
+      return "недоступен";
   }
+  return "";
+}
+
+const char* RowStates::Description(State state) {
+  if (state == State::kUnreachable)
+    return "ещё не пройден, но сайт каталога не ответил при последней проверке";
   return "";
 }
 

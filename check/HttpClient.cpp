@@ -60,6 +60,7 @@ struct HttpClient::Transfer {
   void Finish() {
     if (deadline) g_source_remove(deadline);
     deadline = 0;
+    if (message) g_signal_handlers_disconnect_by_data(message.get(), this);
     if (client) {
       client->transfers_.erase(this);
       Done callback = std::move(done);
@@ -195,6 +196,12 @@ void HttpClient::Get(const std::string& address, Done done) {
   }
   transfer->message.reset(message);
   soup_message_add_flags(message, SOUP_MESSAGE_NO_REDIRECT);
+  // When the request has gone out, which the spacing between requests runs from: noted once it
+  // is written, so never before the site could have seen it.
+  g_signal_connect(message, "wrote-headers", G_CALLBACK(+[](SoupMessage*, gpointer self) {
+                     static_cast<Transfer*>(self)->answer.sentUs = g_get_monotonic_time();
+                   }),
+                   transfer);
   SoupMessageHeaders* headers = soup_message_get_request_headers(message);
   soup_message_headers_replace(headers, "Accept",
                                "text/html,application/xhtml+xml,application/xml;q=0.9,"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <set>
@@ -29,6 +30,7 @@ class HttpClient {
     bool bodyRead = false;    // false for other types: the body was not read at all
     bool cut = false;         // the body went past maxBytes and holds its first maxBytes
     std::string error;        // for the outcomes other than kAnswered, for a person (UTF-8)
+    std::int64_t sentUs = 0;  // g_get_monotonic_time() once the request was written; 0: never
   };
   using Done = std::function<void(const Answer&)>;
 

@@ -1,5 +1,7 @@
 #include "check/LinkCheck.h"
 
+#include <glib.h>
+
 #include <algorithm>
 
 #include "check/PageAddress.h"
@@ -107,14 +109,23 @@ void LinkCheck::Pump() {
     active->busy = true;
     const std::string address = std::move(*active->waiting);
     active->waiting.reset();
-    client_->Get(address, [this, active, origin](const HttpClient::Answer& answer) {
+    const Clock::time_point asked = Clock::now();
+    client_->Get(address, [this, active, origin, asked](const HttpClient::Answer& answer) {
+      active->busy = false;
+      active->site->Take(answer);
+      // The spacing runs from the moment one request went out (after its connection was made)
+      // to the next one, so a slow answer is part of it; a Crawl-delay in the robots.txt just
+      // read counts already.
+      const Clock::time_point now = Clock::now();
+      Clock::time_point sent = asked;
+      if (answer.sentUs > 0)
+        sent = std::max(asked,
+                        now - std::chrono::microseconds(g_get_monotonic_time() - answer.sentUs));
       Origin& gate = origins_[origin];
       gate.busy = false;
       int delay = options_.spacingMs;
-      if (const auto asked = active->site->CrawlDelayMs(origin)) delay = std::max(delay, *asked);
-      gate.nextAt = Clock::now() + std::chrono::milliseconds(delay);
-      active->busy = false;
-      active->site->Take(answer);
+      if (const auto crawl = active->site->CrawlDelayMs(origin)) delay = std::max(delay, *crawl);
+      gate.nextAt = sent + std::chrono::milliseconds(delay);
       SchedulePump(0);
     });
     ++i;

@@ -29,7 +29,7 @@ struct CheckItem {
 struct CheckOptions {
   SiteBounds bounds;
   HttpClient::Limits limits;
-  int spacingMs = 250;  // between two requests to one origin, unless robots.txt asks more
+  int spacingMs = 250;  // from one request to an origin to the next, unless robots.txt asks more
   int sitesAtOnce = 16;
   int siteLimitMs = 180000;  // the whole look at one site
   std::string proxy;         // see HttpClient

@@ -1,10 +1,13 @@
 // "Проверить" through the real window: the key starts it, the window stays in use while the
-// sites answer, "Отмена" stops it and what was found is in the grid, the files and the tooltip.
+// sites answer, "Отмена" or closing the window stops it and what was found is in the grid, the
+// files and the tooltip; a dead pending site is marked in the grid.
 #include "app/CheckControls.h"
 
 #include <gdk/gdkkeysyms.h>
 #include <glib/gstdio.h>
 #include <gtest/gtest.h>
+
+#include <atk/atk.h>
 
 #include <functional>
 #include <memory>
@@ -13,6 +16,7 @@
 
 #include "app/Unit1.h"
 #include "catalogue/CatalogueEntry.h"
+#include "catalogue/CatalogueModel.h"
 #include "catalogue/CatalogueStore.h"
 #include "catalogue/RegistrationDate.h"
 #include "profile/ProfileField.h"
@@ -29,6 +33,32 @@ using tarvik::test::HttpServer;
 using tarvik::test::PumpUntil;
 
 namespace {
+
+// A record's date cell as the grid draws it: the state word's text and whether it has a tint of
+// its own, and the cell's accessible description.
+struct DateCell {
+  std::string word;
+  bool tinted = false;
+  std::string description;
+};
+
+DateCell DateCellOf(TForm1& form, int record) {
+  auto& model = *dynamic_cast<tarvik::CatalogueModel*>(form.base.get_model().get());
+  const Gtk::TreeModel::Path path = model.PathOf(record);
+  Gtk::TreeViewColumn* column = form.base.get_column(Catalogue::kDate);
+  column->cell_set_cell_data(form.base.get_model(), form.base.get_model()->get_iter(path), false,
+                             false);
+  auto* state = dynamic_cast<Gtk::CellRendererText*>(column->get_cells().at(1));
+  DateCell cell;
+  cell.word = state->property_text().get_value();
+  cell.tinted = state->property_cell_background_set();
+  AtkObject* table = gtk_widget_get_accessible(GTK_WIDGET(form.base.gobj()));
+  AtkObject* accessible = atk_table_ref_at(ATK_TABLE(table), path[0], Catalogue::kDate);
+  if (const char* description = atk_object_get_description(accessible))
+    cell.description = description;
+  g_object_unref(accessible);
+  return cell;
+}
 
 // A data folder whose catalogue holds `urls`, pending unless `change` says otherwise, and whose
 // profile names the project's site, http://tarvik.example/.
@@ -85,31 +115,118 @@ TEST(CheckControlsTest, TheKeyStartsTheCheckTheWindowGoesOnAndCancelKeepsWhatWas
   EXPECT_TRUE(boxes.Boxes().empty());
 }
 
-TEST(CheckControlsTest, APendingSiteFoundDeadIsPassedOverWhileTheBoxIsTicked) {
+TEST(CheckControlsTest, APendingSiteFoundDeadIsMarkedInTheGridAndPassedOverWhileTheBoxIsTicked) {
   HttpServer site;
   site.Page("/", "<p>alive</p>");
   tarvik::test::TempDir dir;
   WriteDataFolder(
       dir, {site.Url("/"), "http://127.0.0.1:" + std::to_string(HttpServer::ClosedPort()) + "/"});
   tarvik::test::MessageBoxWatcher boxes;
-  TForm1 form(dir.Path());
-  tarvik::test::ShowAndWait(form);
-  tarvik::CheckControls& check = form.Check();
+  auto form = std::make_unique<TForm1>(dir.Path());
+  tarvik::test::ShowAndWait(*form);
+  tarvik::CheckControls& check = form->Check();
   EXPECT_TRUE(check.checkSkip.get_active());
+  EXPECT_EQ(DateCellOf(*form, 2).word, "ожидает");
   check.checkButton.clicked();
   ASSERT_TRUE(PumpUntil([&] { return !check.Running() && check.checkButton.get_sensitive(); }));
   EXPECT_FALSE(check.PassOver(1));
   EXPECT_TRUE(check.PassOver(2));
+  // The dead one is marked, in words, a tint and for a screen reader; the live one waits as
+  // before. So it is in the next session, from the evidence file.
+  for (int session = 0; session < 2; ++session) {
+    SCOPED_TRACE(session);
+    const DateCell alive = DateCellOf(*form, 1), dead = DateCellOf(*form, 2);
+    EXPECT_EQ(alive.word, "ожидает");
+    EXPECT_FALSE(alive.tinted);
+    EXPECT_EQ(alive.description, "");
+    EXPECT_EQ(dead.word, "недоступен");
+    EXPECT_TRUE(dead.tinted);
+    EXPECT_NE(dead.description.find("не ответил при последней проверке"), std::string::npos)
+        << dead.description;
+    if (session == 0) {
+      form.reset();
+      form = std::make_unique<TForm1>(dir.Path());
+      tarvik::test::ShowAndWait(*form);
+    }
+  }
+  TForm1& reopened = *form;
+  tarvik::CheckControls& again = reopened.Check();
+  EXPECT_TRUE(again.PassOver(2));
   // The date cells of pending sites stay as they were.
-  EXPECT_EQ(form.Base().Cell(Catalogue::kDate, 2), Catalogue::kPending);
-  check.checkSkip.set_active(false);
-  EXPECT_FALSE(check.PassOver(2));
+  EXPECT_EQ(reopened.Base().Cell(Catalogue::kDate, 2), Catalogue::kPending);
+  again.checkSkip.set_active(false);
+  EXPECT_FALSE(again.PassOver(2));
   // The choice is kept for the next run.
-  tarvik::CheckSettings kept(tarvik::WholeFile::DirectoryOf(form.Project().Settings().File()));
+  tarvik::CheckSettings kept(tarvik::WholeFile::DirectoryOf(reopened.Project().Settings().File()));
   kept.Load();
   EXPECT_FALSE(kept.SkipUnreachable());
-  check.checkSkip.set_active(true);
+  again.checkSkip.set_active(true);
   EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST(CheckControlsTest, ClosingTheWindowDuringACheckKeepsWhatItFound) {
+  HttpServer site, slow;
+  site.Page("/", "<a href=\"https://tarvik.example/\">Tarvik</a>");
+  HttpServer::Response late;
+  late.delayMs = 20000;
+  slow.Route("/robots.txt", late);
+  tarvik::test::TempDir dir;
+  WriteDataFolder(dir, {site.Url("/"), slow.Url("/")}, [](Catalogue& grid) {
+    grid.SetCell(Catalogue::kDate, 1, "01.12.2026");
+    grid.SetCell(Catalogue::kDate, 2, "01.12.2026");
+  });
+  tarvik::test::MessageBoxWatcher boxes;
+  TForm1 form(dir.Path());
+  tarvik::test::ShowAndWait(form);
+  tarvik::CheckControls& check = form.Check();
+  check.checkButton.clicked();
+  ASSERT_TRUE(PumpUntil([&] { return check.checkProgress.get_text() == "проверено 1 из 2"; }));
+  ASSERT_FALSE(dir.Exists("checks.tsv"));
+  form.close();
+  ASSERT_TRUE(PumpUntil([&] { return form.Closed(); }));
+  EXPECT_FALSE(check.Running());
+  // The first site's finding is in its column and the evidence; the slow one's column is as it
+  // was, and no line tells of it.
+  const std::string today = AnsiCodec::ToUtf8(tarvik::RegistrationDate::TodayCell());
+  EXPECT_NE(dir.Read("otvet.rtf").find(AnsiCodec::FromUtf8("да " + today)), std::string::npos);
+  const auto evidence = tarvik::CheckEvidence(dir.File("checks.tsv")).Read();
+  ASSERT_EQ(evidence.count(1), 1u);
+  EXPECT_EQ(evidence.at(1).result, "да");
+  EXPECT_EQ(evidence.count(2), 0u);
+  EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST(CheckControlsTest, FindingsThatCannotBeWrittenOnCloseAreToldAndTheWindowStays) {
+  HttpServer site, slow;
+  site.Page("/", "<a href=\"http://tarvik.example/\">Tarvik</a>");
+  HttpServer::Response late;
+  late.delayMs = 20000;
+  slow.Route("/robots.txt", late);
+  tarvik::test::TempDir dir;
+  WriteDataFolder(dir, {site.Url("/"), slow.Url("/")}, [](Catalogue& grid) {
+    grid.SetCell(Catalogue::kDate, 1, "01.12.2026");
+    grid.SetCell(Catalogue::kDate, 2, "01.12.2026");
+  });
+  // A folder where the evidence file goes: it cannot be replaced.
+  g_mkdir(dir.File("checks.tsv").c_str(), 0700);
+  tarvik::test::MessageBoxWatcher boxes;
+  TForm1 form(dir.Path());
+  tarvik::test::ShowAndWait(form);
+  tarvik::CheckControls& check = form.Check();
+  check.checkButton.clicked();
+  ASSERT_TRUE(PumpUntil([&] { return check.checkProgress.get_text() == "проверено 1 из 2"; }));
+  form.close();
+  ASSERT_TRUE(PumpUntil([&] { return !boxes.Boxes().empty(); }));
+  EXPECT_NE(boxes.Boxes()[0].text.find("checks.tsv"), std::string::npos) << boxes.Boxes()[0].text;
+  EXPECT_FALSE(form.Closed());
+  EXPECT_FALSE(check.Running());
+  // The next close goes; the column's finding is kept with the catalogue.
+  g_rmdir(dir.File("checks.tsv").c_str());
+  form.close();
+  ASSERT_TRUE(PumpUntil([&] { return form.Closed(); }));
+  const std::string today = AnsiCodec::ToUtf8(tarvik::RegistrationDate::TodayCell());
+  EXPECT_NE(dir.Read("otvet.rtf").find(AnsiCodec::FromUtf8("да " + today)), std::string::npos);
+  EXPECT_EQ(boxes.Boxes().size(), 1u);
 }
 
 TEST(CheckControlsTest, WithoutTheProjectsAddressItSaysWhatIsMissing) {

@@ -57,11 +57,44 @@ TEST(RowStates, TheDateCellAndTheLastAnswerTellTheState) {
   EXPECT_EQ(states.Of(5), State::kRegistered);
 }
 
+TEST(RowStates, OnlyAPendingRecordShowsThatItsSiteDidNotAnswer) {
+  Catalogue grid;
+  for (int n = 1; n <= 4; ++n)
+    CatalogueEntry::Add(grid, "http://site" + std::to_string(n) + ".ru", "каталог", "");
+  grid.SetCell(Catalogue::kDate, 2, Catalogue::kDeclined);
+  grid.SetCell(Catalogue::kDate, 3, "01.12.2026");
+  RowStates states(grid);
+  // 5 is the trailing row, 900 no record: neither has a state to show.
+  states.MarkUnreachable({1, 2, 3, 5, 900});
+  const std::vector<State> expected = {State::kPending,    State::kUnreachable, State::kPostponed,
+                                       State::kRegistered, State::kPending,     State::kPending};
+  for (int row = 0; row < grid.RowCount(); ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(states.Of(row), expected[row]);
+  }
+  EXPECT_EQ(states.Of(900), State::kPending);
+  // Reading the log again keeps the check's findings; a later check replaces them.
+  states.Load({Answer(1, Kind::kRefused)});
+  EXPECT_EQ(states.Of(1), State::kUnreachable);
+  states.MarkUnreachable({4});
+  EXPECT_EQ(states.Of(1), State::kPending);
+  EXPECT_EQ(states.Of(4), State::kUnreachable);
+  // Once the record is dealt with, its answer counts, not the dead site.
+  grid.SetCell(Catalogue::kDate, 4, "02.12.2026");
+  EXPECT_EQ(states.Of(4), State::kRegistered);
+}
+
 TEST(RowStates, WordsAreTheOnesTheGridShows) {
   EXPECT_STREQ(RowStates::Word(State::kPending), "ожидает");
   EXPECT_STREQ(RowStates::Word(State::kPostponed), "отложен");
   EXPECT_STREQ(RowStates::Word(State::kRegistered), "зарегистрирован");
   EXPECT_STREQ(RowStates::Word(State::kRefused), "не буду");
+  EXPECT_STREQ(RowStates::Word(State::kUnreachable), "недоступен");
+  // The word alone does not say that the record still waits, nor why.
+  const std::string unreachable = RowStates::Description(State::kUnreachable);
+  EXPECT_NE(unreachable.find("не ответил"), std::string::npos);
+  EXPECT_NE(unreachable.find("не пройден"), std::string::npos);
+  EXPECT_STREQ(RowStates::Description(State::kPending), "");
 }
 
 }  // namespace
