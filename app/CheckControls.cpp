@@ -142,8 +142,13 @@ void CheckControls::Cancel() {
 
 bool CheckControls::EndForClose() {
   if (!Running()) return true;
-  // The findings are written before Cancel returns.
+  // The findings are written before Cancel returns, unless a list's records are being saved:
+  // then they are written after that save, so the window stays until then.
   run_->Cancel();
+  if (run_->Running()) {
+    showFailure_(Catalogue::kSavingRefusal);
+    return false;
+  }
   return run_->Failure().empty();
 }
 

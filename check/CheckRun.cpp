@@ -40,19 +40,33 @@ void CheckRun::Start(const std::vector<int>& numbers) {
 void CheckRun::Cancel() { check_.Cancel(); }
 
 void CheckRun::Wait() {
-  if (!check_.Running()) return;
+  if (!Running()) return;
   const Glib::RefPtr<Glib::MainLoop> loop = Glib::MainLoop::create();
   const sigc::connection ended = finished_.connect([loop](bool) { loop->quit(); });
   loop->run();
 }
 
 void CheckRun::Ended(bool cancelled) {
+  // A list's records being saved on a worker thread refuse every change until the save, and
+  // whatever undoes a stopped one, have ended: the findings wait for that rather than be lost.
+  if (catalogue_.Saving()) {
+    waitingForSave_ = Glib::signal_timeout().connect(
+        sigc::bind(sigc::mem_fun(*this, &CheckRun::EndAfterSave), cancelled), 100);
+    return;
+  }
   try {
     Write();
   } catch (const std::exception& e) {
     failure_ = e.what();
   }
   finished_.emit(cancelled);
+}
+
+bool CheckRun::EndAfterSave(bool cancelled) {
+  if (catalogue_.Saving()) return true;
+  waitingForSave_.disconnect();
+  Ended(cancelled);
+  return false;
 }
 
 void CheckRun::Write() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sigc++/connection.h>
 #include <sigc++/signal.h>
 #include <sigc++/trackable.h>
 
@@ -28,7 +29,8 @@ class CheckRun : public sigc::trackable {
   // Runs the main loop until the look has ended (for the command line).
   void Wait();
 
-  bool Running() const { return check_.Running(); }
+  // Also while the findings wait for a save of the catalogue under way to end.
+  bool Running() const { return check_.Running() || waitingForSave_.connected(); }
   const std::vector<SiteFinding>& Findings() const { return findings_; }
   // Why writing the findings failed, after signal_finished; empty when it did not.
   const std::string& Failure() const { return failure_; }
@@ -45,6 +47,7 @@ class CheckRun : public sigc::trackable {
 
  private:
   void Ended(bool cancelled);
+  bool EndAfterSave(bool cancelled);
   void Write();
 
   Catalogue& catalogue_;
@@ -54,6 +57,7 @@ class CheckRun : public sigc::trackable {
   std::vector<bool> pending_;  // by record number, as the look began
   std::string failure_;
   sigc::signal<void(bool)> finished_;
+  sigc::connection waitingForSave_;
 };
 
 }  // namespace tarvik

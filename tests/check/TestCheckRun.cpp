@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "catalogue/CatalogueEntry.h"
 #include "catalogue/RegistrationDate.h"
 #include "check/CheckEvidence.h"
@@ -115,6 +117,36 @@ TEST_F(CheckRunTest, CancellingWritesWhatWasFoundSoFar) {
   run.Wait();
   EXPECT_TRUE(ended);
   EXPECT_TRUE(cancelled);
+  const auto lines = CheckEvidence(dir_.File(CheckEvidence::kFileName)).Read();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines.at(1).result, "да");
+}
+
+TEST_F(CheckRunTest, FindingsWaitForACatalogueSaveUnderWayInsteadOfBeingLost) {
+  // A list's records being saved on a worker thread: the catalogue refuses every change.
+  grid_.SetSaving(true);
+  CheckRun run(grid_, store_, project_, sites_.Options());
+  bool ended = false, siteDone = false;
+  run.signal_site_done().connect([&](const SiteFinding&) { siteDone = true; });
+  run.signal_finished().connect([&](bool) { ended = true; });
+  run.Start({1});
+  const auto pumpFor = [](gint64 ms, const std::function<bool()>& done) {
+    const gint64 end = g_get_monotonic_time() + ms * 1000;
+    while (!done() && g_get_monotonic_time() < end) g_main_context_iteration(nullptr, FALSE);
+  };
+  pumpFor(20000, [&] { return siteDone; });
+  ASSERT_TRUE(siteDone);
+  pumpFor(500, [] { return false; });
+  EXPECT_FALSE(ended);
+  EXPECT_TRUE(run.Running());
+  EXPECT_EQ(Answer(grid_, 1), "");
+  EXPECT_FALSE(g_file_test(dir_.File(CheckEvidence::kFileName).c_str(), G_FILE_TEST_EXISTS));
+
+  grid_.SetSaving(false);
+  run.Wait();
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(run.Failure(), "");
+  EXPECT_EQ(Answer(grid_, 1), "да " + AnsiCodec::ToUtf8(RegistrationDate::TodayCell()));
   const auto lines = CheckEvidence(dir_.File(CheckEvidence::kFileName)).Read();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines.at(1).result, "да");
