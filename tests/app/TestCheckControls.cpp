@@ -71,17 +71,26 @@ void WriteDataFolder(const tarvik::test::TempDir& dir, const std::vector<std::st
   dir.Write("project/url.rtf", "http://tarvik.example/");
 }
 
-TEST(CheckControlsTest, TheKeyStartsTheCheckTheWindowGoesOnAndCancelKeepsWhatWasFound) {
+// Two dealt-with records: a site whose start page links to the project's with `href`, and one
+// whose robots.txt answers only after 20 s, so a check is still under way after the first.
+struct FoundAndSlowSites {
+  explicit FoundAndSlowSites(const std::string& href) {
+    site.Page("/", "<a href=\"" + href + "\">Tarvik</a>");
+    HttpServer::Response late;
+    late.delayMs = 20000;
+    slow.Route("/robots.txt", late);
+    WriteDataFolder(dir, {site.Url("/"), slow.Url("/")}, [](Catalogue& grid) {
+      grid.SetCell(Catalogue::kDate, 1, "01.12.2026");
+      grid.SetCell(Catalogue::kDate, 2, "01.12.2026");
+    });
+  }
   HttpServer site, slow;
-  site.Page("/", "<a href=\"http://www.tarvik.example/\">Tarvik</a>");
-  HttpServer::Response late;
-  late.delayMs = 20000;
-  slow.Route("/robots.txt", late);
   tarvik::test::TempDir dir;
-  WriteDataFolder(dir, {site.Url("/"), slow.Url("/")}, [](Catalogue& grid) {
-    grid.SetCell(Catalogue::kDate, 1, "01.12.2026");
-    grid.SetCell(Catalogue::kDate, 2, "01.12.2026");
-  });
+};
+
+TEST(CheckControlsTest, TheKeyStartsTheCheckTheWindowGoesOnAndCancelKeepsWhatWasFound) {
+  FoundAndSlowSites sites("http://www.tarvik.example/");
+  const tarvik::test::TempDir& dir = sites.dir;
   tarvik::test::MessageBoxWatcher boxes;
   TForm1 form(dir.Path());
   tarvik::test::ShowAndWait(form);
@@ -165,16 +174,8 @@ TEST(CheckControlsTest, APendingSiteFoundDeadIsMarkedInTheGridAndPassedOverWhile
 }
 
 TEST(CheckControlsTest, ClosingTheWindowDuringACheckKeepsWhatItFound) {
-  HttpServer site, slow;
-  site.Page("/", "<a href=\"https://tarvik.example/\">Tarvik</a>");
-  HttpServer::Response late;
-  late.delayMs = 20000;
-  slow.Route("/robots.txt", late);
-  tarvik::test::TempDir dir;
-  WriteDataFolder(dir, {site.Url("/"), slow.Url("/")}, [](Catalogue& grid) {
-    grid.SetCell(Catalogue::kDate, 1, "01.12.2026");
-    grid.SetCell(Catalogue::kDate, 2, "01.12.2026");
-  });
+  FoundAndSlowSites sites("https://tarvik.example/");
+  const tarvik::test::TempDir& dir = sites.dir;
   tarvik::test::MessageBoxWatcher boxes;
   TForm1 form(dir.Path());
   tarvik::test::ShowAndWait(form);
@@ -197,16 +198,8 @@ TEST(CheckControlsTest, ClosingTheWindowDuringACheckKeepsWhatItFound) {
 }
 
 TEST(CheckControlsTest, FindingsThatCannotBeWrittenOnCloseAreToldAndTheWindowStays) {
-  HttpServer site, slow;
-  site.Page("/", "<a href=\"http://tarvik.example/\">Tarvik</a>");
-  HttpServer::Response late;
-  late.delayMs = 20000;
-  slow.Route("/robots.txt", late);
-  tarvik::test::TempDir dir;
-  WriteDataFolder(dir, {site.Url("/"), slow.Url("/")}, [](Catalogue& grid) {
-    grid.SetCell(Catalogue::kDate, 1, "01.12.2026");
-    grid.SetCell(Catalogue::kDate, 2, "01.12.2026");
-  });
+  FoundAndSlowSites sites("http://tarvik.example/");
+  const tarvik::test::TempDir& dir = sites.dir;
   // A folder where the evidence file goes: it cannot be replaced.
   g_mkdir(dir.File("checks.tsv").c_str(), 0700);
   tarvik::test::MessageBoxWatcher boxes;
