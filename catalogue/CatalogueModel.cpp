@@ -16,7 +16,7 @@ constexpr int kSignalledRowChange = 64;
 
 // Up to this many rows are announced as changed when a column is replaced (a deletion, its undo,
 // a small load): a view's accessible cells keep their texts until told, so a screen reader would
-// read the old ones. Bigger catalogues are only redrawn, which costs nothing per row.
+// read the old ones. In bigger catalogues a view announces the rows it shows and its cursor row.
 constexpr int kAnnouncedRows = 2000;
 
 // Where GTK's direct calls find the model of their GtkTreeModel.
@@ -252,16 +252,21 @@ void CatalogueModel::OnRowCountChanged(int, int newRows) {
 
 void CatalogueModel::OnColumnReplaced(int column) {
   headerChanged_.emit(column);
-  if (shown_ <= kAnnouncedRows) {
-    for (int row = 0; row < shown_; ++row) {
-      iterator iter(this);
-      MakeIter(row, iter);
-      Path path;
-      path.push_back(row);
-      row_changed(path, iter);
-    }
-  }
+  if (shown_ <= kAnnouncedRows)
+    AnnounceRows(0, shown_ - 1);
+  else
+    rowsUnannounced_.emit();
   contentsChanged_.emit();
+}
+
+void CatalogueModel::AnnounceRows(int first, int last) {
+  for (int row = std::max(first, 0); row <= std::min(last, shown_ - 1); ++row) {
+    iterator iter(this);
+    MakeIter(row, iter);
+    Path path;
+    path.push_back(row);
+    row_changed(path, iter);
+  }
 }
 
 }  // namespace tarvik

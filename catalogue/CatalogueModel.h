@@ -55,6 +55,11 @@ class CatalogueModel : public Gtk::TreeModel, public Glib::Object {
   sigc::signal<void(int)>& signal_header_changed() { return headerChanged_; }
   // Cell contents changed without a change of rows (a whole column loaded).
   sigc::signal<void()>& signal_contents_changed() { return contentsChanged_; }
+  // A replaced column of more rows than are announced one by one: a view announces those it
+  // shows with AnnounceRows, since only they can have accessible cells a screen reader reads now.
+  sigc::signal<void()>& signal_rows_unannounced() { return rowsUnannounced_; }
+  // Rows `first` to `last` of the view (its positions, not record numbers) changed.
+  void AnnounceRows(int first, int last);
 
  protected:
   explicit CatalogueModel(Catalogue& catalogue);
@@ -107,6 +112,7 @@ class CatalogueModel : public Gtk::TreeModel, public Glib::Object {
   sigc::signal<void()> resetEnd_;
   sigc::signal<void(int)> headerChanged_;
   sigc::signal<void()> contentsChanged_;
+  sigc::signal<void()> rowsUnannounced_;
 };
 
 }  // namespace tarvik

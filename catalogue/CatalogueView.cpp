@@ -94,6 +94,13 @@ CatalogueView::CatalogueView(Gtk::TreeView& base, Catalogue& catalogue)
   });
   model_->signal_header_changed().connect([this](int column) { UpdateTitle(column); });
   model_->signal_contents_changed().connect([this] { base_.queue_draw(); });
+  model_->signal_rows_unannounced().connect([this] {
+    Gtk::TreeModel::Path first, last, cursor;
+    if (base_.get_visible_range(first, last)) model_->AnnounceRows(first[0], last[0]);
+    Gtk::TreeViewColumn* column = nullptr;
+    base_.get_cursor(cursor, column);
+    if (!cursor.empty()) model_->AnnounceRows(cursor[0], cursor[0]);
+  });
 }
 
 CatalogueView::~CatalogueView() {

@@ -301,6 +301,40 @@ TEST_F(CatalogueModelTest, ReplacedColumnAnnouncesEveryRow) {
   EXPECT_EQ(changed, (std::set<std::string>{"0=1:1", "1=1:3", "2=new", "3= "}));
 }
 
+// Above that many rows only the rows on screen and the cursor's are announced: announcing
+// 100,000 rows would cost more than the deletion, and only those have cells a screen reader reads.
+TEST_F(CatalogueModelTest, ReplacedColumnOfABigCatalogueAnnouncesTheRowsOnScreen) {
+  WriteFiles(3000, "h");
+  store.LoadCatalogue(grid);
+  test::ShowAndWait(window);
+  const auto textOf = [](AtkObject* cell) {
+    gchar* text = atk_text_get_text(ATK_TEXT(cell), 0, -1);
+    std::string result = text ? text : "";
+    g_free(text);
+    return result;
+  };
+  AtkObject* table = gtk_widget_get_accessible(GTK_WIDGET(base.gobj()));
+  AtkObject* first = atk_table_ref_at(ATK_TABLE(table), 0, 1);
+  ASSERT_TRUE(first && ATK_IS_TEXT(first));
+  const std::string before = textOf(first);
+  EXPECT_EQ(before, ValueAt(view->Model(), 0, 1));
+  std::set<int> changed;
+  view->Model()->signal_row_changed().connect(
+      [&](const Gtk::TreeModel::Path& path, const Gtk::TreeModel::iterator&) {
+        changed.insert(path[0]);
+      });
+
+  grid.EditColumn(Catalogue::kUrl, [](std::vector<std::string>& cells) {
+    cells.erase(cells.begin() + 1);
+    cells.push_back(" ");
+  });
+  EXPECT_NE(ValueAt(view->Model(), 0, 1), before);
+  EXPECT_EQ(textOf(first), ValueAt(view->Model(), 0, 1));
+  EXPECT_EQ(changed.count(0), 1u);
+  EXPECT_EQ(changed.count(2999), 0u);
+  g_object_unref(first);
+}
+
 // Two models over one catalogue, as when a view is rebuilt: whichever goes first, the other still
 // follows every change, and nothing calls into the one that went.
 TEST(CatalogueModelLifetime, TwoModelsGoInEitherOrderAndTheOtherStillFollows) {
