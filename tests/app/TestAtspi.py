@@ -295,6 +295,14 @@ class AtspiTest(unittest.TestCase):
 
         self.addCleanup(stop)
 
+        # A window mapped before the manager runs may be given the focus, then lose it when the
+        # manager takes the windows over; so wait until it has set up the root window's desktops.
+        def managing():
+            return subprocess.run(["xdotool", "get_num_desktops"], stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL, timeout=10).returncode == 0
+
+        wait_for("the window manager (openbox) running", managing)
+
     def cell(self, row, column):
         cell = Atspi.Table.get_accessible_at(self.grid, row, column)
         cell.clear_cache()
@@ -353,6 +361,14 @@ class AtspiTest(unittest.TestCase):
                         "the text box «Адреса, по одному в строке» in the list dialog")
         # GTK 3's text view answers EditableText's paste from a request it has already left, so
         # the paste is the user's own: Ctrl+V, as real keys, into the box with the focus.
+        # The key goes where the X server has its input focus: the dialog must be the active
+        # window, not only the box the focus widget within it. A key sent once only: a second
+        # one would paste the rows twice.
+        def active():
+            dialog.clear_cache()
+            return dialog.get_state_set().contains(Atspi.StateType.ACTIVE)
+
+        wait_for("the list dialog the active window", active)
         wait_for("the keyboard focus in the list box",
                  lambda: box.get_state_set().contains(Atspi.StateType.FOCUSED))
         subprocess.run(["xdotool", "key", "--clearmodifiers", "ctrl+v"], check=True, timeout=10)
