@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "text/AnsiCodec.h"
+#include "text/HugePages.h"
 #include "text/TextRules.h"
 #include "text/UniqueFd.h"
 
@@ -149,6 +150,9 @@ std::string AddressList::ReadFile(const std::string& path) {
   std::string bytes;
   // A regular file is read at its size at once; anything else in pieces until it ends.
   size_t size = S_ISREG(st.st_mode) ? static_cast<size_t>(st.st_size) : 0;
+  // Large pages before the first touch: a list of 50 MB is otherwise 12,000 page faults.
+  bytes.reserve(size > 0 ? size : 65536);
+  AdviseHugePages(bytes.data(), bytes.capacity());
   bytes.resize(size > 0 ? size : 65536);
   size_t have = 0;
   for (;;) {

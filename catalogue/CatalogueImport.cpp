@@ -21,8 +21,12 @@ bool IsAscii(const std::string& text) {
   return true;
 }
 
-std::string KeyOfCell(const std::string& cell) {
-  return SiteAddress::Key(IsAscii(cell) ? cell : AnsiCodec::ToUtf8(cell));
+// The key of a stored address cell, into `key`.
+void KeyOfCell(const std::string& cell, std::string& key) {
+  if (IsAscii(cell))
+    SiteAddress::Key(cell, key);
+  else
+    SiteAddress::Key(AnsiCodec::ToUtf8(cell), key);
 }
 
 }  // namespace
@@ -91,11 +95,16 @@ bool CatalogueImport::NextRow(ListReader::Row& row) {
 
 bool CatalogueImport::Check(size_t count) {
   if (urls_.capacity() == 0 && total_ > 0) {
-    // Address space only: pages are touched as rows are accepted.
+    // Address space only: pages are touched as rows are accepted, large ones where the kernel
+    // has them.
     urls_.reserve(total_);
     lines_.reserve(total_);
     typeOf_.reserve(total_);
     notesOf_.reserve(total_);
+    AdviseHugePages(urls_.data(), urls_.capacity() * sizeof(std::string));
+    AdviseHugePages(lines_.data(), lines_.capacity() * sizeof(int));
+    AdviseHugePages(typeOf_.data(), typeOf_.capacity() * sizeof(uint32_t));
+    AdviseHugePages(notesOf_.data(), notesOf_.capacity() * sizeof(uint32_t));
   }
   for (; count > 0 && !done_; --count) {
     if (!NextRow(row_)) {
@@ -116,7 +125,8 @@ void CatalogueImport::Refuse(const ListReader::Row& row, std::string reason) {
 void CatalogueImport::CheckRow(const ListReader::Row& row) {
   if (row.address.empty()) return Refuse(row, "нет адреса");
   std::string address = AddressList::WithScheme(row.address);
-  const std::string key = SiteAddress::WebAddressKey(address);
+  SiteAddress::WebAddressKey(address, key_);
+  const std::string& key = key_;
   if (key.empty()) return Refuse(row, "не адрес http:// или https://");
   // The repeat table's slot is fetched from memory while the rest of the row is checked.
   if (slots_.empty()) MakeSlots();
@@ -137,7 +147,7 @@ void CatalogueImport::CheckRow(const ListReader::Row& row) {
     lastType_ = lastNotes_ = Cached();
     return Refuse(row, e.what());
   }
-  if (const auto record = index_.FindKey(key)) {
+  if (const auto record = index_.FindKey(key, hash)) {
     ++result_.present;
     if (result_.repeats.size() < kMaxListed)
       result_.repeats.push_back({row.line, address, *record, 0});
@@ -180,7 +190,8 @@ int CatalogueImport::EarlierLine(const std::string& key, uint64_t hash) {
     for (const uint64_t slot : slots_) {
       if (!slot) continue;
       const uint32_t accepted = static_cast<uint32_t>(slot) - 1;
-      size_t s = std::hash<std::string>()(KeyOfCell(urls_[accepted])) & mask;
+      KeyOfCell(urls_[accepted], storedKey_);
+      size_t s = std::hash<std::string>()(storedKey_) & mask;
       while (grown[s]) s = (s + 1) & mask;
       grown[s] = slot;
     }
@@ -192,7 +203,8 @@ int CatalogueImport::EarlierLine(const std::string& key, uint64_t hash) {
   for (; slots_[s]; s = (s + 1) & mask) {
     if ((slots_[s] & ~uint64_t{0xFFFFFFFF}) != tag) continue;
     const size_t accepted = static_cast<uint32_t>(slots_[s]) - 1;
-    if (KeyOfCell(urls_[accepted]) == key) return lines_[accepted];
+    KeyOfCell(urls_[accepted], storedKey_);
+    if (storedKey_ == key) return lines_[accepted];
   }
   // This row is accepted next: its index is the accepted count so far.
   slots_[s] = tag | static_cast<uint32_t>(urls_.size() + 1);

@@ -116,6 +116,8 @@ class CatalogueImport {
   bool done_ = false;
   std::string typeCell_;
   ListReader::Row row_;
+  // The row's key and an accepted row's, made in the same room from one row to the next.
+  std::string key_, storedKey_;
   Cached lastType_, lastNotes_;
   // Accepted rows: their address cells and where each stood; their type and notes cells as
   // places in cells_, which holds a run of rows' equal cell once. Lists give most rows the type

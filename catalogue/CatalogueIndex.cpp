@@ -36,9 +36,13 @@ CatalogueIndex::~CatalogueIndex() {
 }
 
 std::optional<int> CatalogueIndex::FindKey(const std::string& key) const {
+  return FindKey(key, std::hash<std::string>()(key));
+}
+
+std::optional<int> CatalogueIndex::FindKey(const std::string& key, uint64_t keyHash) const {
   if (key.empty()) return std::nullopt;
   if (keysStale_) RebuildKeys();
-  const uint64_t hash = HashOf(key);
+  const uint64_t hash = keyHash == 0 ? 1 : keyHash;  // as HashOf() has it
   const int last = catalogue_.RowCount() - 2;
   auto it = std::lower_bound(rowsByHash_.begin(), rowsByHash_.end(), std::make_pair(hash, 0));
   // Rows come in ascending order within one hash: the first confirmed one is the first record.

@@ -29,6 +29,8 @@ class CatalogueIndex {
 
   // The first record row that holds the same site as `key`, if any; never the trailing row.
   std::optional<int> FindKey(const std::string& key) const;
+  // The same for a key whose std::hash is at hand already, as a list's checking has it.
+  std::optional<int> FindKey(const std::string& key, uint64_t keyHash) const;
   std::optional<int> FindAddress(std::string_view utf8) const;
 
   // Makes the address keys now if a load left them to be made (on an idle moment after the

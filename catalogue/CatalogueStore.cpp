@@ -175,17 +175,29 @@ class ColumnSplitter {
   bool done_ = false;     // a NUL or the last row reached: the rest is not read into cells
 };
 
-std::string FileText(const std::vector<std::string>& cells) {
-  size_t size = 0;
-  for (const auto& cell : cells) size += cell.size() + 2;
-  std::string text;
-  text.reserve(size);
-  for (const auto& cell : cells) {
-    text += cell;
-    text += "\r\n";
+// A column file's text, a cell a line, given a piece of about kPieceSize bytes at a time: a
+// column of a million cells is tens of megabytes, which as one string would be as much fresh
+// memory again, filled and read once.
+class ColumnText {
+ public:
+  explicit ColumnText(const std::vector<std::string>& cells) : cells_(cells) {}
+
+  bool Next(std::string& piece) {
+    if (next_ >= cells_.size()) return false;
+    constexpr size_t kPieceSize = 1 << 20;
+    piece.clear();
+    piece.reserve(kPieceSize + 256);
+    for (; next_ < cells_.size() && piece.size() < kPieceSize; ++next_) {
+      piece += cells_[next_];
+      piece += "\r\n";
+    }
+    return true;
   }
-  return text;
-}
+
+ private:
+  const std::vector<std::string>& cells_;
+  size_t next_ = 0;
+};
 
 // Names the temporary files of a save whose renames have begun.
 const char* const kJournal = ".catalogue-save";
@@ -205,13 +217,15 @@ class PendingFiles {
     for (const auto& f : files_) ::unlink(f.temp.c_str());
   }
 
-  // Creates and fills the temporary copy of `name`; throws the user's message on failure.
-  void Add(const std::string& dir, const std::string& name, std::string_view bytes) {
+  // Creates and fills the temporary copy of `name`, its bytes given by `next` a piece at a time
+  // (see WholeFile::WriteBesideUnflushed); throws the user's message on failure.
+  void Add(const std::string& dir, const std::string& name,
+           const std::function<bool(std::string& piece)>& next) {
     const std::string target = WholeFile::WriteTarget(dir + "/" + name);
     if (target.empty()) Fail("Cannot create file " + name);
     std::string temp;
     auto fd = std::make_unique<UniqueFd>();
-    switch (WholeFile::WriteBesideUnflushed(target, bytes, temp, *fd)) {
+    switch (WholeFile::WriteBesideUnflushed(target, next, temp, *fd)) {
       case WholeFile::Write::kOk:
         break;
       case WholeFile::Write::kCannotCreate:
@@ -431,9 +445,16 @@ void CatalogueStore::SaveOffThread(const Catalogue& catalogue,
   PendingFiles pending;
   for (int c = 0; c < Catalogue::kColumnCount; ++c) {
     if (stop()) throw SaveStopped();
-    pending.Add(dataDir_, kFileNames[c], FileText(catalogue.ColumnCells(c)));
+    ColumnText text(catalogue.ColumnCells(c));
+    pending.Add(dataDir_, kFileNames[c], [&](std::string& piece) { return text.Next(piece); });
   }
-  pending.Add(dataDir_, kFileNames[kCountFile], CountTextToSave(catalogue));
+  std::string count = CountTextToSave(catalogue);
+  pending.Add(dataDir_, kFileNames[kCountFile], [&](std::string& piece) {
+    if (count.empty()) return false;
+    piece = std::move(count);
+    count.clear();
+    return true;
+  });
   pending.SyncAll();
   // The last moment the old files can simply stay: the temporary ones go with `pending`.
   if (stop()) throw SaveStopped();

@@ -113,17 +113,32 @@ bool HasBlank(std::string_view text) {
 
 std::string SiteAddress::Key(std::string_view utf8) {
   std::string key;
-  if (PlainKey(utf8, key)) return key;
-  return KeyOf(Read(utf8));
+  Key(utf8, key);
+  return key;
+}
+
+void SiteAddress::Key(std::string_view utf8, std::string& key) {
+  if (!PlainKey(utf8, key)) key = KeyOf(Read(utf8));
 }
 
 std::string SiteAddress::WebAddressKey(std::string_view utf8) {
-  const std::string_view text = TextRules::Trim(utf8);
-  if (HasBlank(text)) return {};
   std::string key;
-  if (PlainKey(text, key)) return key;
+  WebAddressKey(utf8, key);
+  return key;
+}
+
+void SiteAddress::WebAddressKey(std::string_view utf8, std::string& key) {
+  const std::string_view text = TextRules::Trim(utf8);
+  if (HasBlank(text)) {
+    key.clear();
+    return;
+  }
+  if (PlainKey(text, key)) return;
   const Url url(text);
-  return url.IsWeb() ? KeyOf(url) : std::string();
+  if (url.IsWeb())
+    key = KeyOf(url);
+  else
+    key.clear();
 }
 
 bool SiteAddress::IsWebAddress(std::string_view utf8) {

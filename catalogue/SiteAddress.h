@@ -22,6 +22,11 @@ class SiteAddress {
   // Key() of a text for which IsWebAddress() holds, or empty when it does not: one reading of
   // the address for both, as a list of a million lines wants.
   static std::string WebAddressKey(std::string_view utf8);
+
+  // Key() and WebAddressKey() into `key`, whose room is reused: a list of a million lines asks
+  // for a key a line.
+  static void Key(std::string_view utf8, std::string& key);
+  static void WebAddressKey(std::string_view utf8, std::string& key);
 };
 
 }  // namespace tarvik

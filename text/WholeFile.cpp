@@ -127,6 +127,28 @@ std::string WholeFile::WriteTarget(const std::string& path) {
 
 WholeFile::Write WholeFile::WriteBesideUnflushed(const std::string& target, std::string_view bytes,
                                                  std::string& tempPath, UniqueFd& fd) {
+  return WriteBesideWith(
+      target, [&](int file) { return UniqueFd::WriteAll(file, bytes); }, tempPath, fd);
+}
+
+WholeFile::Write WholeFile::WriteBesideUnflushed(
+    const std::string& target, const std::function<bool(std::string& piece)>& next,
+    std::string& tempPath, UniqueFd& fd) {
+  std::string piece;
+  return WriteBesideWith(
+      target,
+      [&](int file) {
+        while (next(piece)) {
+          if (!UniqueFd::WriteAll(file, piece)) return false;
+        }
+        return true;
+      },
+      tempPath, fd);
+}
+
+WholeFile::Write WholeFile::WriteBesideWith(const std::string& target,
+                                            const std::function<bool(int fd)>& write,
+                                            std::string& tempPath, UniqueFd& fd) {
   fd.Reset(-1);
   mode_t mode = NewFileMode();
   struct stat st;
@@ -139,7 +161,7 @@ WholeFile::Write WholeFile::WriteBesideUnflushed(const std::string& target, std:
   std::string temp = DirectoryOf(target) + "/." + NameOf(target) + ".tmp-XXXXXX";
   fd.Reset(::mkostemp(temp.data(), O_CLOEXEC));
   if (fd.get() < 0) return Write::kCannotCreate;
-  if (::fchmod(fd.get(), mode) != 0 || !UniqueFd::WriteAll(fd.get(), bytes)) {
+  if (::fchmod(fd.get(), mode) != 0 || !write(fd.get())) {
     fd.Reset(-1);
     ::unlink(temp.c_str());
     return Write::kWriteError;

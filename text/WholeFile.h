@@ -51,6 +51,12 @@ class WholeFile {
   // close each), their writes overlapping. On failure nothing is left and `fd` is closed.
   static Write WriteBesideUnflushed(const std::string& target, std::string_view bytes,
                                     std::string& tempPath, UniqueFd& fd);
+  // The same with the bytes made a piece at a time: `next` puts the next piece into its string
+  // (the same string each time, so its room is reused) and gives false once there is none. A file
+  // of tens of megabytes is then never held whole beside what it is made from.
+  static Write WriteBesideUnflushed(const std::string& target,
+                                    const std::function<bool(std::string& piece)>& next,
+                                    std::string& tempPath, UniqueFd& fd);
 
   // Replaces `path` (its link's target when it is a link) by `bytes`: WriteBeside, then a rename
   // over the target and a sync of its directory.
@@ -63,6 +69,9 @@ class WholeFile {
   void Reserve(std::size_t capacity);
   // Opens `path` for ReadFrom and ReadInParts: a regular file of at most `maxSize` bytes.
   static Read Open(const std::string& path, std::size_t maxSize, UniqueFd& fd, std::size_t& size);
+  // WriteBesideUnflushed with the new file's content written by `write` (false: it failed).
+  static Write WriteBesideWith(const std::string& target, const std::function<bool(int fd)>& write,
+                               std::string& tempPath, UniqueFd& fd);
 
   // Not zero-filled first: catalogue columns are tens of megabytes.
   std::unique_ptr<char[]> data_;

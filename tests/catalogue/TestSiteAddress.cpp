@@ -77,11 +77,17 @@ TEST(SiteAddressTest, KeysOfPlainAndOtherAddressesAlike) {
       {"hTtP://a.b/x y", "a.b/x y"},
       {"http://a.b/x\ty", "a.b/xy"},
   };
+  // The same keys into one reused string each, which still holds the last case's key.
+  std::string key = "left.over/from/before", webKey = key;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(SiteAddress::Key(c.text), c.key);
     const bool web = SiteAddress::IsWebAddress(c.text);
     EXPECT_EQ(SiteAddress::WebAddressKey(c.text), web ? c.key : "");
+    SiteAddress::Key(c.text, key);
+    EXPECT_EQ(key, c.key);
+    SiteAddress::WebAddressKey(c.text, webKey);
+    EXPECT_EQ(webKey, web ? c.key : "");
   }
 }
 

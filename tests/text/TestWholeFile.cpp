@@ -1,9 +1,11 @@
 #include "text/WholeFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -93,6 +95,41 @@ TEST_F(WholeFileTest, ReplaceKeepsThePermissionsAndLeavesNoTemporaryFile) {
   fs::create_directory(dir.File("folder"));
   EXPECT_EQ(WholeFile::Replace(dir.File("folder"), "x"), WholeFile::Write::kCannotCreate);
   ExpectOnly({"kept", "fresh", "readonly", "folder"});
+}
+
+// A file given a piece at a time holds the pieces in order, empty ones included; a piece the
+// disk refuses (here a file size limit, as a full disk) leaves no file behind.
+TEST_F(WholeFileTest, WritesAFileGivenInPiecesOrNothing) {
+  const std::vector<std::string> pieces = {"first\r\n", "", std::string(300000, 'x'), "last"};
+  auto give = [](const std::vector<std::string>& all) {
+    return [&all, next = size_t{0}](std::string& piece) mutable {
+      if (next >= all.size()) return false;
+      piece = all[next++];
+      return true;
+    };
+  };
+  std::string temp;
+  UniqueFd fd;
+  ASSERT_EQ(WholeFile::WriteBesideUnflushed(dir.File("made"), give(pieces), temp, fd),
+            WholeFile::Write::kOk);
+  ASSERT_TRUE(fd.Close());
+  EXPECT_EQ(dir.Read(fs::path(temp).filename()), pieces[0] + pieces[2] + pieces[3]);
+  fs::remove(temp);
+
+  struct rlimit old;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct rlimit small = old;
+  small.rlim_cur = 100000;
+  auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  // The limit is passed by the third piece, after two were written.
+  const std::vector<std::string> tooMuch(3, std::string(40000, 'y'));
+  const auto written = WholeFile::WriteBesideUnflushed(dir.File("made"), give(tooMuch), temp, fd);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(written, WholeFile::Write::kWriteError);
+  EXPECT_LT(fd.get(), 0);
+  ExpectOnly({});
 }
 
 // Links stay links, whether absolute, relative, chained or pointing to a file not made yet; a
