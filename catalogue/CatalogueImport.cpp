@@ -106,14 +106,31 @@ bool CatalogueImport::Check(size_t count) {
     AdviseHugePages(typeOf_.data(), typeOf_.capacity() * sizeof(uint32_t));
     AdviseHugePages(notesOf_.data(), notesOf_.capacity() * sizeof(uint32_t));
   }
-  for (; count > 0 && !done_; --count) {
-    if (!NextRow(row_)) {
-      done_ = true;
-      break;
+  if (slots_.empty() && !done_) MakeSlots();
+  while (count > 0 && !done_) {
+    size_t read = 0;
+    for (; read < std::min(count, kAhead); ++read) {
+      if (!NextRow(ahead_[read].row)) {
+        done_ = true;
+        break;
+      }
+      KeyRow(ahead_[read]);
     }
-    CheckRow(row_);
+    // In the list's order, so that a repeat names the earlier line and refusals stay in order.
+    for (size_t i = 0; i < read; ++i) CheckRow(ahead_[i]);
+    count -= read;
   }
   return done_;
+}
+
+void CatalogueImport::KeyRow(Ahead& ahead) {
+  ahead.key.clear();
+  if (ahead.row.address.empty()) return;
+  ahead.address = AddressList::WithScheme(ahead.row.address);
+  SiteAddress::WebAddressKey(ahead.address, ahead.key);
+  if (ahead.key.empty()) return;
+  ahead.hash = std::hash<std::string>()(ahead.key);
+  __builtin_prefetch(&slots_[ahead.hash & (slots_.size() - 1)]);
 }
 
 void CatalogueImport::Refuse(const ListReader::Row& row, std::string reason) {
@@ -122,16 +139,13 @@ void CatalogueImport::Refuse(const ListReader::Row& row, std::string reason) {
     result_.refused.push_back({row.line, std::string(row.source), std::move(reason)});
 }
 
-void CatalogueImport::CheckRow(const ListReader::Row& row) {
+void CatalogueImport::CheckRow(Ahead& ahead) {
+  const ListReader::Row& row = ahead.row;
   if (row.address.empty()) return Refuse(row, "нет адреса");
-  std::string address = AddressList::WithScheme(row.address);
-  SiteAddress::WebAddressKey(address, key_);
-  const std::string& key = key_;
+  std::string& address = ahead.address;
+  const std::string& key = ahead.key;
   if (key.empty()) return Refuse(row, "не адрес http:// или https://");
-  // The repeat table's slot is fetched from memory while the rest of the row is checked.
-  if (slots_.empty()) MakeSlots();
-  const uint64_t hash = std::hash<std::string>()(key);
-  __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+  const uint64_t hash = ahead.hash;
   const bool ascii = IsAscii(address);
   if (!ascii) {
     if (auto bad = AnsiCodec::FirstUnencodable(address))

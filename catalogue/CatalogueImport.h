@@ -92,8 +92,19 @@ class CatalogueImport {
   };
   // A type's or notes' cell bytes (CatalogueEntry::ToCell), kept for the rows after.
   static const std::string& CellOf(const std::string& utf8, const char* boxName, Cached& cached);
+  // A row read and keyed, waiting for its turn: rows are read a few ahead so that each one's
+  // place in the repeat table is fetched from memory while the rows before it are decided.
+  struct Ahead {
+    ListReader::Row row;
+    std::string address;  // with its scheme
+    std::string key;
+    uint64_t hash = 0;
+  };
+  static constexpr size_t kAhead = 8;
+
   bool NextRow(ListReader::Row& row);
-  void CheckRow(const ListReader::Row& row);
+  void KeyRow(Ahead& ahead);
+  void CheckRow(Ahead& ahead);
   void Refuse(const ListReader::Row& row, std::string reason);
   // The repeat table, made once for every line of the list.
   void MakeSlots();
@@ -115,9 +126,9 @@ class CatalogueImport {
   size_t next_ = 0;  // of addresses_
   bool done_ = false;
   std::string typeCell_;
-  ListReader::Row row_;
-  // The row's key and an accepted row's, made in the same room from one row to the next.
-  std::string key_, storedKey_;
+  std::array<Ahead, kAhead> ahead_;
+  // An accepted row's key, made in the same room from one look-up to the next.
+  std::string storedKey_;
   Cached lastType_, lastNotes_;
   // Accepted rows: their address cells and where each stood; their type and notes cells as
   // places in cells_, which holds a run of rows' equal cell once. Lists give most rows the type
