@@ -21,14 +21,6 @@ bool IsAscii(const std::string& text) {
   return true;
 }
 
-// The key of a stored address cell, into `key`.
-void KeyOfCell(const std::string& cell, std::string& key) {
-  if (IsAscii(cell))
-    SiteAddress::Key(cell, key);
-  else
-    SiteAddress::Key(AnsiCodec::ToUtf8(cell), key);
-}
-
 }  // namespace
 
 const std::string& CatalogueImport::CellOf(const std::string& utf8, const char* boxName,
@@ -204,7 +196,7 @@ int CatalogueImport::EarlierLine(const std::string& key, uint64_t hash) {
     for (const uint64_t slot : slots_) {
       if (!slot) continue;
       const uint32_t accepted = static_cast<uint32_t>(slot) - 1;
-      KeyOfCell(urls_[accepted], storedKey_);
+      SiteAddress::CellKey(urls_[accepted], storedKey_);
       size_t s = std::hash<std::string>()(storedKey_) & mask;
       while (grown[s]) s = (s + 1) & mask;
       grown[s] = slot;
@@ -217,7 +209,7 @@ int CatalogueImport::EarlierLine(const std::string& key, uint64_t hash) {
   for (; slots_[s]; s = (s + 1) & mask) {
     if ((slots_[s] & ~uint64_t{0xFFFFFFFF}) != tag) continue;
     const size_t accepted = static_cast<uint32_t>(slots_[s]) - 1;
-    KeyOfCell(urls_[accepted], storedKey_);
+    SiteAddress::CellKey(urls_[accepted], storedKey_);
     if (storedKey_ == key) return lines_[accepted];
   }
   // This row is accepted next: its index is the accepted count so far.

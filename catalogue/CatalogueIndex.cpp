@@ -4,12 +4,15 @@
 #include <functional>
 
 #include "catalogue/SiteAddress.h"
-#include "text/AnsiCodec.h"
 
 namespace tarvik {
 namespace {
 
-std::string KeyOfCell(const std::string& cell) { return SiteAddress::Key(AnsiCodec::ToUtf8(cell)); }
+std::string KeyOfCell(const std::string& cell) {
+  std::string key;
+  SiteAddress::CellKey(cell, key);
+  return key;
+}
 
 uint64_t HashOf(const std::string& key) {
   if (key.empty()) return 0;
@@ -110,8 +113,10 @@ void CatalogueIndex::RebuildKeys() const {
   hashOfRow_.assign(urls.size(), 0);
   rowsByHash_.clear();
   rowsByHash_.reserve(urls.size() + urls.size() / 8);
+  std::string key;  // one room for a million keys
   for (size_t row = 1; row < urls.size(); ++row) {
-    const uint64_t hash = HashOf(KeyOfCell(urls[row]));
+    SiteAddress::CellKey(urls[row], key);
+    const uint64_t hash = HashOf(key);
     hashOfRow_[row] = hash;
     if (hash != 0) rowsByHash_.emplace_back(hash, static_cast<int>(row));
   }

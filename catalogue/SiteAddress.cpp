@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "text/AnsiCodec.h"
 #include "text/TextRules.h"
 #include "text/Url.h"
 
@@ -119,6 +120,16 @@ std::string SiteAddress::Key(std::string_view utf8) {
 
 void SiteAddress::Key(std::string_view utf8, std::string& key) {
   if (!PlainKey(utf8, key)) key = KeyOf(Read(utf8));
+}
+
+void SiteAddress::CellKey(std::string_view cell, std::string& key) {
+  // Almost every address is ASCII, which reads the same in both code pages: the converter, which
+  // costs more than the key itself, is for the others.
+  for (const char c : cell) {
+    if (static_cast<unsigned char>(c) >= 0x80 || c == '\0' || c == '\r' || c == '\n')
+      return Key(AnsiCodec::ToUtf8(cell), key);
+  }
+  Key(cell, key);
 }
 
 std::string SiteAddress::WebAddressKey(std::string_view utf8) {

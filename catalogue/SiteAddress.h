@@ -27,6 +27,9 @@ class SiteAddress {
   // for a key a line.
   static void Key(std::string_view utf8, std::string& key);
   static void WebAddressKey(std::string_view utf8, std::string& key);
+
+  // Key() of an address cell as the catalogue holds it (Windows-1251 bytes), into `key`.
+  static void CellKey(std::string_view cell, std::string& key);
 };
 
 }  // namespace tarvik

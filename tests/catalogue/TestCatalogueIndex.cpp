@@ -29,8 +29,10 @@ TEST_F(CatalogueIndexTest, FindsTheFirstRecordOfASiteAfterAdds) {
   Add("http://www.site.ru/");
   Add("http://other.ru/add.php");
   Add("https://site.ru");
+  Add("http://www.пример.рф/путь");  // a Windows-1251 cell, not ASCII
   EXPECT_EQ(index.FindAddress("http://site.ru").value_or(0), 1);
   EXPECT_EQ(index.FindAddress("HTTP://OTHER.RU/add.php").value_or(0), 2);
+  EXPECT_EQ(index.FindAddress("http://xn--e1afmkfd.xn--p1ai/путь/").value_or(0), 4);
   EXPECT_FALSE(index.FindAddress("http://other.ru/Add.php"));
   EXPECT_FALSE(index.FindAddress("http://www."));
   // The trailing row is no record, whatever it holds.
