@@ -102,8 +102,14 @@ void BrowserNavigation::CppWebBrowser1MainFrameAddress(const Glib::ustring& url,
 }
 
 void BrowserNavigation::CppWebBrowser1ProgressChange(int progress, int progressMax) {
-  const auto text =
-      ProgressText::Format(CppWebBrowser1_.LocationName().raw(), progress, progressMax);
+  std::string name = CppWebBrowser1_.LocationName().raw();
+  if (name.empty()) {
+    // Until its title has come, and on a page that has none, a document is named by its
+    // address, as a browser's location name is; never with the password a GET form put in it.
+    const std::string address = CppWebBrowser1_.LocationURL().raw();
+    name = password_ ? SecretAddress::Keepable(address, password_()) : address;
+  }
+  const auto text = ProgressText::Format(name, progress, progressMax);
   if (text) ShowStatus(*text);
 }
 

@@ -314,6 +314,8 @@ TEST_F(BrowserNavigationTest, AFormsResultPageIsNotTheAddressReachedAndNeverKeep
     ASSERT_TRUE(PumpUntil([&] { return page_.Text() == c.kept; })) << page_.Text();
     EXPECT_EQ(page_.navigation.Reached(), U(c.form));
     for (const auto& item : page_.Items()) EXPECT_EQ(item.find("pass="), std::string::npos);
+    // The result pages have no title: the progress text names them by the address it keeps.
+    for (const auto& text : told_) EXPECT_EQ(text.find("pass="), std::string::npos) << text;
     EXPECT_EQ(Told(SecretAddress::CutText(U("/sent"))), c.kept != c.shown) << Status();
   }
 }
@@ -394,6 +396,13 @@ TEST_F(BrowserNavigationTest, StatusBarShowsTheDocumentsKilobytes) {
       << StatusText(page_.StatusBar1);
   EXPECT_TRUE(PumpUntil([&] { return Status() == "Документ Slow: прочитано 2 Кбайт из 2"; }))
       << Status();
+
+  // A document without a title is named by its address.
+  server_.Page("/untitled", "<html><body><p>" + std::string(3000, 'x') + "</p></body></html>");
+  Enter(U("/untitled"));
+  EXPECT_TRUE(PumpUntil([&] {
+    return Status() == "Документ " + U("/untitled") + ": прочитано 2 Кбайт из 2";
+  })) << Status();
 }
 
 TEST_F(BrowserNavigationTest, OnlyWebAddressesLoadFromTheAddressBox) {
