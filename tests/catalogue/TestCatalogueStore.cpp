@@ -1,8 +1,6 @@
 #include "catalogue/CatalogueStore.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +13,7 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueEntry.h"
 #include "tests/support/AsOrdinaryUser.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 #include "text/AnsiCodec.h"
 
@@ -287,15 +286,10 @@ TEST_F(CatalogueStoreTest, WriteErrorLeavesOldFilesAndNoTemporaryFiles) {
   CatalogueEntry::Add(grid, "http://big.ru", "каталог", std::string(200000, 'x'));
 
   // A file size limit makes write() fail with EFBIG, as a full disk fails with ENOSPC.
-  struct rlimit old;
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-  struct rlimit small = old;
-  small.rlim_cur = 100000;
-  auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const std::string message = MessageOf([&] { store.SaveCatalogue(grid); });
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  ::signal(SIGXFSZ, oldHandler);
+  const std::string message = [&] {
+    const test::FileSizeLimit limit(100000);
+    return MessageOf([&] { store.SaveCatalogue(grid); });
+  }();
 
   EXPECT_EQ(message, "Stream write error");
   EXPECT_EQ(Snapshot(), before);

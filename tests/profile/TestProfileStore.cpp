@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 #include <sigc++/connection.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +17,7 @@
 #include "profile/RtfReader.h"
 #include "tests/support/AsOrdinaryUser.h"
 #include "tests/support/FakeSecretService.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/TempDir.h"
 
@@ -398,14 +397,10 @@ TEST_F(ProfileStoreTest, WriteErrorKeepsTheFormerFileWhole) {
   changed[ProfileField::PURL] = "http://new.example.org/";
   changed[ProfileField::PName] = Glib::ustring(5000, 'x');
   // A file size limit makes the write fail as a full disk would.
-  signal(SIGXFSZ, SIG_IGN);
-  rlimit saved;
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 2048;
-  setrlimit(RLIMIT_FSIZE, &small);
-  const std::string failure = SaveFailure(changed);
-  setrlimit(RLIMIT_FSIZE, &saved);
+  const std::string failure = [&] {
+    const test::FileSizeLimit limit(2048);
+    return SaveFailure(changed);
+  }();
   EXPECT_EQ(failure, "Failed to Save Stream");
   EXPECT_EQ(RtfReader::FirstParagraph(dir_.Read("project/url.rtf")), "http://new.example.org/");
   EXPECT_EQ(RtfReader::FirstParagraph(dir_.Read("project/name.rtf")),

@@ -1,17 +1,16 @@
 #include "text/WholeFile.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <csignal>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 
 namespace tarvik {
@@ -116,17 +115,12 @@ TEST_F(WholeFileTest, WritesAFileGivenInPiecesOrNothing) {
   EXPECT_EQ(dir.Read(fs::path(temp).filename()), pieces[0] + pieces[2] + pieces[3]);
   fs::remove(temp);
 
-  struct rlimit old;
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-  struct rlimit small = old;
-  small.rlim_cur = 100000;
-  auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
   // The limit is passed by the third piece, after two were written.
   const std::vector<std::string> tooMuch(3, std::string(40000, 'y'));
-  const auto written = WholeFile::WriteBesideUnflushed(dir.File("made"), give(tooMuch), temp, fd);
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  ::signal(SIGXFSZ, oldHandler);
+  const auto written = [&] {
+    const test::FileSizeLimit limit(100000);
+    return WholeFile::WriteBesideUnflushed(dir.File("made"), give(tooMuch), temp, fd);
+  }();
   EXPECT_EQ(written, WholeFile::Write::kWriteError);
   EXPECT_LT(fd.get(), 0);
   ExpectOnly({});
