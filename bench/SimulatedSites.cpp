@@ -19,6 +19,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "text/UniqueFd.h"
+
 namespace tarvik::bench {
 
 namespace {
@@ -47,17 +49,6 @@ std::string Page(const std::string& title, const std::string& body) {
   return "<!DOCTYPE html><html lang=\"ru\"><head><meta charset=\"utf-8\"><title>" + title +
          "</title></head><body><h1>" + title + "</h1>\n" + body +
          "<p>Каталог полезных сайтов: добавьте свой сайт бесплатно.</p></body></html>\n";
-}
-
-bool SendAll(int fd, const std::string& bytes) {
-  std::size_t sent = 0;
-  while (sent < bytes.size()) {
-    const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    sent += static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 std::mutex logMutex;
@@ -319,7 +310,7 @@ void SimulatedSites::Client(int fd) {
         "HTTP/1.1 " + std::to_string(answer.status) + (answer.status == 200 ? " OK" : " Status") +
         "\r\nContent-Type: " + answer.type +
         "\r\nContent-Length: " + std::to_string(answer.body.size()) + "\r\n\r\n" + answer.body;
-    const bool sent = SendAll(fd, reply);
+    const bool sent = UniqueFd::SendAll(fd, reply);
     request.sentMs = NowMs();
     {
       std::lock_guard<std::mutex> lock(logMutex);

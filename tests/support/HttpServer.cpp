@@ -17,6 +17,7 @@
 #include <stdexcept>
 
 #include "text/TextRules.h"
+#include "text/UniqueFd.h"
 
 namespace tarvik::test {
 
@@ -43,17 +44,6 @@ const char* Reason(int status) {
     default:
       return "Status";
   }
-}
-
-bool SendAll(int fd, const std::string& bytes) {
-  std::size_t sent = 0;
-  while (sent < bytes.size()) {
-    const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    sent += static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 int LoopbackSocket(sockaddr_in& address) {
@@ -108,7 +98,7 @@ class Connection {
     return n;
   }
   bool Send(const std::string& bytes) {
-    if (!session_) return SendAll(fd_, bytes);
+    if (!session_) return UniqueFd::SendAll(fd_, bytes);
     std::size_t sent = 0;
     while (sent < bytes.size()) {
       const ssize_t n = gnutls_record_send(session_, bytes.data() + sent, bytes.size() - sent);
