@@ -13,12 +13,10 @@
 #include "app/AddressListDialog.h"
 #include "app/Unit1.h"
 #include "browser/Unit2.h"
-#include "tests/support/TempDir.h"
+#include "tests/app/WindowFixture.h"
 #include "tests/support/Ui.h"
 
 namespace {
-
-using tarvik::test::TempDir;
 
 std::string NameOf(AtkObject* object) {
   const char* name = atk_object_get_name(object);
@@ -78,9 +76,10 @@ void ExpectEveryControlNamedOnce(Gtk::Widget& page, const std::string& pageName)
   }
 }
 
-class AccessibilityTest : public ::testing::Test {
+class AccessibilityTest : public tarvik::test::WindowTest {
  protected:
   void SetUp() override {
+    // The dialog is made before the window is shown, as the program makes it.
     form = std::make_unique<TForm1>(dir.Path());
     form2 = std::make_unique<TForm2>(*form, nullptr);
     tarvik::test::ShowAndWait(*form);
@@ -90,7 +89,6 @@ class AccessibilityTest : public ::testing::Test {
       browser->View();
   }
 
-  TempDir dir;
   tarvik::test::MessageBoxWatcher boxes;
   std::unique_ptr<TForm1> form;
   std::unique_ptr<TForm2> form2;

@@ -4,33 +4,25 @@
 
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
-#include <gtkmm/clipboard.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/Unit1.h"
-#include "tests/support/TempDir.h"
+#include "tests/app/WindowFixture.h"
 #include "tests/support/Ui.h"
 
-using tarvik::test::PumpPending;
 using tarvik::test::PumpUntil;
 using tarvik::test::SendKey;
+using tarvik::test::SetClipboard;
 
 namespace {
 
-void SetClipboard(const std::string& text) {
-  Gtk::Clipboard::get()->set_text(text);
-  PumpUntil([&] { return Gtk::Clipboard::get()->wait_for_text() == text; }, 5000);
-}
-
-class AddressBoxPasteTest : public ::testing::Test {
+class AddressBoxPasteTest : public tarvik::test::WindowTest {
  protected:
   AddressBoxPasteTest() {
-    form = std::make_unique<TForm1>(dir.Path());
-    tarvik::test::ShowAndWait(*form);
-    PumpPending();
+    form = Open();
     form->EURL.set_text("http://first-catalog.test/");
     form->BitBtn1.clicked();
   }
@@ -42,7 +34,6 @@ class AddressBoxPasteTest : public ::testing::Test {
     SendKey(form->EURL, GDK_KEY_v, GDK_CONTROL_MASK);
   }
 
-  tarvik::test::TempDir dir;
   tarvik::test::MessageBoxWatcher boxes;
   std::unique_ptr<TForm1> form;
 };

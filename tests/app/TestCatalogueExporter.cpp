@@ -11,9 +11,9 @@
 #include "app/Unit1.h"
 #include "catalogue/CatalogueEntry.h"
 #include "catalogue/CatalogueStore.h"
+#include "tests/app/WindowFixture.h"
 #include "tests/support/CsvFile.h"
 #include "tests/support/TempDir.h"
-#include "tests/support/Ui.h"
 #include "text/AnsiCodec.h"
 
 using tarvik::AnsiCodec;
@@ -25,6 +25,7 @@ namespace {
 
 TEST(CatalogueExporterTest, TheShownRecordsReadBackFromTheFileWithTheirCyrillic) {
   TempDir dir;
+  // Records with their own types and notes, not the pending ones of the fixture's catalogue.
   {
     Catalogue grid;
     CatalogueStore store(dir.Path());
@@ -34,9 +35,7 @@ TEST(CatalogueExporterTest, TheShownRecordsReadBackFromTheFileWithTheirCyrillic)
     grid.SetCell(Catalogue::kDate, 2, "03.04.2024");
     store.SaveCatalogue(grid);
   }
-  auto form = std::make_unique<TForm1>(dir.Path());
-  tarvik::test::ShowAndWait(*form);
-  tarvik::test::PumpPending();
+  auto form = tarvik::test::OpenWindow(dir);
 
   EXPECT_EQ(form->exportButton.get_accessible()->get_name(), "Экспорт каталога в файл CSV");
   const auto chain = form->Panel1.get_focus_chain();

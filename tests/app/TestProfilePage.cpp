@@ -15,6 +15,7 @@
 
 #include "app/Unit1.h"
 #include "profile/PasswordStore.h"
+#include "tests/app/WindowFixture.h"
 #include "tests/support/FakeSecretService.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/TempDir.h"
@@ -22,6 +23,7 @@
 
 using tarvik::ProfileField;
 using tarvik::test::MessageBoxWatcher;
+using tarvik::test::OpenWindow;
 using tarvik::test::PumpUntil;
 using tarvik::test::TempDir;
 
@@ -79,8 +81,7 @@ TEST(ProfilePage, ShowsOtherProgramsFilesAndSaveAndRestartGiveEveryFieldBack) {
 
   MessageBoxWatcher boxes;
   {
-    auto form = std::make_unique<TForm1>(dir.Path());
-    tarvik::test::ShowAndWait(*form);
+    auto form = OpenWindow(dir);
     for (const auto& f : files) EXPECT_EQ(form->Field(f.field).get_text(), f.shown) << f.fixture;
     EXPECT_EQ(form->PPassword.get_text(), password);
     EXPECT_FALSE(form->PPassword.get_visibility());
@@ -107,8 +108,7 @@ TEST(ProfilePage, ShowsOtherProgramsFilesAndSaveAndRestartGiveEveryFieldBack) {
     EXPECT_EQ(bytes.find("rd-7Q"), std::string::npos) << info.file;
   }
 
-  auto again = std::make_unique<TForm1>(dir.Path());
-  tarvik::test::ShowAndWait(*again);
+  auto again = OpenWindow(dir);
   for (const auto& f : files) {
     const std::string expected = f.field == ProfileField::PMail ? "owner@my.site" : f.shown;
     EXPECT_EQ(again->Field(f.field).get_text(), expected) << f.fixture;
@@ -148,8 +148,7 @@ TEST(ProfilePageWithFailingKeyring, SaveKeepsThePasswordAndFocusRetries) {
   tarvik::test::FakeSecretService keyring(g_getenv("DBUS_SESSION_BUS_ADDRESS"), "from keyring");
   keyring.SetFailure("Связка ключей повреждена");
   MessageBoxWatcher boxes;
-  auto form = std::make_unique<TForm1>(dir);
-  tarvik::test::ShowAndWait(*form);
+  auto form = OpenWindow(dir);
   using State = tarvik::ProfileStore::PasswordState;
   ASSERT_TRUE(PumpUntil([&] { return form->Profile().Password() == State::kUnavailable; }));
   EXPECT_FALSE(form->PPassword.get_editable());
@@ -210,8 +209,7 @@ TEST(ProfilePage, WithoutASecretServiceSaveWritesTheFilesAndSaysOnce) {
 TEST(ProfilePageWithoutKeyring, SaveWritesEveryOtherField) {
   if (!tarvik::test::InChildTest()) GTEST_SKIP() << "run by WithoutASecretService...";
   MessageBoxWatcher boxes;
-  auto form = std::make_unique<TForm1>(g_getenv("TARVIK_TEST_PROFILE_DIR"));
-  tarvik::test::ShowAndWait(*form);
+  auto form = OpenWindow(g_getenv("TARVIK_TEST_PROFILE_DIR"));
   form->PageControl1.set_current_page(1);
   for (const auto& info : tarvik::ProfileFields())
     form->Field(info.field).set_text(std::string("new ") + info.name);

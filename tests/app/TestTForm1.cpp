@@ -19,6 +19,7 @@
 #include "browser/BrowserNavigation.h"
 #include "browser/Promotion.h"
 #include "browser/PublisherSite.h"
+#include "tests/app/WindowFixture.h"
 #include "tests/browser/BrowserFixture.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/TempDir.h"
@@ -31,6 +32,7 @@ using tarvik::test::MessageBoxWatcher;
 using tarvik::test::PumpPending;
 using tarvik::test::PumpUntil;
 using tarvik::test::SendKey;
+using tarvik::test::SetClipboard;
 using tarvik::test::TempDir;
 
 namespace {
@@ -42,26 +44,14 @@ std::string EmptyColumn(const std::string& header) { return Ansi(header) + kCrLf
 
 std::string ClipboardText() { return Gtk::Clipboard::get()->wait_for_text(); }
 
-void SetClipboard(const std::string& text) {
-  Gtk::Clipboard::get()->set_text(text);
-  PumpUntil([&] { return ClipboardText() == text; }, 5000);
-}
-
-class TForm1Test : public ::testing::Test {
+class TForm1Test : public tarvik::test::WindowTest {
  protected:
-  std::unique_ptr<TForm1> Open() {
-    auto form = std::make_unique<TForm1>(dir.Path());
-    tarvik::test::ShowAndWait(*form);
-    return form;
-  }
-
   // Sends a close request as the window manager does, and lets it be handled.
   static void RequestClose(TForm1& form) {
     form.close();
     PumpPending();
   }
 
-  TempDir dir;
   MessageBoxWatcher boxes;
 };
 
@@ -175,13 +165,14 @@ TEST_F(TForm1Test, CloseRightAwayWritesTheEmptyCatalogue) {
   RequestClose(*form);
   EXPECT_TRUE(form->Closed());
   EXPECT_TRUE(boxes.Boxes().empty());
-  EXPECT_EQ(dir.Read("index.rtf"), "\xB9\r\n\r\n");
-  EXPECT_EQ(dir.Read("url.rtf"), EmptyColumn("Адрес (URL)"));
-  EXPECT_EQ(dir.Read("type.rtf"), EmptyColumn("Тип"));
-  EXPECT_EQ(dir.Read("zamet.rtf"), EmptyColumn("Заметки"));
-  EXPECT_EQ(dir.Read("date.rtf"), EmptyColumn("Дата регистрации"));
-  EXPECT_EQ(dir.Read("otvet.rtf"), EmptyColumn("Ссылку поставили?"));
-  EXPECT_EQ(dir.Read("count.rtf"), "0\r\n");
+  EXPECT_EQ(tarvik::test::ReadCatalogueFiles(dir),
+            (tarvik::test::CatalogueFiles{{"index.rtf", "\xB9\r\n\r\n"},
+                                          {"url.rtf", EmptyColumn("Адрес (URL)")},
+                                          {"type.rtf", EmptyColumn("Тип")},
+                                          {"zamet.rtf", EmptyColumn("Заметки")},
+                                          {"date.rtf", EmptyColumn("Дата регистрации")},
+                                          {"otvet.rtf", EmptyColumn("Ссылку поставили?")},
+                                          {"count.rtf", "0\r\n"}}));
 }
 
 TEST_F(TForm1Test, EnterOnTheCataloguePageAddsAndTheCloseKeepsIt) {
@@ -429,8 +420,7 @@ TEST(TForm1OnASmallScreen, EveryPageFitsAndTheStatusBarIsOnScreen) {
   if (!tarvik::test::InChildTest()) GTEST_SKIP() << "run by FitsAScreenOf1024By600...";
   TempDir dir;
   MessageBoxWatcher boxes;
-  auto form = std::make_unique<TForm1>(dir.Path());
-  tarvik::test::ShowAndWait(*form);
+  auto form = tarvik::test::OpenWindow(dir);
   // The browser page is built once the window is on screen.
   form->PageControl1.set_current_page(TForm1::kBrowserPage);
   ASSERT_TRUE(PumpUntil([&] { return form->StatusBar1.get_mapped(); }));

@@ -7,6 +7,7 @@
 #include <glibmm/main.h>
 #include <gtest/gtest.h>
 #include <gtkmm/button.h>
+#include <gtkmm/clipboard.h>
 #include <gtkmm/messagedialog.h>
 
 #include <functional>
@@ -46,12 +47,22 @@ inline void WritePendingCatalogue(const TempDir& dir, const std::vector<std::str
   store.SaveCatalogue(grid);
 }
 
-// The main window on `dir`, shown, once the work its start queued on the main loop is done.
-inline std::unique_ptr<TForm1> OpenWindow(const TempDir& dir) {
-  auto form = std::make_unique<TForm1>(dir.Path());
+// The main window on the data folder `path`, shown, once the work its start queued on the main
+// loop is done. A path for a folder the test did not make itself (a parent process's, say).
+inline std::unique_ptr<TForm1> OpenWindow(const std::string& path) {
+  auto form = std::make_unique<TForm1>(path);
   ShowAndWait(*form);
   PumpPending();
   return form;
+}
+
+inline std::unique_ptr<TForm1> OpenWindow(const TempDir& dir) { return OpenWindow(dir.Path()); }
+
+// Puts `text` on the clipboard and waits until the clipboard gives it back, so that what the test
+// does next finds it there.
+inline void SetClipboard(const std::string& text) {
+  Gtk::Clipboard::get()->set_text(text);
+  PumpUntil([&] { return Gtk::Clipboard::get()->wait_for_text() == text; }, 5000);
 }
 
 // Answers the questions the window asks while it lives, as the user does: in each message box
