@@ -89,14 +89,16 @@ void BrowserPage::BuildBands() {
   FormLayout::Place(band1, TBForward, 75, 2, 75, 21);
   FormLayout::Place(band1, Label3, 150, 2, 120, 21);
   FormLayout::Place(band1, ComboBox1, 270, 2, 267, 21);
-  band1.set_size_request(999, FormLayout::Pixels(band1, 25));
+  band1.set_size_request(999, -1);
+  FormLayout::Height(band1, 25);
   band1.set_focus_chain({&TBBack, &TBForward, &ComboBox1});
 
   // Band 2: the address box behind its band text.
   band2Text.set_text("Адрес:");
   FormLayout::Place(band2, band2Text, 4, 2, -1, 21);
   FormLayout::Place(band2, CBURL, 51, 2, 497, 21);
-  band2.set_size_request(1012, FormLayout::Pixels(band2, 25));
+  band2.set_size_request(1012, -1);
+  FormLayout::Height(band2, 25);
   band2.set_focus_chain({&CBURL});
   // An address is typed over the whole width of the box; the completion from history stays on.
   CBURL.get_entry()->set_text(PublisherSite::StartPage());
@@ -113,7 +115,8 @@ void BrowserPage::BuildBands() {
   FormLayout::Place(band3, Edit2, 0, 2, 38, 21);
   FormLayout::Place(band3, BitBtn3, 38, 2, 75, 21);
   FormLayout::Place(band3, BitBtn6, 113, 2, 75, 21);
-  band3.set_size_request(999, FormLayout::Pixels(band3, 25));
+  band3.set_size_request(999, -1);
+  FormLayout::Height(band3, 25);
   // Right of "Заполнить" and "Заполнять сам".
   FormLayout::Place(band3, Label6, 383, 2, -1, 21);
 }

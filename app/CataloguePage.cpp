@@ -71,9 +71,7 @@ void CataloguePage::BuildCataloguePage(Gtk::Widget& promo) {
   emptyHint.set_xalign(0);
   emptyHint.set_halign(Gtk::ALIGN_FILL);
   emptyHint.set_valign(Gtk::ALIGN_START);
-  emptyHint.set_margin_top(FormLayout::Pixels(emptyHint, 28));
-  emptyHint.set_margin_start(FormLayout::Pixels(emptyHint, 8));
-  emptyHint.set_margin_end(FormLayout::Pixels(emptyHint, 8));
+  FormLayout::Margins(emptyHint, 28, 8, 8);
   emptyHint.set_no_show_all(true);
   baseOverlay.add(baseScroll);
   baseOverlay.add_overlay(emptyHint);

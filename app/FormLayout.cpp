@@ -5,38 +5,115 @@
 #include <gtkmm/image.h>
 
 #include <algorithm>
-#include <cmath>
 
+#include "app/FormLengths.h"
 #include "app/WindowStyle.h"
 
 namespace tarvik {
 
 namespace {
 
-int Scaled(double scale, int length) { return static_cast<int>(std::lround(length * scale)); }
+const char* const kLengthsKey = "tarvik-form-lengths";
 
-// A control's far edge is scaled as its place is, so that two controls side by side in the form
-// stay side by side, however the rounding falls.
-int Extent(double scale, int start, int length) {
-  return length < 0 ? length : Scaled(scale, start + length) - Scaled(scale, start);
+FormLengths* LengthsOf(GtkWidget* widget) {
+  return static_cast<FormLengths*>(g_object_get_data(G_OBJECT(widget), kLengthsKey));
+}
+
+// The lengths the control keeps, made on its first use; they go with it.
+FormLengths& KeptLengths(Gtk::Widget& widget) {
+  FormLengths* lengths = LengthsOf(widget.gobj());
+  if (!lengths) {
+    lengths = new FormLengths;
+    g_object_set_data_full(G_OBJECT(widget.gobj()), kLengthsKey, lengths,
+                           [](gpointer data) { delete static_cast<FormLengths*>(data); });
+  }
+  return *lengths;
+}
+
+// The control's size and margins at `scale`; its place is for its panel to take.
+FormLengths::Pixels Resize(GtkWidget* widget, const FormLengths& lengths, double scale) {
+  const FormLengths::Pixels p = lengths.At(scale);
+  if (p.sized) {
+    int width = p.width;
+    if (width == FormLengths::kAsSet) gtk_widget_get_size_request(widget, &width, nullptr);
+    gtk_widget_set_size_request(widget, width, p.height);
+  }
+  if (p.margins) {
+    gtk_widget_set_margin_top(widget, p.top);
+    gtk_widget_set_margin_start(widget, p.start);
+    gtk_widget_set_margin_end(widget, p.end);
+  }
+  return p;
+}
+
+void RescaleInside(GtkWidget* widget, double scale) {
+  if (const FormLengths* lengths = LengthsOf(widget)) {
+    const FormLengths::Pixels p = Resize(widget, *lengths, scale);
+    GtkWidget* parent = gtk_widget_get_parent(widget);
+    if (p.placed && GTK_IS_FIXED(parent)) gtk_fixed_move(GTK_FIXED(parent), widget, p.x, p.y);
+  }
+  // Internal children too: nothing of ours is there, but a page is reached through them.
+  if (GTK_IS_CONTAINER(widget)) {
+    gtk_container_forall(
+        GTK_CONTAINER(widget),
+        [](GtkWidget* child, gpointer data) {
+          RescaleInside(child, *static_cast<const double*>(data));
+        },
+        &scale);
+  }
+}
+
+// The window's size for the form's `width` x `height`, as much of it as the screen's work area
+// holds.
+void ScreenSize(Gtk::Window& window, int& width, int& height) {
+  width = FormLayout::Pixels(window, width);
+  height = FormLayout::Pixels(window, height);
+  Glib::RefPtr<Gdk::Display> display = window.get_display();
+  Glib::RefPtr<Gdk::Monitor> monitor;
+  if (display) monitor = display->get_primary_monitor();
+  if (!monitor && display && display->get_n_monitors() > 0) monitor = display->get_monitor(0);
+  if (monitor) {
+    Gdk::Rectangle area;
+    monitor->get_workarea(area);
+    if (area.get_width() > 0) width = std::min(width, area.get_width());
+    if (area.get_height() > 0) height = std::min(height, area.get_height());
+  }
 }
 
 }  // namespace
 
 void FormLayout::Place(Gtk::Fixed& fixed, Gtk::Widget& widget, int x, int y, int width,
                        int height) {
-  const double scale = WindowStyle::Scale(fixed);
-  widget.set_size_request(Extent(scale, x, width), Extent(scale, y, height));
-  fixed.put(widget, Scaled(scale, x), Scaled(scale, y));
+  FormLengths& lengths = KeptLengths(widget);
+  lengths.Place(x, y, width, height);
+  const FormLengths::Pixels p = Resize(widget.gobj(), lengths, WindowStyle::Scale(fixed));
+  fixed.put(widget, p.x, p.y);
 }
 
 void FormLayout::Size(Gtk::Widget& widget, int width, int height) {
-  const double scale = WindowStyle::Scale(widget);
-  widget.set_size_request(Extent(scale, 0, width), Extent(scale, 0, height));
+  FormLengths& lengths = KeptLengths(widget);
+  lengths.Size(width, height);
+  Resize(widget.gobj(), lengths, WindowStyle::Scale(widget));
+}
+
+void FormLayout::Height(Gtk::Widget& widget, int height) {
+  FormLengths& lengths = KeptLengths(widget);
+  lengths.Height(height);
+  Resize(widget.gobj(), lengths, WindowStyle::Scale(widget));
+}
+
+void FormLayout::Margins(Gtk::Widget& widget, int top, int start, int end) {
+  FormLengths& lengths = KeptLengths(widget);
+  lengths.Margins(top, start, end);
+  Resize(widget.gobj(), lengths, WindowStyle::Scale(widget));
+}
+
+void FormLayout::Rescale(Gtk::Widget& root) {
+  RescaleInside(root.gobj(), WindowStyle::Scale(root));
 }
 
 int FormLayout::Pixels(const Gtk::Widget& widget, int length) {
-  return Scaled(WindowStyle::Scale(widget), length);
+  return FormLengths::Scaled(WindowStyle::Scale(widget), length);
 }
 
 void FormLayout::MakeButton(Gtk::Button& button, const char* icon, const Glib::ustring& caption) {
@@ -50,19 +127,16 @@ void FormLayout::MakeButton(Gtk::Button& button, const char* icon, const Glib::u
 }
 
 void FormLayout::FitToScreen(Gtk::Window& window, int width, int height) {
-  width = Pixels(window, width);
-  height = Pixels(window, height);
-  Glib::RefPtr<Gdk::Display> display = window.get_display();
-  Glib::RefPtr<Gdk::Monitor> monitor;
-  if (display) monitor = display->get_primary_monitor();
-  if (!monitor && display && display->get_n_monitors() > 0) monitor = display->get_monitor(0);
-  if (monitor) {
-    Gdk::Rectangle area;
-    monitor->get_workarea(area);
-    if (area.get_width() > 0) width = std::min(width, area.get_width());
-    if (area.get_height() > 0) height = std::min(height, area.get_height());
-  }
+  ScreenSize(window, width, height);
   window.set_default_size(width, height);
+}
+
+void FormLayout::GrowToFit(Gtk::Window& window, int width, int height) {
+  ScreenSize(window, width, height);
+  int now = 0, nowHeight = 0;
+  window.get_size(now, nowHeight);
+  if (width > now || height > nowHeight)
+    window.resize(std::max(width, now), std::max(height, nowHeight));
 }
 
 void FormLayout::ScrollWhenShort(Gtk::ScrolledWindow& scroll, Gtk::Viewport& view,

@@ -50,6 +50,7 @@ GridViewBar::GridViewBar() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4) {
 
 GridViewBar::~GridViewBar() {
   typesIdle_.disconnect();
+  fitsIdle_.disconnect();
   rowsChanged_.disconnect();
   // A width dragged just before the close is kept all the same.
   if (saveWidths_.connected()) {
@@ -74,20 +75,12 @@ void GridViewBar::Attach(CatalogueView& view, const GridWidths& widths, LaterSte
     HandlerGuard::Run(failure_, [&] { ShowAllRows(recording.States()); });
   });
   std::string problem;
+  // The user's own widths are kept as set.
   if (const auto kept = widths.Load(&problem)) {
     view.SetWidths(*kept);
-  } else if (const double scale = WindowStyle::Scale(view.View()); scale > 1) {
-    // The form's widths grow with the window's text, each at least as wide as its title needs
-    // once the catalogue gives it; the user's own are kept as set.
-    GridWidths::Widths scaled;
-    for (int c = 0; c < Catalogue::kColumnCount; ++c)
-      scaled[c] = static_cast<int>(std::lround(CatalogueView::kWidths[c] * scale));
-    view.SetWidths(scaled);
-    for (int c = 0; c < Catalogue::kColumnCount; ++c) {
-      if (Gtk::TreeViewColumn* column = view.View().get_column(c))
-        titleFits_.push_back(
-            column->property_title().signal_changed().connect([this, c] { FitTitle(c); }));
-    }
+    usersWidths_ = true;
+  } else {
+    ScaleWidths();
   }
   // The form-filling choice, kept in the same file, tells the user of a damaged one.
   if (!problem.empty()) std::cerr << "tarvik: " << problem << std::endl;
@@ -104,6 +97,34 @@ void GridViewBar::Attach(CatalogueView& view, const GridWidths& widths, LaterSte
   rowsChanged_ = view.Model()->GetCatalogue().signal_row_count_changed().connect(
       [this](int, int) { QueueTypes(); });
   FillTypes();
+}
+
+void GridViewBar::ScaleWidths() {
+  for (auto& fit : titleFits_) fit.disconnect();
+  titleFits_.clear();
+  const double scale = WindowStyle::Scale(view_->View());
+  GridWidths::Widths scaled;
+  for (int c = 0; c < Catalogue::kColumnCount; ++c)
+    scaled[c] = static_cast<int>(std::lround(CatalogueView::kWidths[c] * scale));
+  view_->SetWidths(scaled);
+  if (scale <= 1) return;
+  for (int c = 0; c < Catalogue::kColumnCount; ++c) {
+    if (Gtk::TreeViewColumn* column = view_->View().get_column(c))
+      titleFits_.push_back(
+          column->property_title().signal_changed().connect([this, c] { FitTitle(c); }));
+  }
+}
+
+void GridViewBar::FollowTextSize() {
+  if (!view_ || usersWidths_) return;
+  ScaleWidths();
+  if (titleFits_.empty()) return;
+  // The titles are there already; they are measured once GTK has given them the new text.
+  fitsIdle_.disconnect();
+  fitsIdle_ = Glib::signal_idle().connect([this] {
+    for (int c = 0; c < Catalogue::kColumnCount; ++c) FitTitle(c);
+    return false;
+  });
 }
 
 void GridViewBar::ShowAllRows(const RowStates& states) {
@@ -184,6 +205,8 @@ void GridViewBar::FillTypes() {
 }
 
 void GridViewBar::WidthsChanged() {
+  usersWidths_ = true;
+  fitsIdle_.disconnect();
   for (auto& fit : titleFits_) fit.disconnect();
   pendingWidths_ = view_->Widths();
   saveWidths_.disconnect();

@@ -33,6 +33,9 @@ class GridViewBar : public Gtk::Box {
   void Attach(CatalogueView& view, const GridWidths& widths, LaterSteps& later,
               WalkRecording& recording);
   void NameControls();
+  // The columns' widths anew for the window's text, as a start with it would give them, unless
+  // they are the user's: kept from before or dragged.
+  void FollowTextSize();
   // Whether the grid shows all its rows, and so has its name; the signal tells when it does.
   bool RowsShown() const { return rowsShown_; }
   sigc::signal<void>& signal_rows_shown() { return rowsShownSignal_; }
@@ -54,6 +57,9 @@ class GridViewBar : public Gtk::Box {
   void QueueTypes();
   void WidthsChanged();
   void SaveWidths();
+  // The form's widths grown with the window's text; in a larger text, each column at least as
+  // wide as its title needs, from when the catalogue gives it.
+  void ScaleWidths();
   // Widens a column of the form's width to what its title needs in a larger text.
   void FitTitle(int column);
 
@@ -73,6 +79,8 @@ class GridViewBar : public Gtk::Box {
   sigc::connection typesIdle_;
   sigc::connection rowsChanged_;
   std::vector<sigc::connection> titleFits_;  // until the user sets a width
+  sigc::connection fitsIdle_;
+  bool usersWidths_ = false;
 };
 
 }  // namespace tarvik

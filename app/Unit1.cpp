@@ -12,7 +12,6 @@
 #include "app/FillControls.h"
 #include "app/FormLayout.h"
 #include "app/ProfileCloseQuestion.h"
-#include "app/WindowStyle.h"
 #include "browser/AccessibleName.h"
 #include "browser/AddressCompletion.h"
 #include "browser/BrowserNavigation.h"
@@ -29,11 +28,11 @@
 
 using tarvik::ProfileField;
 
-TForm1::TForm1(const std::string& dataDir) : project_(std::make_unique<tarvik::Project>(dataDir)) {
+// The window takes the bounds it has always had (1024 x 722 of the form's pixels) where the screen
+// holds them: not centred.
+TForm1::TForm1(const std::string& dataDir)
+    : project_(std::make_unique<tarvik::Project>(dataDir)), font_(*this, 1024, 722) {
   set_title("Tarvik");
-  tarvik::WindowStyle::Apply(*this);
-  // Bounds as the window has always had them, where the screen holds them: not centred.
-  tarvik::FormLayout::FitToScreen(*this, 1024, 722);
   move(-4, -4);
 
   CppWebBrowser1 = std::make_unique<TCppWebBrowser>(project_->WebFolders());
@@ -55,6 +54,7 @@ TForm1::TForm1(const std::string& dataDir) : project_(std::make_unique<tarvik::P
   // The first paint waits for no size or style of the pages behind the first one.
   later_.Add([this] { Guard([this] { BuildLaterPages(); }); });
   viewBar.Attach(*baseView_, project_->Widths(), later_, *recording_);
+  font_.signal_changed().connect(sigc::mem_fun(viewBar, &tarvik::GridViewBar::FollowTextSize));
   FormCreate();
   // After the load: a grid with an accessible announces every cell to it when it gets its rows.
   NameControls();

@@ -13,6 +13,7 @@
 #include "app/ProfilePage.h"
 #include "app/Project.h"
 #include "app/WalkRecording.h"
+#include "app/WindowFont.h"
 #include "app/WindowKeys.h"
 #include "browser/TCppWebBrowser.h"
 #include "profile/ClipboardCopier.h"
@@ -108,6 +109,7 @@ class TForm1 : public Gtk::Window,
   void ShowFailure(const std::string& message);
 
   std::unique_ptr<tarvik::Project> project_;
+  tarvik::WindowFont font_;  // before the pages are built, which take its style and scale
   std::unique_ptr<tarvik::CatalogueView> baseView_;
   std::unique_ptr<tarvik::CatalogueEditing> editing_;
   std::unique_ptr<tarvik::AddressListDialog> listDialog_;

@@ -55,6 +55,16 @@ bool Generic(const Glib::ustring& family) {
   return f.empty() || f == "sans" || f == "sans-serif" || f == "sans serif";
 }
 
+// A family's name as a string of the style sheet: quoted, its quotes and backslashes escaped.
+std::string Quoted(const Glib::ustring& family) {
+  std::string quoted = "\"";
+  for (const char c : family.raw()) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
 // The desktop font's size in pixels on a screen of `dpi`.
 double DesktopPixels(const Pango::FontDescription& font, double dpi) {
   double size = static_cast<double>(font.get_size()) / PANGO_SCALE;
@@ -111,7 +121,7 @@ void WindowStyle::Apply(Gtk::Window& window) {
     size = text;
   }
   const std::string families =
-      own ? "\"" + family.raw() + "\", " + kFormFamilies : std::string(kFormFamilies);
+      own ? Quoted(family) + ", " + kFormFamilies : std::string(kFormFamilies);
   style->css->load_from_data("window.tarvik, window.tarvik * { font-family: " + families +
                              "; font-size: " + size + "; }" + kRules);
 

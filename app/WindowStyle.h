@@ -8,7 +8,7 @@ namespace tarvik {
 // The program's one style sheet: the controls were laid out in pixels for a small 8-point font,
 // and GTK's default theme pads entries and buttons to about 34 pixels. It is put on a window's
 // screen, shared by however many windows are made, and made anew from the desktop's font for
-// each new window.
+// each new window and each change of that font (WindowFont).
 //
 // The window's text is the desktop's font at 8/10 of its size: the form's 8 points stand beside a
 // desktop font of 10 points at 96 dpi. A larger desktop font or text scale makes the text larger,

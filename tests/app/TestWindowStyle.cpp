@@ -80,6 +80,16 @@ INSTANTIATE_TEST_SUITE_P(Fonts, WindowStyleTest,
                                            DesktopFont{"InPixels", "Sans 20px", 1.5}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(WindowStyle, AFamilyNamedWithQuotesIsStillTheWindowsFont) {
+  for (const char* font : {"Odd\"Family 10", "Odd\\Family 10"}) {
+    SCOPED_TRACE(font);
+    Gtk::Settings::get_default()->property_gtk_font_name() = font;
+    Gtk::Window window;
+    // The style sheet takes it whole; a quote of its own would end the name and break the sheet.
+    EXPECT_NO_THROW(WindowStyle::Apply(window));
+  }
+}
+
 TEST(WindowStyle, TheFormsOwnFontLeavesEveryPlaceAsTheFormHasIt) {
   Gtk::Settings::get_default()->property_gtk_font_name() = "Sans 10";
   Gtk::Window window;
