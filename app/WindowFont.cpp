@@ -74,7 +74,6 @@ void FollowResolution() {
 
 WindowFont::WindowFont(Gtk::Window& window, int width, int height)
     : window_(window), width_(width), height_(height) {
-  FollowResolution();
   WindowStyle::Apply(window);
   FormLayout::FitToScreen(window, width, height);
   Glib::RefPtr<Gdk::Screen> screen = window.get_screen();
@@ -97,6 +96,10 @@ void WindowFont::Queue() {
   // A desktop changes its font and its text scale together: the window follows once for both,
   // before GTK lays it out again.
   if (idle_.connected()) return;
+  // Only from the first change on: until then no control has measures to forget, and the
+  // program's start pays nothing for them. GTK restyles the controls after this, on its next
+  // frame.
+  FollowResolution();
   idle_ = Glib::signal_idle().connect(
       [this] {
         Follow();
