@@ -271,6 +271,7 @@ TEST_F(FormFillWindow, FillingByItselfFillsTheWalksNextSiteWithoutThePasswordAnd
   form->BitBtn3.clicked();
   ASSERT_TRUE(PumpUntil([&] { return PageComplete(*form, server.Url("/one")); }));
   NextSite();  // "Да" for the first site, then the second loads
+  ASSERT_TRUE(PumpUntil([&] { return PageComplete(*form, server.Url("/two")); }));
   ASSERT_TRUE(PumpUntil([&] { return Values(*form)["login"] == "petr_toys"; }));
   auto values = Values(*form);
   EXPECT_EQ(values["site"], "http://toys-workshop.test/");
@@ -331,6 +332,9 @@ TEST_F(FormFillWindow, TheButtonAndFillingByItselfFillOnlyTheBoxesAPersonSees) {
 
   form->CheckBox1.set_active(true);
   NextSite();
+  // The first page's boxes are filled already: the second page must be there before its own
+  // login can tell that filling by itself has done its work.
+  ASSERT_TRUE(PumpUntil([&] { return PageComplete(*form, server.Url("/again")); }));
   ASSERT_TRUE(PumpUntil([&] { return Values(*form)["login"] == "petr_toys"; }));
   ASSERT_TRUE(PumpUntil([&] { return Status() == "Заполнено полей: 5"; })) << Status();
   expectOnlyShownFilled(false);
