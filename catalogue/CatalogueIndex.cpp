@@ -14,10 +14,11 @@ std::string KeyOfCell(const std::string& cell) {
   return key;
 }
 
+// 0 stands for "no key", so a key whose hash is 0 is kept as 1.
+uint64_t Kept(uint64_t keyHash) { return keyHash == 0 ? 1 : keyHash; }
+
 uint64_t HashOf(const std::string& key) {
-  if (key.empty()) return 0;
-  const uint64_t hash = std::hash<std::string>()(key);
-  return hash == 0 ? 1 : hash;
+  return key.empty() ? 0 : Kept(std::hash<std::string>()(key));
 }
 
 }  // namespace
@@ -45,7 +46,7 @@ std::optional<int> CatalogueIndex::FindKey(const std::string& key) const {
 std::optional<int> CatalogueIndex::FindKey(const std::string& key, uint64_t keyHash) const {
   if (key.empty()) return std::nullopt;
   if (keysStale_) RebuildKeys();
-  const uint64_t hash = keyHash == 0 ? 1 : keyHash;  // as HashOf() has it
+  const uint64_t hash = Kept(keyHash);
   const int last = catalogue_.RowCount() - 2;
   auto it = std::lower_bound(rowsByHash_.begin(), rowsByHash_.end(), std::make_pair(hash, 0));
   // Rows come in ascending order within one hash: the first confirmed one is the first record.

@@ -123,13 +123,11 @@ void SiteAddress::Key(std::string_view utf8, std::string& key) {
 }
 
 void SiteAddress::CellKey(std::string_view cell, std::string& key) {
-  // Almost every address is ASCII, which reads the same in both code pages: the converter, which
-  // costs more than the key itself, is for the others.
-  for (const char c : cell) {
-    if (static_cast<unsigned char>(c) >= 0x80 || c == '\0' || c == '\r' || c == '\n')
-      return Key(AnsiCodec::ToUtf8(cell), key);
-  }
-  Key(cell, key);
+  // Almost every address is ASCII, which is its own UTF-8: keyed as it stands, without a copy.
+  if (AnsiCodec::IsAscii(cell))
+    Key(cell, key);
+  else
+    Key(AnsiCodec::ToUtf8(cell), key);
 }
 
 std::string SiteAddress::WebAddressKey(std::string_view utf8) {

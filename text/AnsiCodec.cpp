@@ -66,17 +66,17 @@ std::string Decode(UConverter* conv, std::string_view bytes) {
   return out;
 }
 
-// ASCII is the same in both encodings: most cells are URLs, so ICU is skipped for them.
-bool IsAscii(std::string_view text) {
+}  // namespace
+
+bool AnsiCodec::IsAscii(std::string_view text) {
   for (unsigned char ch : text) {
     if (ch >= 0x80) return false;
   }
   return true;
 }
 
-}  // namespace
-
 std::string AnsiCodec::ToUtf8(std::string_view ansi) {
+  // Most cells are URLs, so ICU is skipped for them.
   if (IsAscii(ansi)) return std::string(ansi);
   return Decode(Cp1251(), ansi);
 }

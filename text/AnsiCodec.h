@@ -14,6 +14,10 @@ class AnsiCodec {
   // Every one of the 256 byte values has a character, so this never fails.
   static std::string ToUtf8(std::string_view ansi);
 
+  // Whether the text is ASCII, which has the same bytes in both encodings: such a text needs no
+  // conversion either way.
+  static bool IsAscii(std::string_view text);
+
   // The first character that Windows-1251 cannot hold, as the user typed it (UTF-8), or nothing
   // when the whole text fits. Invalid UTF-8 counts as unconvertible too.
   static std::optional<std::string> FirstUnencodable(std::string_view utf8);
