@@ -3,13 +3,13 @@
 #include <glibmm/main.h>
 
 #include <algorithm>
-#include <cmath>
 #include <exception>
 #include <initializer_list>
 #include <iostream>
 #include <set>
 
 #include "app/FailureDisplay.h"
+#include "app/FormLengths.h"
 #include "app/WindowStyle.h"
 #include "browser/AccessibleName.h"
 #include "catalogue/Records.h"
@@ -105,7 +105,7 @@ void GridViewBar::ScaleWidths() {
   const double scale = WindowStyle::Scale(view_->View());
   GridWidths::Widths scaled;
   for (int c = 0; c < Catalogue::kColumnCount; ++c)
-    scaled[c] = static_cast<int>(std::lround(CatalogueView::kWidths[c] * scale));
+    scaled[c] = FormLengths::Scaled(scale, CatalogueView::kWidths[c]);
   view_->SetWidths(scaled);
   if (scale <= 1) return;
   for (int c = 0; c < Catalogue::kColumnCount; ++c) {

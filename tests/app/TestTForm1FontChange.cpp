@@ -14,6 +14,7 @@
 #include "app/Unit1.h"
 #include "catalogue/Catalogue.h"
 #include "tests/app/CaptionChecks.h"
+#include "tests/app/WindowFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Ui.h"
 
@@ -151,8 +152,7 @@ struct FontChange {
 class TForm1FontChange : public ::testing::TestWithParam<FontChange> {
  protected:
   std::unique_ptr<TForm1> Open() {
-    auto form = std::make_unique<TForm1>(dir.Path());
-    tarvik::test::ShowAndWait(*form);
+    auto form = tarvik::test::OpenWindow(dir);
     // The profile and browser pages are built once the window is on screen.
     form->PageControl1.set_current_page(TForm1::kBrowserPage);
     EXPECT_TRUE(PumpUntil([&] { return form->StatusBar1.get_mapped(); }));
