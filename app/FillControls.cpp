@@ -91,18 +91,15 @@ void FillControls::ForgetCorrectionsClick() { bridge_->ForgetPageForms(); }
 
 namespace {
 
-std::string BoxWords(const std::string& box) {
-  return box.empty() ? "поле" : "поле «" + box + "»";
-}
+std::string BoxWords(const std::string& box) { return box.empty() ? "поле" : "поле «" + box + "»"; }
 
 }  // namespace
 
 void FillControls::Learned(const FormFillBridge::Learned& lesson) {
   const std::string box = BoxWords(lesson.box);
-  const std::string what =
-      lesson.after.shape.Empty()
-          ? box + " остаётся пустым"
-          : box + " — «" + lesson.after.shape.Describe() + "»";
+  const std::string what = lesson.after.shape.Empty()
+                               ? box + " остаётся пустым"
+                               : box + " — «" + lesson.after.shape.Describe() + "»";
   page_.SayInStatusBar("formfill", "Запомнено: " + what + " для форм этого вида на всех сайтах");
   undoable_ = lesson;
   AccessibleName::Set(page_.undoLesson, "Отменить: " + what);
@@ -115,8 +112,8 @@ void FillControls::UndoLessonClick() {
   const FormFillBridge::Learned lesson = *undoable_;
   Withdraw();
   if (!bridge_->Unlearn(lesson)) return;
-  page_.SayInStatusBar("formfill", "Отменено: " + BoxWords(lesson.box) +
-                                       " заполняется, как до этого урока");
+  page_.SayInStatusBar("formfill",
+                       "Отменено: " + BoxWords(lesson.box) + " заполняется, как до этого урока");
 }
 
 void FillControls::Withdraw() {

@@ -56,7 +56,7 @@ class FillControls {
   FillCorrections corrections_;
   std::string lastFailure_;  // a failure to keep a lesson is shown once, not at every key
   std::unique_ptr<FormFillBridge> bridge_;
-  std::string walked_;  // the address the walk opened last
+  std::string walked_;                               // the address the walk opened last
   std::optional<FormFillBridge::Learned> undoable_;  // the lesson «Отменить» forgets
   sigc::connection toggled_, clicked_, pageLoaded_, forgetClicked_, undoClicked_;
 };

@@ -17,10 +17,11 @@
 namespace tarvik {
 
 // What the user taught by correcting a fill: for a form's signature, what each of its controls
-// takes (a profile field, several joined, the first words of one), or that it stays empty. Kept between runs in a key file of
-// its own beside the settings ($XDG_CONFIG_HOME/tarvik/corrections.ini), one group a form, that
-// a person can read; it holds field names only, never a profile text. The file is replaced
-// whole, never left half written, and what else it holds is kept.
+// takes (a profile field, several joined, the first words of one), or that it stays empty. Kept
+// between runs in a key file of its own beside the settings
+// ($XDG_CONFIG_HOME/tarvik/corrections.ini), one group a form, that a person can read; it holds
+// field names only, never a profile text. The file is replaced whole, never left half written, and
+// what else it holds is kept.
 class FillCorrections {
  public:
   // One control's lesson: what it takes; an empty shape when it is to stay empty.

@@ -49,18 +49,30 @@ std::string Joined(const std::vector<std::string>& words, std::size_t count) {
 // How the status bar names a field: as the owner thinks of it, not the profile page's caption.
 const char* ShortName(ProfileField field) {
   switch (field) {
-    case ProfileField::PURL: return "Адрес сайта";
-    case ProfileField::PName: return "Название";
-    case ProfileField::PDescription: return "Описание";
-    case ProfileField::PsmallDiscription: return "Краткое описание";
-    case ProfileField::Pkeywords: return "Ключевые слова";
-    case ProfileField::Pkeywords2: return "Ключевые слова через пробел";
-    case ProfileField::PVName: return "Имя";
-    case ProfileField::PVSName: return "Фамилия";
-    case ProfileField::PMail: return "E-mail";
-    case ProfileField::PLogin: return "Логин";
-    case ProfileField::PPassword: return "Пароль";
-    case ProfileField::PPage: return "Страница ссылок";
+    case ProfileField::PURL:
+      return "Адрес сайта";
+    case ProfileField::PName:
+      return "Название";
+    case ProfileField::PDescription:
+      return "Описание";
+    case ProfileField::PsmallDiscription:
+      return "Краткое описание";
+    case ProfileField::Pkeywords:
+      return "Ключевые слова";
+    case ProfileField::Pkeywords2:
+      return "Ключевые слова через пробел";
+    case ProfileField::PVName:
+      return "Имя";
+    case ProfileField::PVSName:
+      return "Фамилия";
+    case ProfileField::PMail:
+      return "E-mail";
+    case ProfileField::PLogin:
+      return "Логин";
+    case ProfileField::PPassword:
+      return "Пароль";
+    case ProfileField::PPage:
+      return "Страница ссылок";
   }
   return "";
 }
@@ -158,14 +170,14 @@ std::string FillShape::Describe() const {
   return out;
 }
 
-std::optional<FillShape> FillShape::Compose(const std::string& typed,
-                                            const ProfileTexts& profile) {
+std::optional<FillShape> FillShape::Compose(const std::string& typed, const ProfileTexts& profile) {
   const std::vector<std::string> words = WordsOf(typed);
   if (words.empty()) return std::nullopt;
   std::vector<std::vector<std::string>> texts(kProfileFieldCount);
   for (const auto& info : ProfileFields()) {
     if (info.field == ProfileField::PPassword) continue;
-    texts[static_cast<std::size_t>(info.field)] = WordsOf(profile[static_cast<std::size_t>(info.field)]);
+    texts[static_cast<std::size_t>(info.field)] =
+        WordsOf(profile[static_cast<std::size_t>(info.field)]);
   }
   // cost[i]: the cheapest cover of the first i words; a whole text costs 1, a cut one 2, so that
   // "Пётр Смирнов" is the name and the surname, not the first word of some longer text.
@@ -194,7 +206,8 @@ std::optional<FillShape> FillShape::Compose(const std::string& typed,
   }
   if (cost[n] == kNone) return std::nullopt;
   std::vector<Part> parts;
-  for (std::size_t at = n; at > 0; at = from[at].first) parts.insert(parts.begin(), from[at].second);
+  for (std::size_t at = n; at > 0; at = from[at].first)
+    parts.insert(parts.begin(), from[at].second);
   return FillShape(std::move(parts));
 }
 

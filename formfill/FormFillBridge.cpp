@@ -116,9 +116,9 @@ std::string BoxName(const std::string& label) {
   std::string out;
   bool space = false;
   int chars = 0;
-  const std::string valid = g_utf8_validate(label.data(), static_cast<gssize>(label.size()), nullptr)
-                                ? label
-                                : std::string();
+  const std::string valid =
+      g_utf8_validate(label.data(), static_cast<gssize>(label.size()), nullptr) ? label
+                                                                                : std::string();
   for (const char* p = valid.c_str(); *p && chars < 40; p = g_utf8_next_char(p)) {
     const gunichar c = g_utf8_get_char(p);
     if (g_unichar_isspace(c) || !g_unichar_isprint(c)) {
@@ -289,10 +289,10 @@ void FormFillBridge::Edited(JSCValue* edit) {
   const int position = at < 0 ? -1 : signature.PositionOf(static_cast<std::size_t>(at));
   if (position < 0) return;
   const double max = NumberOf(edit, "maxLength", -1);
-  const auto lesson = FillCorrections::FromEdit(
-      StringOf(edit, "value"), BoolOf(edit, "filled"),
-      max >= 0 && max < 1e9 ? static_cast<int>(max) : -1, profile_ ? profile_() : ProfileTexts{},
-      StringOf(edit, "was"));
+  const auto lesson =
+      FillCorrections::FromEdit(StringOf(edit, "value"), BoolOf(edit, "filled"),
+                                max >= 0 && max < 1e9 ? static_cast<int>(max) : -1,
+                                profile_ ? profile_() : ProfileTexts{}, StringOf(edit, "was"));
   if (!lesson.taught) return;
   try {
     const auto before = corrections_->Lookup(signature, position);

@@ -55,8 +55,7 @@ void UserInputHook::Attach(WebKitWebView* view) {
   g_signal_connect(view, "key-press-event", G_CALLBACK(&UserInputHook::OnKey), this);
   g_signal_connect(view, "button-press-event", G_CALLBACK(&UserInputHook::OnButton), this);
   g_signal_connect(view, "drag-drop", G_CALLBACK(&UserInputHook::OnDrop), this);
-  g_signal_connect(view, "context-menu-dismissed", G_CALLBACK(&UserInputHook::OnMenuClosed),
-                   this);
+  g_signal_connect(view, "context-menu-dismissed", G_CALLBACK(&UserInputHook::OnMenuClosed), this);
 }
 
 gboolean UserInputHook::OnKey(GtkWidget*, GdkEventKey* event, gpointer self) {

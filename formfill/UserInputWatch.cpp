@@ -29,8 +29,7 @@ int UserInputWatch::Unspent(std::int64_t nowUs) {
 
 void UserInputWatch::Expire(std::int64_t nowUs) {
   // A clock that went back (it is monotonic, but the caller's may not be) spends nothing old.
-  while (!unspent_.empty() &&
-         (nowUs - unspent_.front() > kWindowUs || unspent_.front() > nowUs)) {
+  while (!unspent_.empty() && (nowUs - unspent_.front() > kWindowUs || unspent_.front() > nowUs)) {
     unspent_.pop_front();
   }
 }

@@ -437,7 +437,9 @@ TEST_F(FormFillWindow, ACorrectionOnOneSiteFillsTheSameFormRightOnAnotherUntilFo
 
   // The user mends the fill with real keys: the links page pasted over the address, the
   // announcement emptied, the owner's name pasted into the empty signature.
-  const std::string learned = "Исправление запомнено для форм этого вида на всех сайтах";
+  // The status bar tells the last lesson, with what was learned.
+  const std::string learned =
+      "Запомнено: поле «Подпись» — «Имя» для форм этого вида на всех сайтах";
   form->QuickCopyButtonOf(ProfileField::PPage).clicked();
   Focus(*form, "link");
   tarvik::test::SendKey(form->BitBtn3, GDK_KEY_v, GDK_CONTROL_MASK);
@@ -594,7 +596,7 @@ TEST_F(FormFillWindow, WhatThePageChangesByItselfTeachesNothingWhatTheUserPastes
   form->BitBtn20.clicked();
   ASSERT_TRUE(PumpUntil([&] { return Status() == "Заполнено полей: 3"; })) << Status();
   ASSERT_TRUE(PumpUntil([&] {
-    const auto values = Values(*form);
+    auto values = Values(*form);
     return values["title"] == "petr@toys-workshop.test" && values["email"].empty() &&
            values["text1"] == "http://toys-workshop.test/partners.html";
   })) << Values(*form)["title"];

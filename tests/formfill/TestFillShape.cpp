@@ -33,7 +33,8 @@ TEST(FillShape, TheKeptKeyReadsBackAndAKeyOfNoKnownFieldTeachesNothing) {
     EXPECT_EQ(shapes[i].Key(), keys[i]);
     EXPECT_EQ(FillShape::FromKey(keys[i]), shapes[i]) << keys[i];
   }
-  for (const char* bad : {"", "PVName+", "PPassword", "PName/0", "PName/x", "Nobody", "PName/12345"}) {
+  for (const char* bad :
+       {"", "PVName+", "PPassword", "PName/0", "PName/x", "Nobody", "PName/12345"}) {
     EXPECT_FALSE(FillShape::FromKey(bad)) << bad;
   }
 }
