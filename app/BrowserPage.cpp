@@ -66,6 +66,10 @@ void BrowserPage::BuildBrowserPage(TCppWebBrowser& main, TCppWebBrowser& promo) 
 
   FormLayout::Size(StatusBar1, -1, 19);
   StatusBar1.set_can_focus(false);
+  undoLesson.set_label("Отменить");
+  undoLesson.get_style_context()->add_class(WindowStyle::kNarrowButton);
+  undoLesson.set_no_show_all(true);
+  StatusBar1.pack_end(undoLesson, Gtk::PACK_SHRINK);
   TabSheet3.pack_start(CoolBar1, Gtk::PACK_SHRINK);
   TabSheet3.pack_start(browserRow, Gtk::PACK_EXPAND_WIDGET);
   TabSheet3.pack_end(StatusBar1, Gtk::PACK_SHRINK);
@@ -189,7 +193,7 @@ void BrowserPage::BuildSandboxNotice() {
   close->show();
   TabSheet3.pack_start(sandboxNotice, Gtk::PACK_SHRINK);
   TabSheet3.reorder_child(sandboxNotice, 1);
-  TabSheet3.set_focus_chain({&CoolBar1, &sandboxNotice, &browserRow});
+  TabSheet3.set_focus_chain({&CoolBar1, &sandboxNotice, &browserRow, &StatusBar1});
 }
 
 void BrowserPage::ShowSandboxNotice() { sandboxNotice.show(); }
@@ -209,6 +213,8 @@ void BrowserPage::NameBrowserControls() {
   AccessibleName::Set(Edit2, "Номер записи");
   BitBtn20.get_accessible()->set_name("Заполнить форму");
   AccessibleName::Set(forgetCorrections, "Забыть исправления заполнения для форм этой страницы");
+  // Named anew for each lesson it undoes (FillControls).
+  AccessibleName::Set(undoLesson, "Отменить запомненное заполнение");
   // Two captions read alike ("Ключевые слова", "Ключевые, слова"): the buttons are named after
   // the field they copy, as the field selector names it.
   for (const auto& c : kQuickCopyButtons) {

@@ -76,6 +76,8 @@ class BrowserPage {
   Gtk::Button BitBtn7, BitBtn13, BitBtn8, BitBtn14, BitBtn9, BitBtn15, BitBtn10, BitBtn16, BitBtn11,
       BitBtn17, BitBtn12, BitBtn18;
   Gtk::Statusbar StatusBar1;
+  // In the status bar while it tells of a lesson form filling just learned: forgets that lesson.
+  Gtk::Button undoLesson;
   // Above the main browser: said once when web pages run without the sandbox.
   Gtk::InfoBar sandboxNotice;
   Gtk::Label sandboxNoticeText;

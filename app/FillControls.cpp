@@ -6,6 +6,7 @@
 
 #include "app/BrowserPage.h"
 #include "app/FailureDisplay.h"
+#include "browser/AccessibleName.h"
 #include "formfill/FillScope.h"
 
 namespace tarvik {
@@ -41,10 +42,8 @@ FillControls::FillControls(Gtk::Window& owner, BrowserPage& page, TCppWebBrowser
   bridge_->signal_password_warning().connect([this](const std::string& warning) {
     HandlerGuard::Run(showFailure_, [&] { page_.SayInStatusBar("formfill", warning); });
   });
-  bridge_->signal_learned().connect([this] {
-    HandlerGuard::Run(showFailure_, [&] {
-      page_.SayInStatusBar("formfill", "Исправление запомнено для форм этого вида на всех сайтах");
-    });
+  bridge_->signal_learned().connect([this](const FormFillBridge::Learned& lesson) {
+    HandlerGuard::Run(showFailure_, [&] { Learned(lesson); });
   });
   bridge_->signal_forgotten().connect(
       [this](int forms) { HandlerGuard::Run(showFailure_, [&] { Forgotten(forms); }); });
@@ -53,6 +52,8 @@ FillControls::FillControls(Gtk::Window& owner, BrowserPage& page, TCppWebBrowser
   });
   forgetClicked_ = page_.forgetCorrections.signal_clicked().connect(
       [this] { HandlerGuard::Run(showFailure_, [this] { ForgetCorrectionsClick(); }); });
+  undoClicked_ = page_.undoLesson.signal_clicked().connect(
+      [this] { HandlerGuard::Run(showFailure_, [this] { UndoLessonClick(); }); });
   pageLoaded_ = browser.OnPageLoaded().connect([this](const Glib::ustring& uri) {
     HandlerGuard::Run(showFailure_, [&] { PageLoaded(uri); });
   });
@@ -68,6 +69,7 @@ FillControls::~FillControls() {
   clicked_.disconnect();
   pageLoaded_.disconnect();
   forgetClicked_.disconnect();
+  undoClicked_.disconnect();
 }
 
 void FillControls::BitBtn20Click() { bridge_->Fill(true); }
@@ -87,7 +89,42 @@ void FillControls::CheckBox1Toggled() {
 
 void FillControls::ForgetCorrectionsClick() { bridge_->ForgetPageForms(); }
 
+namespace {
+
+std::string BoxWords(const std::string& box) { return box.empty() ? "поле" : "поле «" + box + "»"; }
+
+}  // namespace
+
+void FillControls::Learned(const FormFillBridge::Learned& lesson) {
+  const std::string box = BoxWords(lesson.box);
+  const std::string what = lesson.after.shape.Empty()
+                               ? box + " остаётся пустым"
+                               : box + " — «" + lesson.after.shape.Describe() + "»";
+  page_.SayInStatusBar("formfill", "Запомнено: " + what + " для форм этого вида на всех сайтах");
+  undoable_ = lesson;
+  AccessibleName::Set(page_.undoLesson, "Отменить: " + what);
+  page_.undoLesson.set_tooltip_text("Забыть этот урок: " + what);
+  page_.undoLesson.show();
+}
+
+void FillControls::UndoLessonClick() {
+  if (!undoable_) return;
+  const FormFillBridge::Learned lesson = *undoable_;
+  Withdraw();
+  if (!bridge_->Unlearn(lesson)) return;
+  page_.SayInStatusBar("formfill",
+                       "Отменено: " + BoxWords(lesson.box) + " заполняется, как до этого урока");
+}
+
+void FillControls::Withdraw() {
+  undoable_.reset();
+  // The focus goes back to the page rather than nowhere.
+  if (page_.undoLesson.has_focus()) page_.BitBtn20.grab_focus();
+  page_.undoLesson.hide();
+}
+
 void FillControls::Forgotten(int forms) {
+  Withdraw();
   page_.SayInStatusBar("formfill", forms > 0 ? "Исправления для форм этой страницы забыты"
                                              : "Для форм этой страницы исправлений нет");
 }
@@ -106,6 +143,7 @@ void FillControls::PageLoaded(const std::string& uri) {
 }
 
 void FillControls::Filled(int count) {
+  Withdraw();
   std::string text = "Заполнено полей: " + std::to_string(count);
   // The warning said before the fill stays while the password is in the page.
   if (!bridge_->PasswordWarning().empty()) text += ". " + bridge_->PasswordWarning();

@@ -3,6 +3,7 @@
 #include <gtkmm/window.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "formfill/FillCorrections.h"
@@ -21,7 +22,8 @@ class BrowserPage;
 // included) or by themselves after each page of the walk's site's own origin has loaded (never the
 // password). The status bar says how many boxes were filled, and where the password went. What the
 // user corrects in a filled form is kept for forms of its kind, until "Забыть исправления для
-// этой формы".
+// этой формы"; each lesson is told in the status bar with what was learned, and its «Отменить»
+// there forgets that lesson only.
 class FillControls {
  public:
   FillControls(Gtk::Window& owner, BrowserPage& page, TCppWebBrowser& browser, ProfileModel& texts,
@@ -33,6 +35,7 @@ class FillControls {
   void BitBtn20Click();
   void CheckBox1Toggled();
   void ForgetCorrectionsClick();
+  void UndoLessonClick();
   // The walk sends the browser to `address`: its site is the one filled by itself.
   void WalkSiteOpened(const std::string& address);
 
@@ -43,6 +46,9 @@ class FillControls {
   void Filled(int count);
   void Forgotten(int forms);
   void Failed(const std::string& message);
+  void Learned(const FormFillBridge::Learned& lesson);
+  // Ends the offer to undo the last lesson (another message takes the status bar).
+  void Withdraw();
 
   BrowserPage& page_;
   FillSettings& settings_;
@@ -50,8 +56,9 @@ class FillControls {
   FillCorrections corrections_;
   std::string lastFailure_;  // a failure to keep a lesson is shown once, not at every key
   std::unique_ptr<FormFillBridge> bridge_;
-  std::string walked_;  // the address the walk opened last
-  sigc::connection toggled_, clicked_, pageLoaded_, forgetClicked_;
+  std::string walked_;                               // the address the walk opened last
+  std::optional<FormFillBridge::Learned> undoable_;  // the lesson «Отменить» forgets
+  sigc::connection toggled_, clicked_, pageLoaded_, forgetClicked_, undoClicked_;
 };
 
 }  // namespace tarvik

@@ -15,7 +15,6 @@ namespace {
 constexpr const char* kPath = "path";
 constexpr const char* kControls = "controls";
 constexpr const char* kFields = "fields";
-constexpr const char* kEmpty = "-";
 
 std::string GroupOf(const FormSignature& form) { return "form " + form.Key(); }
 
@@ -50,14 +49,10 @@ FillCorrections::Lesson LessonOfEntry(const std::string& entry) {
   FillCorrections::Lesson lesson;
   const auto eq = entry.rfind('=');
   if (eq == std::string::npos) return lesson;
-  const std::string field = entry.substr(eq + 1);
-  lesson.taught = field == kEmpty;
-  for (const auto& info : ProfileFields()) {
-    if (field == info.name && info.field != ProfileField::PPassword) {
-      lesson.taught = true;
-      lesson.field = info.field;
-    }
-  }
+  const auto shape = FillShape::FromKey(entry.substr(eq + 1));
+  if (!shape) return lesson;
+  lesson.taught = true;
+  lesson.shape = *shape;
   return lesson;
 }
 
@@ -101,24 +96,42 @@ bool FillCorrections::Knows(const FormSignature& form) const {
   return g_key_file_has_group(keys_.get(), GroupOf(form).c_str());
 }
 
-bool FillCorrections::Learn(const FormSignature& form, int position, Taught field) {
+bool FillCorrections::Learn(const FormSignature& form, int position, const FillShape& shape) {
   if (position < 0 || static_cast<std::size_t>(position) >= form.Controls().size()) return false;
-  if (field == ProfileField::PPassword) return false;
+  if (shape.Has(ProfileField::PPassword)) return false;
   const Lesson known = Lookup(form, position);
-  if (known.taught && known.field == field) return false;
+  if (known.taught && known.shape == shape) return false;
+  Lesson lesson;
+  lesson.taught = true;
+  lesson.shape = shape;
+  Put(form, position, lesson);
+  return true;
+}
+
+void FillCorrections::Unlearn(const FormSignature& form, int position, const Lesson& before) {
+  if (position < 0 || static_cast<std::size_t>(position) >= form.Controls().size()) return;
+  Put(form, position, before);
+}
+
+void FillCorrections::Put(const FormSignature& form, int position, const Lesson& lesson) {
   KeyFilePtr next = Copy();
   const std::string group = GroupOf(form);
   std::vector<std::string> entries;
   for (auto& entry : ListOf(next.get(), group, kFields)) {
     if (PositionOfEntry(entry) != position) entries.push_back(std::move(entry));
   }
-  entries.push_back(std::to_string(position) + " " + NameOf(form, position) + "=" +
-                    (field ? InfoOf(*field).name : kEmpty));
-  g_key_file_set_string(next.get(), group.c_str(), kPath, form.Path().c_str());
-  SetList(next.get(), group, kControls, form.Controls());
-  SetList(next.get(), group, kFields, entries);
+  if (lesson.taught) {
+    entries.push_back(std::to_string(position) + " " + NameOf(form, position) + "=" +
+                      lesson.shape.Key());
+  }
+  if (entries.empty()) {
+    g_key_file_remove_group(next.get(), group.c_str(), nullptr);
+  } else {
+    g_key_file_set_string(next.get(), group.c_str(), kPath, form.Path().c_str());
+    SetList(next.get(), group, kControls, form.Controls());
+    SetList(next.get(), group, kFields, entries);
+  }
   Save(std::move(next));
-  return true;
 }
 
 bool FillCorrections::Forget(const FormSignature& form) {
@@ -130,7 +143,8 @@ bool FillCorrections::Forget(const FormSignature& form) {
 }
 
 FillCorrections::Lesson FillCorrections::FromEdit(const std::string& value, bool filled,
-                                                  int maxLength, const ProfileTexts& profile) {
+                                                  int maxLength, const ProfileTexts& profile,
+                                                  const std::string& filledText) {
   const std::string typed(TextRules::Trim(value));
   Lesson lesson;
   if (typed.empty()) {
@@ -138,7 +152,7 @@ FillCorrections::Lesson FillCorrections::FromEdit(const std::string& value, bool
     return lesson;
   }
   std::optional<ProfileField> exact, inside, cut;
-  int insideCount = 0;  // two texts in the user's words (a first name and a surname): no lesson
+  int insideCount = 0;  // two texts in the user's words (a name and a surname): not one field
   for (const auto& info : ProfileFields()) {
     if (info.field == ProfileField::PPassword) continue;
     const std::string text(TextRules::Trim(profile[static_cast<std::size_t>(info.field)]));
@@ -154,26 +168,41 @@ FillCorrections::Lesson FillCorrections::FromEdit(const std::string& value, bool
       cut = info.field;
     }
   }
-  if (insideCount > 1) inside.reset();
-  for (const auto& found : {exact, inside, cut}) {
-    if (found) {
-      lesson.taught = true;
-      lesson.field = found;
-      return lesson;
-    }
+  auto taught = [&lesson](FillShape shape) {
+    lesson.taught = true;
+    lesson.shape = std::move(shape);
+    return lesson;
+  };
+  if (exact) return taught(*exact);
+  // The page's limit cut it: the fill cuts the whole text the same way.
+  if (cut && maxLength > 0 && FillValue::PageLength(typed) >= maxLength) return taught(*cut);
+  // Texts joined word by word; the first words of one only where the fill put it there and the
+  // user shortened it (in an empty box, a word or two of a long text is no sign of it).
+  if (const auto shape = FillShape::Compose(typed, profile)) {
+    if (shape->Parts().size() > 1 || filled) return taught(*shape);
+  }
+  if (insideCount == 1) return taught(*inside);
+  if (cut) return taught(*cut);
+  // The fill's text made longer or shorter in a way none of that tells: whatever the user meant,
+  // it was not an empty box.
+  const std::string was(TextRules::Trim(filledText));
+  if (filled && !was.empty() &&
+      (typed.find(was) != std::string::npos || was.find(typed) != std::string::npos)) {
+    return lesson;
   }
   lesson.taught = filled;
   return lesson;
 }
 
-std::optional<ProfileField> FillCorrections::Heed(const Lesson& lesson, const ControlDescription& c,
-                                                  std::optional<ProfileField> classified) {
-  if (!lesson.taught) return classified;
+FillShape FillCorrections::Heed(const Lesson& lesson, const ControlDescription& c,
+                                std::optional<ProfileField> classified) {
+  const FillShape otherwise = classified ? FillShape(*classified) : FillShape();
+  if (!lesson.taught) return otherwise;
   const bool textBox =
       c.kind == "textarea" || (c.kind == "input" && (c.type.empty() || c.type == "text" ||
                                                      c.type == "email" || c.type == "url"));
-  if (!textBox || c.disabled || c.readOnly || !c.visible) return classified;
-  return lesson.field;
+  if (!textBox || c.disabled || c.readOnly || !c.visible) return otherwise;
+  return lesson.shape;
 }
 
 FillCorrections::KeyFilePtr FillCorrections::Copy() const {

@@ -8,6 +8,7 @@
 
 #include "formfill/ControlDescription.h"
 #include "formfill/FillSettings.h"
+#include "formfill/FillShape.h"
 #include "formfill/FillValue.h"
 #include "formfill/FormSignature.h"
 #include "profile/ProfileField.h"
@@ -15,18 +16,18 @@
 
 namespace tarvik {
 
-// What the user taught by correcting a fill: for a form's signature, which profile field goes
-// into which of its controls, or that a control stays empty. Kept between runs in a key file of
-// its own beside the settings ($XDG_CONFIG_HOME/tarvik/corrections.ini), one group a form, that
-// a person can read; it holds field names only, never a profile text. The file is replaced
-// whole, never left half written, and what else it holds is kept.
+// What the user taught by correcting a fill: for a form's signature, what each of its controls
+// takes (a profile field, several joined, the first words of one), or that it stays empty. Kept
+// between runs in a key file of its own beside the settings
+// ($XDG_CONFIG_HOME/tarvik/corrections.ini), one group a form, that a person can read; it holds
+// field names only, never a profile text. The file is replaced whole, never left half written, and
+// what else it holds is kept.
 class FillCorrections {
  public:
-  // One control's lesson: the field it takes, or none when it is to stay empty.
-  using Taught = std::optional<ProfileField>;
+  // One control's lesson: what it takes; an empty shape when it is to stay empty.
   struct Lesson {
     bool taught = false;  // whether the user taught anything there
-    Taught field;
+    FillShape shape;
   };
 
   explicit FillCorrections(std::string directory = FillSettings::DefaultDirectory());
@@ -48,26 +49,33 @@ class FillCorrections {
   // Remembers the lesson, replacing an earlier one for that control; returns whether anything
   // changed. The password is never taught. Throws std::runtime_error with a message the user can
   // act on when the file cannot be written; what was kept before stays, in the file and here.
-  bool Learn(const FormSignature& form, int position, Taught field);
+  bool Learn(const FormSignature& form, int position, const FillShape& shape);
+  // Puts back what the control had before a lesson: `before` itself, or no lesson at all (the
+  // form's group goes with its last one). Throws as Learn does.
+  void Unlearn(const FormSignature& form, int position, const Lesson& before);
   // Forgets every lesson of `form`; returns whether there was any. Throws as Learn does.
   bool Forget(const FormSignature& form);
 
   // What the user's edit of a box teaches: `value` is what the box holds now, `filled` whether
-  // the last fill wrote it. A profile text (the password never), whole, cut by the box's
-  // `maxLength`, or kept inside the user's own words, teaches its field; an emptied or rewritten
-  // filled box teaches that it stays empty; anything else in a box the fill left teaches nothing.
+  // the last fill wrote it, `filledText` what it wrote. A profile text (the password never),
+  // whole, cut by the box's `maxLength`, or kept inside the user's own words, teaches its field;
+  // texts joined word by word teach that shape (the name and the surname), and so does the
+  // filled text cut to its first words. A filled box emptied, or rewritten into something else,
+  // teaches that it stays empty; a filled text extended or shortened in a way none of that
+  // tells never does, it teaches nothing. Anything else in a box the fill left teaches nothing.
   static Lesson FromEdit(const std::string& value, bool filled, int maxLength,
-                         const ProfileTexts& profile);
+                         const ProfileTexts& profile, const std::string& filledText = {});
 
-  // The field a control gets: the lesson's, where the user taught one and the control is a
+  // What a control gets: the lesson's shape, where the user taught one and the control is a
   // text box that may be written at all (never a password box); `classified` otherwise.
-  static std::optional<ProfileField> Heed(const Lesson& lesson, const ControlDescription& control,
-                                          std::optional<ProfileField> classified);
+  static FillShape Heed(const Lesson& lesson, const ControlDescription& control,
+                        std::optional<ProfileField> classified);
 
  private:
   using KeyFilePtr = GKeyFilePtr;
 
   KeyFilePtr Copy() const;
+  void Put(const FormSignature& form, int position, const Lesson& lesson);
   void Save(KeyFilePtr next);
 
   std::string directory_;

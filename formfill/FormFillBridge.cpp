@@ -111,6 +111,29 @@ std::vector<FillCorrections::Lesson> LessonsFor(const std::vector<ControlDescrip
   return lessons;
 }
 
+// The page's name for a box, fit for the status bar: one line of printable text, not too long.
+std::string BoxName(const std::string& label) {
+  std::string out;
+  bool space = false;
+  int chars = 0;
+  const std::string valid =
+      g_utf8_validate(label.data(), static_cast<gssize>(label.size()), nullptr) ? label
+                                                                                : std::string();
+  for (const char* p = valid.c_str(); *p && chars < 40; p = g_utf8_next_char(p)) {
+    const gunichar c = g_utf8_get_char(p);
+    if (g_unichar_isspace(c) || !g_unichar_isprint(c)) {
+      space = !out.empty();
+      continue;
+    }
+    if (space) out += ' ', ++chars;
+    space = false;
+    out.append(p, static_cast<std::size_t>(g_utf8_next_char(p) - p));
+    ++chars;
+  }
+  while (!out.empty() && (out.back() == ':' || out.back() == '*')) out.pop_back();
+  return out;
+}
+
 }  // namespace
 
 FormFillBridge::FormFillBridge(TCppWebBrowser& browser, std::function<ProfileTexts()> profile,
@@ -119,9 +142,13 @@ FormFillBridge::FormFillBridge(TCppWebBrowser& browser, std::function<ProfileTex
       profile_(std::move(profile)),
       corrections_(corrections),
       // The script reaches into the frames of the page's own origin by itself.
-      script_(browser, kWorld, kHandler, FormScript(), PageScript::Frames::MainOnly) {
+      script_(browser, kWorld, kHandler, FormScript(), PageScript::Frames::MainOnly),
+      hook_(browser, inputs_) {
   message_ = script_.signal_message().connect([this](const std::string&, JSCValue* value) {
-    if (value && jsc_value_is_object(value) && StringOf(value, "kind") == "edit") Edited(value);
+    if (!value || !jsc_value_is_object(value)) return;
+    const std::string kind = StringOf(value, "kind");
+    if (kind == "input") Input(value);
+    if (kind == "edit") Edited(value);
   });
 }
 
@@ -174,12 +201,12 @@ void FormFillBridge::Reported(const Request& asked, const PageScript::Answer& an
   for (std::size_t k = 0; k < all.size(); ++k) {
     const ControlDescription& d = all[k];
     const auto choice = FieldClassifier::Choose(d);
-    const auto field = FillCorrections::Heed(
+    const FillShape shape = FillCorrections::Heed(
         lessons[k], d, choice ? std::optional<ProfileField>(choice->field) : std::nullopt);
-    if (!field) continue;
-    const bool secret = *field == ProfileField::PPassword;
+    if (shape.Empty()) continue;
+    const bool secret = shape.Single() == ProfileField::PPassword;
     if (secret && !asked.withPassword) continue;
-    const auto value = FillValue::For(d, *field, profile);
+    const auto value = shape.ValueFor(d, profile);
     if (!value) continue;
     // What the user taught outweighs anything the page says.
     const int evidence = lessons[k].taught ? 7 : (choice ? choice->evidence : 0);
@@ -233,22 +260,58 @@ void FormFillBridge::Finished(int count, const std::string& warning) {
   filled_.emit(count);
 }
 
+void FormFillBridge::Input(JSCValue* input) {
+  const std::string page = StringOf(input, "page");
+  if (page != page_) {
+    page_ = page;
+    boxes_.clear();
+  }
+  // A page with more boxes than anyone fills by hand gets no more room here.
+  if (boxes_.size() > 4096) boxes_.clear();
+  Trust& trust = boxes_[static_cast<int>(NumberOf(input, "box", -1))];
+  // The script's word that the change fits the user's key is not enough: the key must have come
+  // through this program.
+  if (BoolOf(input, "user") && inputs_.Take(g_get_monotonic_time())) {
+    trust.user = true;
+  } else {
+    trust.doubted = true;
+  }
+}
+
 void FormFillBridge::Edited(JSCValue* edit) {
   if (!corrections_ || !FillScope::IsWebPage(browser_.LocationURL())) return;
+  if (StringOf(edit, "page") != page_) return;
+  const auto trust = boxes_.find(static_cast<int>(NumberOf(edit, "box", -1)));
+  if (trust == boxes_.end() || !trust->second.user || trust->second.doubted) return;
   GObjectPtr<JSCValue> controls(jsc_value_object_get_property(edit, "controls"));
   const FormSignature signature(PartsOf(controls.get()), StringOf(edit, "path"));
   const int at = static_cast<int>(NumberOf(edit, "at", -1));
   const int position = at < 0 ? -1 : signature.PositionOf(static_cast<std::size_t>(at));
   if (position < 0) return;
   const double max = NumberOf(edit, "maxLength", -1);
-  const auto lesson = FillCorrections::FromEdit(StringOf(edit, "value"), BoolOf(edit, "filled"),
-                                                max >= 0 && max < 1e9 ? static_cast<int>(max) : -1,
-                                                profile_ ? profile_() : ProfileTexts{});
+  const auto lesson =
+      FillCorrections::FromEdit(StringOf(edit, "value"), BoolOf(edit, "filled"),
+                                max >= 0 && max < 1e9 ? static_cast<int>(max) : -1,
+                                profile_ ? profile_() : ProfileTexts{}, StringOf(edit, "was"));
   if (!lesson.taught) return;
   try {
-    if (corrections_->Learn(signature, position, lesson.field)) learned_.emit();
+    const auto before = corrections_->Lookup(signature, position);
+    if (corrections_->Learn(signature, position, lesson.shape)) {
+      learned_.emit(Learned{signature, position, before, lesson, BoxName(StringOf(edit, "label"))});
+    }
   } catch (const std::exception& e) {
     failed_.emit(e.what());
+  }
+}
+
+bool FormFillBridge::Unlearn(const Learned& lesson) {
+  if (!corrections_) return false;
+  try {
+    corrections_->Unlearn(lesson.form, lesson.position, lesson.before);
+    return true;
+  } catch (const std::exception& e) {
+    failed_.emit(e.what());
+    return false;
   }
 }
 

@@ -3,12 +3,16 @@
 #include <sigc++/signal.h>
 
 #include <functional>
+#include <map>
 #include <string>
 
 #include "browser/PageScript.h"
 #include "browser/TCppWebBrowser.h"
 #include "formfill/FillCorrections.h"
 #include "formfill/FillValue.h"
+#include "formfill/FormSignature.h"
+#include "formfill/UserInputHook.h"
+#include "formfill/UserInputWatch.h"
 
 namespace tarvik {
 
@@ -45,8 +49,20 @@ class FormFillBridge {
   void ForgetPageForms();
   // How many of the page's forms had lessons, now forgotten.
   sigc::signal<void(int)>& signal_forgotten() { return forgotten_; }
-  // The user's edit of a box taught something new, now kept.
-  sigc::signal<void()>& signal_learned() { return learned_; }
+  // A lesson now kept: where, what the box had been taught before and what it is taught now.
+  struct Learned {
+    FormSignature form;
+    int position = -1;
+    FillCorrections::Lesson before, after;
+    std::string box;  // what the page calls the box, short and printable; may be empty
+  };
+  // The user's edit of a box taught something new, now kept. Only an edit the user made counts:
+  // the page must report a change that follows a key press, click or paste of the user's that
+  // the view got from the window system, in that very box, and that nothing else changed since.
+  sigc::signal<void(const Learned&)>& signal_learned() { return learned_; }
+  // Puts back what the box had before `lesson`, that lesson only; whether it could. A failure
+  // comes through signal_failed.
+  bool Unlearn(const Learned& lesson);
   // A lesson could not be kept or forgotten: the message says why.
   sigc::signal<void(const std::string&)>& signal_failed() { return failed_; }
 
@@ -59,6 +75,7 @@ class FormFillBridge {
 
   void Reported(const Request& asked, const PageScript::Answer& answer);
   void Finished(int count, const std::string& warning = std::string());
+  void Input(JSCValue* input);
   void Edited(JSCValue* edit);
   void Forget(const PageScript::Answer& answer);
 
@@ -71,7 +88,17 @@ class FormFillBridge {
   sigc::signal<void(const std::string&)> passwordWarning_;
   std::string lastWarning_;
   sigc::signal<void(int)> forgotten_;
-  sigc::signal<void()> learned_;
+  sigc::signal<void(const Learned&)> learned_;
+  // Of the page shown (its script's token): for each box, whether a change of it was the user's,
+  // and whether any was not.
+  struct Trust {
+    bool user = false;
+    bool doubted = false;
+  };
+  std::string page_;
+  std::map<int, Trust> boxes_;
+  UserInputWatch inputs_;
+  UserInputHook hook_;
   sigc::signal<void(const std::string&)> failed_;
   sigc::connection message_;
 };

@@ -9,6 +9,13 @@
   const chosen = new WeakSet();   // lists whose choice the user made
   const hooked = new WeakSet();   // documents whose user edits are followed
   const pending = new WeakMap();  // box -> the timer of its edit not yet told
+  const seen = new WeakMap();     // box -> its value as the fill or the user's last change left it
+  const doubted = new WeakSet();  // boxes changed by anything but the user: they teach nothing
+  const ids = new WeakMap();      // box -> its number in this document, for the program
+  let nextId = 0;
+  let expected = null;            // the change the user's last key, paste or drop is to make
+  // This document's, so that the program never takes a box of one page for that of another.
+  const pageToken = String(crypto.getRandomValues(new Uint32Array(2)).join('-'));
   let controls = [];
   let scan = 0;
 
@@ -531,7 +538,10 @@
     if (isWeb(document)) {
       for (const doc of documents(document, document.location.origin, [])) {
         follow(doc);
-        for (const el of doc.querySelectorAll('input, textarea, select')) controls.push(el);
+        for (const el of doc.querySelectorAll('input, textarea, select')) {
+          controls.push(el);
+          if (!seen.has(el)) seen.set(el, el.value);
+        }
       }
     }
     const shown = visibility(controls);
@@ -572,33 +582,123 @@
   const learnable = (el) => el.tagName === 'TEXTAREA' ||
       (el.tagName === 'INPUT' && /^(text|email|url|search|tel|)$/.test(el.type));
 
+  const idOf = (el) => {
+    if (!ids.has(el)) ids.set(el, ++nextId);
+    return ids.get(el);
+  };
+
   function tell(el) {
     pending.delete(el);
     if (!el.isConnected || !isWeb(el.ownerDocument)) return;
     if (el.ownerDocument.location.origin !== document.location.origin) return;
+    // The page changed the box after the user did: what it holds is not the user's.
+    if (seen.get(el) !== el.value) doubted.add(el);
+    if (doubted.has(el)) return;
     const ours = written.has(el);
     if (ours && written.get(el) === el.value) return;  // as the fill left it
     if (!ours && el.value === '') return;              // nothing to learn from
     const members = membersOf(el);
     window.webkit.messageHandlers.tarvikForms.postMessage({
       kind: 'edit',
+      page: pageToken,
+      box: idOf(el),
       path: pathOf(el),
       controls: members.map(partOf),
       at: members.indexOf(el),
       value: el.value,
       filled: ours,
+      was: ours ? written.get(el) : '',
+      label: labelText(el) || textBefore(el) || el.getAttribute('placeholder') ||
+          el.getAttribute('aria-label') || el.getAttribute('name') || '',
       maxLength: el.maxLength,
     });
   }
 
+  // The change a real key, paste or drop of the user's makes: the kinds of input it brings, and
+  // the text it puts in where that is known. Null for what changes no text (arrows, Tab, Shift).
+  function expectFrom(e) {
+    const target = e.composedPath()[0];
+    const want = (types, data) => ({target: target, types: types, data: data});
+    if (e.type === 'paste') {
+      const text = e.clipboardData ? e.clipboardData.getData('text/plain') : null;
+      return want(['insertFromPaste'], text || null);
+    }
+    if (e.type === 'drop') return want(['insertFromDrop'], null);
+    if (e.type === 'mousedown') return e.button === 1 ? want(['insertFromPaste'], null) : null;
+    if (e.isComposing) return want(['insertCompositionText', 'insertFromComposition', 'insertText']);
+    const other = e.altKey || e.metaKey;
+    if (e.ctrlKey && !other) {
+      if (e.code === 'KeyV') return want(['insertFromPaste'], null);
+      if (e.code === 'KeyX') return want(['deleteByCut'], '');
+      if (e.key === 'Backspace') return want(['deleteWordBackward', 'deleteContentBackward'], '');
+      if (e.key === 'Delete') return want(['deleteWordForward', 'deleteContentForward'], '');
+      return null;
+    }
+    if (other) return null;
+    if (e.key === 'Backspace') return want(['deleteContentBackward', 'deleteWordBackward'], '');
+    if (e.key === 'Delete') {
+      return e.shiftKey ? want(['deleteByCut'], '') : want(['deleteContentForward'], '');
+    }
+    if (e.key === 'Insert' && e.shiftKey) return want(['insertFromPaste'], null);
+    if (e.key === 'Enter') return want(['insertLineBreak', 'insertParagraph'], '\n');
+    if (Array.from(e.key).length === 1) return want(['insertText'], e.key);
+    return null;
+  }
+
+  function userActed(e) {
+    if (!e.isTrusted) return;
+    // A paste that follows its key keeps the key's expectation, now with the text it brings.
+    expected = expectFrom(e) || (e.type === 'keydown' ? null : expected);
+  }
+
+  // Whether `now` is `old` with one stretch replaced by `put` (what one key, paste or drop does;
+  // `put` empty for a deletion, null when its text is not known).
+  function spliced(old, now, put) {
+    if (put === null) return true;
+    let prefix = 0;
+    while (prefix < old.length && prefix < now.length && old[prefix] === now[prefix]) prefix++;
+    let suffix = 0;
+    while (suffix < old.length && suffix < now.length &&
+           old[old.length - 1 - suffix] === now[now.length - 1 - suffix]) {
+      suffix++;
+    }
+    for (let a = 0; a <= prefix && a + put.length <= now.length; a++) {
+      const tail = now.length - a - put.length;
+      if (tail <= suffix && a + tail <= old.length && now.startsWith(put, a)) return true;
+    }
+    return false;
+  }
+
+  // Whether this input is the change the user's own key, paste or drop made in this very box:
+  // execCommand and the page's own handlers make trusted input events too, but none of them
+  // follows a key of the user's into the box it went to with just that change.
+  function byUser(e, el) {
+    const want = expected;
+    expected = null;  // one key, one change
+    if (!want || want.target !== el || !want.types.includes(e.inputType)) return false;
+    if (!seen.has(el)) return false;
+    const put = e.inputType === 'insertText' || e.inputType.startsWith('delete') ||
+            e.inputType === 'insertLineBreak' || e.inputType === 'insertParagraph' ?
+        want.data : (typeof e.data === 'string' ? e.data : want.data);
+    return spliced(seen.get(el), el.value, put === undefined ? null : put);
+  }
+
   function edited(e) {
-    const el = e.target;
+    const el = e.composedPath()[0] || e.target;
     if (!e.isTrusted || !el || !el.tagName) return;
     if (el.tagName === 'SELECT') {
       chosen.add(el);
       return;
     }
     if (!learnable(el)) return;
+    if (e.type === 'input') {
+      const user = byUser(e, el);
+      if (user) seen.set(el, el.value);
+      else doubted.add(el);
+      // The program holds this against the keys and clicks it got itself.
+      window.webkit.messageHandlers.tarvikForms.postMessage(
+          {kind: 'input', page: pageToken, box: idOf(el), user: user});
+    }
     // Told once the user pauses or leaves the box, not at every key.
     clearTimeout(pending.get(el));
     if (e.type === 'change') return tell(el);
@@ -608,8 +708,18 @@
   function follow(doc) {
     if (!doc || hooked.has(doc)) return;
     hooked.add(doc);
+    for (const type of ['keydown', 'paste', 'drop', 'mousedown']) {
+      doc.addEventListener(type, userActed, true);
+    }
     doc.addEventListener('input', edited, true);
     doc.addEventListener('change', edited, true);
+    // What a box holds before the user comes to it, for its first change to be held against.
+    const note = (el) => { if (!seen.has(el)) seen.set(el, el.value); };
+    doc.querySelectorAll('input, textarea').forEach(note);
+    doc.addEventListener('focusin', (e) => {
+      const el = e.composedPath()[0];
+      if (el && /^(INPUT|TEXTAREA)$/.test(el.tagName || '')) note(el);
+    }, true);
     // Frames of the page's origin load after it: followed as they come.
     doc.addEventListener('load', (e) => {
       const frame = e.target;
@@ -670,6 +780,7 @@
       if (!mayWrite(el) || el.value === want.value) continue;
       el.value = want.value;
       written.set(el, want.value);
+      seen.set(el, el.value);
       mark(el);
       el.dispatchEvent(new Event('input', {bubbles: true}));
       el.dispatchEvent(new Event('change', {bubbles: true}));

@@ -437,7 +437,9 @@ TEST_F(FormFillWindow, ACorrectionOnOneSiteFillsTheSameFormRightOnAnotherUntilFo
 
   // The user mends the fill with real keys: the links page pasted over the address, the
   // announcement emptied, the owner's name pasted into the empty signature.
-  const std::string learned = "Исправление запомнено для форм этого вида на всех сайтах";
+  // The status bar tells the last lesson, with what was learned.
+  const std::string learned =
+      "Запомнено: поле «Подпись» — «Имя» для форм этого вида на всех сайтах";
   form->QuickCopyButtonOf(ProfileField::PPage).clicked();
   Focus(*form, "link");
   tarvik::test::SendKey(form->BitBtn3, GDK_KEY_v, GDK_CONTROL_MASK);
@@ -545,3 +547,134 @@ TEST_F(FormFillWindow, TheCategoryListGetsTheProfilesOptionTintedAndCountedUnles
 }
 
 }  // namespace
+
+// The corrections file as it stands, empty when there is none.
+std::string Lessons() {
+  const std::string file = tarvik::FillCorrections().File();
+  gchar* raw = nullptr;
+  if (!g_file_get_contents(file.c_str(), &raw, nullptr, nullptr)) return std::string();
+  const tarvik::GCharPtr text(raw);
+  return text.get();
+}
+
+// After the fill the page moves the e-mail into the title by execCommand (trusted input events
+// without a key), empties the e-mail box the same way, and writes the links page into the
+// announcement with a synthetic input event.
+constexpr const char* kMovingForm =
+    "<html><head><meta charset='utf-8'><title>Добавить</title></head><body>"
+    "<form action='/add-site.php' method='post'>"
+    "<p>Название: <input name='title' size='40'></p>"
+    "<p>E-mail: <input name='email' size='40'></p>"
+    "<p>Анонс: <input name='text1' size='40'></p>"
+    "<p>Подпись: <input name='sign' size='20'></p></form>"
+    "<script>"
+    "let moved = false;"
+    "document.addEventListener('input', () => {"
+    "  if (moved) return;"
+    "  moved = true;"
+    "  setTimeout(() => {"
+    "    const f = document.forms[0];"
+    "    f.title.focus(); f.title.select();"
+    "    document.execCommand('insertText', false, f.email.value);"
+    "    f.email.focus(); f.email.select();"
+    "    document.execCommand('delete');"
+    "    f.text1.value = 'http://toys-workshop.test/partners.html';"
+    "    f.text1.dispatchEvent(new InputEvent('input',"
+    "        {bubbles: true, inputType: 'insertText', data: 'l'}));"
+    "    f.text1.dispatchEvent(new Event('change', {bubbles: true}));"
+    "    f.email.blur();"
+    "    document.title = 'moved';"
+    "  }, 50);"
+    "});"
+    "</script></body></html>";
+
+TEST_F(FormFillWindow, WhatThePageChangesByItselfTeachesNothingWhatTheUserPastesDoes) {
+  server.Page("/add.php", kMovingForm);
+  Open({server.Url("/add.php")});
+  form->BitBtn3.clicked();
+  ASSERT_TRUE(PumpUntil([&] { return PageComplete(*form, server.Url("/add.php")); }));
+  form->BitBtn20.clicked();
+  ASSERT_TRUE(PumpUntil([&] { return Status() == "Заполнено полей: 3"; })) << Status();
+  ASSERT_TRUE(PumpUntil([&] {
+    auto values = Values(*form);
+    return values["title"] == "petr@toys-workshop.test" && values["email"].empty() &&
+           values["text1"] == "http://toys-workshop.test/partners.html";
+  })) << Values(*form)["title"];
+
+  // The user's own paste into the signature is learned; the script's changes, told before it,
+  // are not.
+  form->QuickCopyButtonOf(ProfileField::PVName).clicked();
+  Focus(*form, "sign");
+  tarvik::test::SendKey(form->BitBtn3, GDK_KEY_v, GDK_CONTROL_MASK);
+  ASSERT_TRUE(PumpUntil([&] { return Lessons().find("sign=PVName") != std::string::npos; }))
+      << Lessons();
+  EXPECT_EQ(Status(), "Запомнено: поле «Подпись» — «Имя» для форм этого вида на всех сайтах");
+  for (const char* box : {"title=", "email=", "text1="}) {
+    EXPECT_EQ(Lessons().find(box), std::string::npos) << box << " in " << Lessons();
+  }
+  EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// A directory script's form that asks for the owner's name in one box.
+constexpr const char* kNameForm =
+    "<html><head><meta charset='utf-8'><title>Отзыв</title></head><body>"
+    "<form action='/review.php' method='post'>"
+    "<p>Ваш сайт: <input name='site' size='40'></p>"
+    "<p>Ваше имя: <input name='author' size='30'></p></form></body></html>";
+
+void ToTheEnd(TForm1& form, const std::string& name) {
+  gtk_widget_grab_focus(GTK_WIDGET(form.CppWebBrowser1->View()));
+  Evaluate(form.CppWebBrowser1->View(),
+           "(() => { const e = document.querySelector('[name=" + name +
+               "]'); e.focus(); e.setSelectionRange(e.value.length, e.value.length); "
+               "return true; })()");
+}
+
+TEST_F(FormFillWindow, AFilledNameExtendedByHandTeachesTheFullNameAndItsUndoForgetsThatLesson) {
+  HttpServer second, third;
+  for (HttpServer* site : {&server, &second, &third}) site->Page("/review.php", kNameForm);
+  Open({server.Url("/review.php"), second.Url("/review.php"), third.Url("/review.php")});
+  const std::string taught =
+      "Запомнено: поле «Ваше имя» — «Имя Фамилия» для форм этого вида на всех сайтах";
+  // The owner's name gets the surname: a space typed with a real key, the surname pasted.
+  auto extend = [&] {
+    ASSERT_EQ(Values(*form)["author"], "Пётр");
+    ToTheEnd(*form, "author");
+    tarvik::test::SendKey(form->BitBtn3, GDK_KEY_space);
+    form->QuickCopyButtonOf(ProfileField::PVSName).clicked();
+    ToTheEnd(*form, "author");
+    tarvik::test::SendKey(form->BitBtn3, GDK_KEY_v, GDK_CONTROL_MASK);
+    ASSERT_TRUE(PumpUntil([&] { return Status() == taught; })) << Status();
+    EXPECT_NE(Lessons().find("author=PVName+PVSName"), std::string::npos) << Lessons();
+    EXPECT_TRUE(form->undoLesson.get_visible());
+    EXPECT_EQ(form->undoLesson.get_accessible()->get_name(),
+              "Отменить: поле «Ваше имя» — «Имя Фамилия»");
+  };
+  auto fill = [&](HttpServer& site) {
+    ASSERT_TRUE(PumpUntil([&] { return PageComplete(*form, site.Url("/review.php")); }));
+    form->BitBtn20.clicked();
+    ASSERT_TRUE(PumpUntil([&] { return Status() == "Заполнено полей: 2"; })) << Status();
+  };
+
+  form->BitBtn3.clicked();
+  fill(server);
+  extend();
+
+  // «Отменить», from the keyboard: that lesson goes, the next site fills by the rules again.
+  form->undoLesson.grab_focus();
+  ASSERT_TRUE(form->undoLesson.has_focus());
+  tarvik::test::SendKey(form->undoLesson, GDK_KEY_space);
+  EXPECT_EQ(Status(), "Отменено: поле «Ваше имя» заполняется, как до этого урока");
+  EXPECT_FALSE(form->undoLesson.get_visible());
+  EXPECT_EQ(Lessons().find("author="), std::string::npos) << Lessons();
+  NextSite();
+  fill(second);
+
+  // Taught again, the form of that kind on the next site gets the full name.
+  extend();
+  NextSite();
+  fill(third);
+  EXPECT_EQ(Values(*form)["author"], "Пётр Смирнов");
+  EXPECT_FALSE(form->undoLesson.get_visible());
+  EXPECT_TRUE(boxes.Boxes().empty());
+}

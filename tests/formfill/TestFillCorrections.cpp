@@ -54,9 +54,9 @@ TEST(FillCorrections, ALessonHoldsForTheNextRunAndReadsAsFieldNames) {
   FillCorrections second(config);
   EXPECT_EQ(second.Load(), "");
   EXPECT_TRUE(second.Lookup(add, 2).taught);
-  EXPECT_EQ(second.Lookup(add, 2).field, ProfileField::PDescription);
+  EXPECT_EQ(second.Lookup(add, 2).shape, ProfileField::PDescription);
   EXPECT_TRUE(second.Lookup(add, 1).taught);
-  EXPECT_EQ(second.Lookup(add, 1).field, std::nullopt);  // stays empty
+  EXPECT_EQ(second.Lookup(add, 1).shape, std::nullopt);  // stays empty
   EXPECT_FALSE(second.Lookup(add, 0).taught);
   EXPECT_FALSE(second.Lookup(add, 3).taught);
   EXPECT_TRUE(second.Knows(other));
@@ -91,7 +91,7 @@ TEST(FillCorrections, WhatElseTheFileHoldsIsKeptAndEntriesItCannotReadTeachNothi
   FillCorrections c(dir.Path());
   EXPECT_EQ(c.Load(), "");
   EXPECT_FALSE(c.Lookup(add, 0).taught);
-  EXPECT_EQ(c.Lookup(add, 1).field, ProfileField::PName);
+  EXPECT_EQ(c.Lookup(add, 1).shape, ProfileField::PName);
   EXPECT_TRUE(c.Learn(add, 0, ProfileField::PURL));
   const std::string text = dir.Read("corrections.ini");
   EXPECT_NE(text.find("# mine"), std::string::npos) << text;
@@ -127,7 +127,7 @@ TEST(FillCorrections, AFileThatCannotBeWrittenFailsAndWhatWasKeptStays) {
   EXPECT_FALSE(c.Knows(add));
 }
 
-TEST(FillCorrections, AnEditTeachesTheFieldOfTheProfileTextItHoldsOrThatTheBoxStaysEmpty) {
+TEST(FillCorrections, AnEditTeachesTheShapeOfTheProfileTextsItHoldsOrThatTheBoxStaysEmpty) {
   tarvik::ProfileTexts p;
   auto set = [&](ProfileField f, const char* text) { p[static_cast<std::size_t>(f)] = text; };
   set(ProfileField::PURL, "http://toys.test/");
@@ -139,13 +139,16 @@ TEST(FillCorrections, AnEditTeachesTheFieldOfTheProfileTextItHoldsOrThatTheBoxSt
   set(ProfileField::PMail, "petr@toys.test");
   set(ProfileField::PPassword, "Kl3n-Lipa-77");
   set(ProfileField::PPage, "http://toys.test/links.html");
+  using Part = tarvik::FillShape::Part;
+  const tarvik::FillShape fullName({Part{ProfileField::PVName}, Part{ProfileField::PVSName}});
   struct Case {
     const char* what;
     const char* value;
     bool filled;
     int maxLength;
     bool taught;
-    std::optional<ProfileField> field;
+    tarvik::FillShape shape;
+    const char* was = "";
   };
   const Case cases[] = {
       {"a profile text pasted", "Игрушки из дерева.", false, -1, true,
@@ -159,17 +162,26 @@ TEST(FillCorrections, AnEditTeachesTheFieldOfTheProfileTextItHoldsOrThatTheBoxSt
        ProfileField::PName},
       {"emptied", "", true, -1, true, std::nullopt},
       {"rewritten in the user's own words", "что-то своё", true, -1, true, std::nullopt},
-      {"two texts inside: a full name, nothing to learn of a field", "Пётр Смирнов", true, -1, true,
-       std::nullopt},
+      {"the filled name extended by the surname", "Пётр Смирнов", true, -1, true, fullName, "Пётр"},
+      {"the full name typed into a box the fill left", "Смирнов  Пётр", false, -1, true,
+       tarvik::FillShape({Part{ProfileField::PVSName}, Part{ProfileField::PVName}})},
+      {"the filled title shortened to its first word", "Мастерская", true, -1, true,
+       tarvik::FillShape({Part{ProfileField::PName, 1}}), "Мастерская игрушек"},
+      {"the filled name extended by words of the user's own: nothing, never empty",
+       "Пётр Смирнов, владелец", true, -1, false, std::nullopt, "Пётр"},
+      {"the filled text cut inside a word: nothing, never empty", "Мастерск", true, -1, false,
+       std::nullopt, "Мастерская игрушек"},
+      {"a word of a long text in a box the fill left is no sign of it", "Деревянные", false, -1,
+       false, std::nullopt},
       {"own words in a box the fill left", "что-то своё", false, -1, false, std::nullopt},
       {"a box the fill left, left empty", "", false, -1, false, std::nullopt},
       {"the start of a long text is not it", "Дер", false, -1, false, std::nullopt},
       {"the password teaches nothing", "Kl3n-Lipa-77", false, -1, false, std::nullopt},
   };
   for (const auto& c : cases) {
-    const auto lesson = FillCorrections::FromEdit(c.value, c.filled, c.maxLength, p);
+    const auto lesson = FillCorrections::FromEdit(c.value, c.filled, c.maxLength, p, c.was);
     EXPECT_EQ(lesson.taught, c.taught) << c.what;
-    EXPECT_EQ(lesson.field, c.field) << c.what;
+    EXPECT_EQ(lesson.shape.Key(), c.shape.Key()) << c.what;
   }
 }
 
