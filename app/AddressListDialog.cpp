@@ -25,6 +25,13 @@ constexpr size_t kBigList = 50000;
 // file's size in memory for it.
 constexpr size_t kBigFile = 1 << 20;
 
+constexpr const char* kHint =
+    "По одному адресу в строке, или столбцы «адрес, тип, заметки» в этом порядке (или под "
+    "строкой заголовка с их названиями): через табуляцию, как их копирует таблица, или через "
+    "«;» либо «,», как в файле CSV; поле в кавычках может содержать и разделитель. Другие "
+    "столбцы не берутся, и отчёт называет такие строки. Адрес без http:// получит его; строки с "
+    "# в начале пропускаются.";
+
 }  // namespace
 
 AddressListDialog::AddressListDialog(Gtk::Window& owner, Catalogue& catalogue,
@@ -39,11 +46,17 @@ AddressListDialog::AddressListDialog(Gtk::Window& owner, Catalogue& catalogue,
   set_default_size(520, 420);
   set_border_width(8);
 
-  ListLabel.set_text_with_mnemonic("_Адреса, по одному в строке:");
+  ListLabel.set_text_with_mnemonic("_Адреса или строки таблицы (адрес, тип, заметки):");
   ListLabel.set_mnemonic_widget(ListText);
   ListLabel.set_halign(Gtk::ALIGN_START);
+  ListHint.set_text(kHint);
+  ListHint.set_line_wrap(true);
+  ListHint.set_xalign(0);
+  ListHint.set_max_width_chars(70);
   ListText.set_wrap_mode(Gtk::WRAP_NONE);
-  ListText.get_accessible()->set_name("Адреса, по одному в строке");
+  ListText.get_accessible()->set_name("Адреса или строки таблицы");
+  // What the hint says, for a screen reader at the box.
+  ListText.get_accessible()->set_description(kHint);
   ListText.set_accepts_tab(false);
   listScroll_.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
   listScroll_.set_shadow_type(Gtk::SHADOW_IN);
@@ -63,9 +76,6 @@ AddressListDialog::AddressListDialog(Gtk::Window& owner, Catalogue& catalogue,
   FileButton.set_tooltip_text(
       "Прочитать адреса из текстового файла: по адресу в строке или таблица CSV (адрес, тип, "
       "заметки); UTF-8, UTF-16 или Windows-1251");
-  ListText.set_tooltip_text(
-      "По адресу в строке, или строки из таблицы: адрес, тип, заметки через табуляцию. Адрес без "
-      "http:// получит его; строки с # в начале пропускаются");
   AddButton.set_label("_Добавить");
   AddButton.set_use_underline(true);
   AddButton.set_image_from_icon_name("object-select", Gtk::ICON_SIZE_BUTTON);
@@ -99,7 +109,9 @@ AddressListDialog::AddressListDialog(Gtk::Window& owner, Catalogue& catalogue,
   RefusedText.set_editable(false);
   RefusedText.get_accessible()->set_name("Отклонённые строки");
   RefusedText.set_cursor_visible(false);
-  refusedScroll_.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
+  // A row's reason stands after the row's text: long rows wrap, so that it is seen.
+  RefusedText.set_wrap_mode(Gtk::WRAP_WORD_CHAR);
+  refusedScroll_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   refusedScroll_.set_shadow_type(Gtk::SHADOW_IN);
   refusedScroll_.set_size_request(-1, 90);
   // The list of refused rows shares what a bigger dialog gives with the box above.
@@ -112,6 +124,7 @@ AddressListDialog::AddressListDialog(Gtk::Window& owner, Catalogue& catalogue,
   Gtk::Box* content = get_content_area();
   content->set_spacing(6);
   content->pack_start(ListLabel, Gtk::PACK_SHRINK);
+  content->pack_start(ListHint, Gtk::PACK_SHRINK);
   content->pack_start(FileNote, Gtk::PACK_SHRINK);
   content->pack_start(listScroll_, Gtk::PACK_EXPAND_WIDGET);
   content->pack_start(typeRow_, Gtk::PACK_SHRINK);
@@ -337,14 +350,17 @@ void AddressListDialog::ShowResult(const CatalogueImport::Result& result,
                                    const std::string& header) {
   Report.set_text(CatalogueImport::ReportText(result));
   RefusedText.get_buffer()->set_text(CatalogueImport::DetailText(result));
-  const bool told = !result.refused.empty() || !result.repeats.empty();
+  const bool told = !result.refused.empty() || !result.repeats.empty() || !result.extra.empty();
   RefusedLabel.set_visible(told);
   refusedScroll_.set_visible(told);
   // What was refused stays in the box to be mended, under the list's header row so that it is
   // read the same way again; the rest is in the catalogue now.
   std::string again;
   if (!result.refused.empty() && !header.empty()) again = header + "\n";
-  for (const auto& r : result.refused) again += r.text + "\n";
+  // A row told by its start only is not given back: added again, that start could pass.
+  for (const auto& r : result.refused) {
+    if (r.whole) again += r.text + "\n";
+  }
   DropFile();
   ListText.get_buffer()->set_text(again);
   // A header row given back says how to read the rows; without one, a CSV file's rows stay CSV.

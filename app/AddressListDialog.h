@@ -24,14 +24,14 @@
 namespace tarvik {
 
 // "Список…": many sites at once. The user pastes or types addresses, one a line, pastes rows
-// from a spreadsheet, or reads a text or CSV file; "Добавить" adds the new ones as pending
-// records with their own type and notes (the chosen type where a row has none) and saves once.
-// The checking runs in short steps from the main loop, so the window goes on painting; a
-// progress bar appears when the work takes longer than half a second (at once for a big list),
-// and "Остановить" or Escape ends the work with nothing added. The records go in on the main
-// loop and are saved on a worker thread (BackgroundSave), the bar moving meanwhile; a stop then
-// takes them out again unless the new files are already being put in place. A big file is kept
-// as read rather than put into the box, which would take longer than the import itself.
+// from a spreadsheet, or reads a text or CSV file (the dialog says which columns it takes);
+// "Добавить" adds the new ones as pending records with their own type and notes (the chosen type
+// where a row has none) and saves once. The checking runs in short steps from the main loop, so the
+// window goes on painting; a progress bar appears when the work takes longer than half a second (at
+// once for a big list), and "Остановить" or Escape ends the work with nothing added. The records go
+// in on the main loop and are saved on a worker thread (BackgroundSave), the bar moving meanwhile;
+// a stop then takes them out again unless the new files are already being put in place. A big file
+// is kept as read rather than put into the box, which would take longer than the import itself.
 class AddressListDialog : public Gtk::Dialog {
  public:
   AddressListDialog(Gtk::Window& owner, Catalogue& catalogue, const CatalogueIndex& index,
@@ -43,6 +43,7 @@ class AddressListDialog : public Gtk::Dialog {
   void LoadFile(const std::string& path);
 
   Gtk::Label ListLabel;
+  Gtk::Label ListHint;  // which columns are taken, and how they are told apart
   Gtk::TextView ListText;
   Gtk::Label TypeLabel;
   Gtk::ComboBoxText ListType{true};

@@ -14,8 +14,12 @@ namespace tarvik {
 
 CatalogueExporter::CatalogueExporter(Gtk::Window& owner, Gtk::Button& button,
                                      Glib::RefPtr<CatalogueModel> model,
+                                     std::function<const RowStates&()> states,
                                      std::function<void(const std::string&)> showFailure)
-    : owner_(owner), model_(std::move(model)), showFailure_(std::move(showFailure)) {
+    : owner_(owner),
+      model_(std::move(model)),
+      states_(std::move(states)),
+      showFailure_(std::move(showFailure)) {
   clicked_ = button.signal_clicked().connect(
       [this] { HandlerGuard::Run(showFailure_, [this] { ButtonClick(); }); });
 }
@@ -31,7 +35,7 @@ std::pair<std::string, int> CatalogueExporter::ExportTo(const std::string& path)
     if (gridRow >= 1 && gridRow <= last) rows.push_back(gridRow);
   }
   const std::string target = CatalogueExport::WithCsvExtension(path);
-  CatalogueExport::Write(target, CatalogueExport::Csv(catalogue, rows));
+  CatalogueExport::Write(target, CatalogueExport::Csv(catalogue, states_(), rows));
   folder_ = Glib::path_get_dirname(target);
   return {target, static_cast<int>(rows.size())};
 }

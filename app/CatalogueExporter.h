@@ -7,15 +7,18 @@
 #include <string>
 
 #include "catalogue/CatalogueModel.h"
+#include "catalogue/RowStates.h"
 
 namespace tarvik {
 
 // "Экспорт…" on the catalogue page: asks where, then writes the records the grid shows, in the
 // order shown, as a CSV file (CatalogueExport) and says how many went where. The rows are taken
-// from the grid's model, so a sorted or filtered view exports what it shows.
+// from the grid's model, so a sorted or filtered view exports what it shows; their states are
+// the ones the grid shows, which `states` gives when the export runs.
 class CatalogueExporter {
  public:
   CatalogueExporter(Gtk::Window& owner, Gtk::Button& button, Glib::RefPtr<CatalogueModel> model,
+                    std::function<const RowStates&()> states,
                     std::function<void(const std::string&)> showFailure);
   ~CatalogueExporter();
   CatalogueExporter(const CatalogueExporter&) = delete;
@@ -34,6 +37,7 @@ class CatalogueExporter {
  private:
   Gtk::Window& owner_;
   Glib::RefPtr<CatalogueModel> model_;
+  std::function<const RowStates&()> states_;
   std::function<void(const std::string&)> showFailure_;
   sigc::connection clicked_;
   std::string folder_;  // where the last export went, for the next one

@@ -178,7 +178,9 @@ void TForm1::ConnectCatalogue() {
 
   BitBtn19.signal_clicked().connect([this] { Guard([this] { BitBtn19Click(); }); });
   exporter_ = std::make_unique<tarvik::CatalogueExporter>(
-      *this, exportButton, baseView_->Model(), [this](const std::string& m) { ShowFailure(m); });
+      *this, exportButton, baseView_->Model(),
+      [this]() -> const tarvik::RowStates& { return recording_->States(); },
+      [this](const std::string& m) { ShowFailure(m); });
   // As the user types, the current record stays while it still matches.
   EFind.signal_changed().connect(
       [this] { Guard([this] { FindInCatalogue(Base(), true, true); }); });

@@ -1,6 +1,7 @@
 #include "catalogue/CatalogueImport.h"
 
 #include <array>
+#include <limits>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -19,6 +20,20 @@ bool IsAscii(const std::string& text) {
     if (static_cast<unsigned char>(c) >= 0x80 || c == '\0' || c == '\r' || c == '\n') return false;
   }
   return true;
+}
+
+// Characters of UTF-8 text: the bytes that do not continue a character.
+size_t CharacterCount(const std::string& utf8) {
+  size_t count = 0;
+  for (char c : utf8) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
+// The start of `text`, at most `bytes` long and cut before a character's continuation bytes.
+std::string StartOf(std::string_view text, size_t bytes) {
+  if (text.size() <= bytes) return std::string(text);
+  while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) --bytes;
+  return std::string(text.substr(0, bytes)) + "…";
 }
 
 }  // namespace
@@ -117,7 +132,9 @@ bool CatalogueImport::Check(size_t count) {
 
 void CatalogueImport::KeyRow(Ahead& ahead) {
   ahead.key.clear();
-  if (ahead.row.address.empty()) return;
+  ahead.tooLong =
+      ahead.row.address.size() > kMaxAddress && CharacterCount(ahead.row.address) > kMaxAddress;
+  if (ahead.row.address.empty() || ahead.tooLong) return;
   ahead.address = AddressList::WithScheme(ahead.row.address);
   SiteAddress::WebAddressKey(ahead.address, ahead.key);
   if (ahead.key.empty()) return;
@@ -127,13 +144,20 @@ void CatalogueImport::KeyRow(Ahead& ahead) {
 
 void CatalogueImport::Refuse(const ListReader::Row& row, std::string reason) {
   ++result_.refusedCount;
-  if (result_.refused.size() < kMaxListed)
-    result_.refused.push_back({row.line, std::string(row.source), std::move(reason)});
+  if (result_.refused.size() >= kMaxListed) return;
+  // A row of megabytes is told by its start: the list of refusals is read by a person.
+  const bool whole = row.source.size() <= kMaxAddress;
+  result_.refused.push_back({row.line, whole ? std::string(row.source) : StartOf(row.source, 200),
+                             std::move(reason), whole});
 }
 
 void CatalogueImport::CheckRow(Ahead& ahead) {
   const ListReader::Row& row = ahead.row;
   if (row.address.empty()) return Refuse(row, "нет адреса");
+  if (ahead.tooLong) {
+    return Refuse(row, "адрес длиннее " + std::to_string(kMaxAddress) + " знаков: в нём " +
+                           std::to_string(CharacterCount(row.address)));
+  }
   std::string& address = ahead.address;
   const std::string& key = ahead.key;
   if (key.empty()) return Refuse(row, "не адрес http:// или https://");
@@ -170,6 +194,11 @@ void CatalogueImport::CheckRow(Ahead& ahead) {
   notesOf_.push_back(CellIndex(*notes, notesOf_));
   urls_.push_back(ascii ? std::move(address) : AnsiCodec::FromUtf8(address));
   lines_.push_back(row.line);
+  if (row.extraColumns) {
+    ++result_.extraCount;
+    if (result_.extra.size() < kMaxListed)
+      result_.extra.push_back({row.line, StartOf(row.source, kMaxAddress)});
+  }
 }
 
 uint32_t CatalogueImport::CellIndex(const std::string& cell, const std::vector<uint32_t>& of) {
@@ -274,31 +303,43 @@ std::string CatalogueImport::ReportText(const Result& result) {
                      ", уже были в базе: " + std::to_string(result.present);
   if (result.repeated > 0) text += ", повторов в списке: " + std::to_string(result.repeated);
   const int refused = std::max(result.refusedCount, static_cast<int>(result.refused.size()));
-  return text + ", отклонено: " + std::to_string(refused);
+  text += ", отклонено: " + std::to_string(refused);
+  const int extra = std::max(result.extraCount, static_cast<int>(result.extra.size()));
+  if (extra > 0) text += ", строк с лишними столбцами: " + std::to_string(extra);
+  return text;
 }
 
 std::string CatalogueImport::DetailText(const Result& result) {
-  // Refusals and repeats in the order of the list.
+  // Refusals, repeats and rows added without some of their columns, in the order of the list;
+  // each list is in that order already.
   std::string text;
-  size_t r = 0, p = 0;
-  while (r < result.refused.size() || p < result.repeats.size()) {
-    const bool refusal =
-        p >= result.repeats.size() ||
-        (r < result.refused.size() && result.refused[r].line <= result.repeats[p].line);
-    if (refusal) {
+  size_t r = 0, p = 0, e = 0;
+  constexpr int kEnd = std::numeric_limits<int>::max();
+  for (;;) {
+    const int refusal = r < result.refused.size() ? result.refused[r].line : kEnd;
+    const int repeat = p < result.repeats.size() ? result.repeats[p].line : kEnd;
+    const int extra = e < result.extra.size() ? result.extra[e].line : kEnd;
+    if (refusal == kEnd && repeat == kEnd && extra == kEnd) break;
+    if (refusal <= repeat && refusal <= extra) {
       const auto& f = result.refused[r++];
       text += "строка " + std::to_string(f.line) + ": " + f.text + " — " + f.reason + "\n";
-    } else {
+    } else if (repeat <= extra) {
       const auto& d = result.repeats[p++];
       text += "строка " + std::to_string(d.line) + ": " + d.text + " — " +
               (d.record ? "уже в базе: запись " + std::to_string(d.record)
                         : "повтор строки " + std::to_string(d.earlierLine)) +
               "\n";
+    } else {
+      const auto& x = result.extra[e++];
+      text += "строка " + std::to_string(x.line) + ": " + x.text +
+              " — добавлена без лишних столбцов: берутся только адрес, тип и заметки\n";
     }
   }
   const int refused = std::max(result.refusedCount, static_cast<int>(result.refused.size()));
-  const int untold = refused + result.present + result.repeated -
-                     static_cast<int>(result.refused.size() + result.repeats.size());
+  const int extra = std::max(result.extraCount, static_cast<int>(result.extra.size()));
+  const int untold =
+      refused + result.present + result.repeated + extra -
+      static_cast<int>(result.refused.size() + result.repeats.size() + result.extra.size());
   if (untold > 0) text += "…и ещё строк: " + std::to_string(untold) + "\n";
   return text;
 }

@@ -18,18 +18,28 @@ namespace tarvik {
 // record, in the order given, with the type and notes its row gives (the chosen type where the
 // row has none); a bare domain is read as http. Addresses already in the catalogue, or earlier
 // in the list, are skipped and told with the record or the line they repeat; rows the catalogue
-// cannot hold, or with no http/https address, are refused. The checking goes in steps, so a
-// window can show its progress meanwhile.
+// cannot hold, with no http/https address or with an address longer than kMaxAddress
+// characters, are refused; rows with text in columns the list reader does not take are added
+// without it, and told. The checking goes in steps, so a window can show its progress meanwhile.
 class CatalogueImport {
  public:
   // Rows told one by one; beyond this many only their count is kept, so that a list of
   // millions of bad lines costs no more memory than it holds.
   static constexpr size_t kMaxListed = 10000;
+  // The longest address taken, in characters: what a browser's address box takes is far less,
+  // and a longer one is a list gone wrong.
+  static constexpr size_t kMaxAddress = 32768;
 
   struct Refusal {
     int line;  // where the row starts in the list, counting every line from 1
     std::string text;
     std::string reason;
+    // False when `text` is only the start of a row too long to show.
+    bool whole = true;
+  };
+  struct Extra {
+    int line;
+    std::string text;  // the row's text
   };
   struct Repeat {
     int line;
@@ -44,6 +54,8 @@ class CatalogueImport {
     int refusedCount = 0;
     std::vector<Refusal> refused;  // the first kMaxListed of them
     std::vector<Repeat> repeats;   // the first kMaxListed of both kinds
+    int extraCount = 0;            // added rows that had text in columns not taken
+    std::vector<Extra> extra;      // the first kMaxListed of them
   };
 
   // `typeUtf8` is checked at once (std::runtime_error with the user's message).
@@ -80,7 +92,8 @@ class CatalogueImport {
   char Separator() const;
 
   // "Добавлено: N, уже были в базе: M, отклонено: K", with ", повторов в списке: R" before
-  // "отклонено" when the list repeats itself.
+  // "отклонено" when the list repeats itself, and ", строк с лишними столбцами: E" after it when
+  // rows had more columns than are taken.
   static std::string ReportText(const Result& result);
   // One line for each row told: "строка L: text — why".
   static std::string DetailText(const Result& result);
@@ -99,6 +112,7 @@ class CatalogueImport {
     std::string address;  // with its scheme
     std::string key;
     uint64_t hash = 0;
+    bool tooLong = false;
   };
   static constexpr size_t kAhead = 8;
 

@@ -74,6 +74,8 @@ Name NameOf(std::string_view cell) {
       {"дата регистрации", Name::kOther},
       {"date", Name::kOther},
       {"ссылку поставили?", Name::kOther},
+      {"состояние", Name::kOther},
+      {"дата проверки ссылки", Name::kOther},
       {"ответ", Name::kOther},
   };
   for (const auto& n : kNames) {
@@ -83,6 +85,19 @@ Name NameOf(std::string_view cell) {
 }
 
 bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
+
+constexpr int kTab = 1, kSemicolon = 2, kComma = 4;
+
+int Bit(char separator) {
+  return separator == '\t' ? kTab : separator == ';' ? kSemicolon : kComma;
+}
+
+// The apostrophe an export puts before a cell that a spreadsheet would take for a formula.
+void TakeOffFormulaGuard(std::string& cell) {
+  if (cell.size() < 2 || cell[0] != '\'') return;
+  const char c = cell[1];
+  if (c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r') cell.erase(0, 1);
+}
 
 }  // namespace
 
@@ -117,12 +132,77 @@ size_t ListReader::PastLineEnd(size_t at) {
 }
 
 char ListReader::SeparatorAt(size_t at, size_t lineEnd) const {
-  if (separator_ != ',' && separator_ != ';') return separator_;
+  // Rows copied from a spreadsheet: a TAB is never part of an address, and quotes are read as
+  // the field goes.
+  if (separator_ == '\t' && csv_ == 0) return '\t';
   const char* line = text_.data() + at;
   const size_t length = lineEnd - at;
-  if (std::memchr(line, separator_, length)) return separator_;
-  const char other = separator_ == ',' ? ';' : ',';
-  return std::memchr(line, other, length) ? other : separator_;
+  int found;
+  if (!std::memchr(line, '"', length)) {
+    // No quote on the line, so nothing of it is quoted: the plain search a list of millions needs.
+    found = (std::memchr(line, '\t', length) ? kTab : 0) |
+            (csv_ && std::memchr(line, ';', length) ? kSemicolon : 0) |
+            (csv_ && std::memchr(line, ',', length) ? kComma : 0);
+  } else {
+    found = ScanRecord(at).found;
+  }
+  if (found & kTab) return '\t';
+  if (csv_ != 0) {
+    if (found & Bit(csv_)) return csv_;
+    const char other = csv_ == ',' ? ';' : ',';
+    if (found & Bit(other)) return other;
+  }
+  return separator_;
+}
+
+size_t ListReader::ClosingQuote(size_t open) const {
+  // As ReadField reads a quoted field: "" stands for a quote, and past kMaxQuoted it is a stray.
+  const size_t size = text_.size();
+  const size_t limit = std::min(size, open + kMaxQuoted);
+  for (size_t i = open + 1; i < limit;) {
+    const void* quote = std::memchr(text_.data() + i, '"', limit - i);
+    if (!quote) break;
+    i = static_cast<size_t>(static_cast<const char*>(quote) - text_.data());
+    if (i + 1 < size && text_[i + 1] == '"') {
+      i += 2;
+      continue;
+    }
+    return i;
+  }
+  return std::string_view::npos;
+}
+
+ListReader::Scan ListReader::ScanRecord(size_t at) const {
+  // A quote opens a quoted field where a field starts after any of the separators, as a
+  // spreadsheet reads a row before it knows which separator the row uses.
+  const size_t size = text_.size();
+  Scan scan;
+  bool fieldStart = true;
+  size_t i = at;
+  while (i < size) {
+    const char c = text_[i];
+    if (fieldStart) {
+      if (c == ' ') {
+        ++i;
+        continue;
+      }
+      fieldStart = false;
+      if (c == '"') {
+        if (const size_t close = ClosingQuote(i); close != std::string_view::npos) {
+          i = close + 1;
+          continue;
+        }
+      }
+    }
+    if (IsLineBreak(c)) break;
+    if (c == '\t' || c == ';' || c == ',') {
+      scan.found |= Bit(c);
+      fieldStart = true;
+    }
+    ++i;
+  }
+  scan.end = i;
+  return scan;
 }
 
 bool ListReader::ReadField(char separator, std::string* into) {
@@ -180,20 +260,26 @@ void ListReader::Detect(bool csvFile) {
   // may hold either.
   size_t first = std::string_view::npos;
   int tabs = 0, semicolons = 0, commas = 0;
+  // Separators inside quotes do not count: one quoted TAB in a semicolon file is a cell's own.
   for (size_t at = 0, sampled = 0; at < text_.size() && sampled < kSampleLines;) {
-    const size_t end = LineEnd(at);
+    size_t end = LineEnd(at);
     const std::string_view line = TextRules::Trim(text_.substr(at, end - at));
     if (!line.empty() && line.front() != '#') {
       if (first == std::string_view::npos) first = at;
-      tabs += line.find('\t') != std::string_view::npos;
-      semicolons += line.find(';') != std::string_view::npos;
-      commas += line.find(',') != std::string_view::npos;
+      const Scan scan = ScanRecord(at);
+      tabs += (scan.found & kTab) != 0;
+      semicolons += (scan.found & kSemicolon) != 0;
+      commas += (scan.found & kComma) != 0;
+      end = scan.end;
       ++sampled;
     }
     at = end + (text_.compare(end, 2, "\r\n") == 0 ? 2 : 1);
   }
   if (first == std::string_view::npos) return;
   const char csv = semicolons == 0 && commas == 0 ? 0 : semicolons >= commas ? ';' : ',';
+  // A CSV file's rows may use its separator whatever the first rows use; a pasted list's only
+  // under a header row that says so (below).
+  csv_ = csvFile ? csv : 0;
 
   // The first row's cells, as each candidate separator would read them.
   const auto cellsOf = [&](char separator) {
@@ -227,12 +313,14 @@ void ListReader::Detect(bool csvFile) {
     return named;
   };
 
-  separator_ = tabs > 0 ? '\t' : csvFile ? csv : 0;
+  separator_ = tabs > 0 && (!csvFile || tabs >= std::max(semicolons, commas)) ? '\t'
+               : csvFile                                                      ? csv
+                                                                              : 0;
   std::vector<std::string> cells = cellsOf(separator_);
   if (separator_ == 0 && csv != 0 && !isHeader(cells)) {
     std::vector<std::string> csvCells = cellsOf(csv);
     if (isHeader(csvCells)) {
-      separator_ = csv;
+      separator_ = csv_ = csv;
       cells = std::move(csvCells);
     } else {
       cells = cellsOf(0);
@@ -245,7 +333,9 @@ void ListReader::Detect(bool csvFile) {
   headerStart_ = first;
   addressColumn_ = 0;
   typeColumn_ = notesColumn_ = -1;
+  known_.assign(cells.size(), false);
   for (int i = static_cast<int>(cells.size()) - 1; i >= 0; --i) {
+    known_[i] = NameOf(cells[i]) != Name::kNone;
     switch (NameOf(cells[i])) {
       case Name::kAddress:
         addressColumn_ = i;
@@ -275,24 +365,33 @@ bool ListReader::Next(Row& row) {
     row.address.clear();
     row.type.clear();
     row.notes.clear();
-    if (separator_ == 0) {
+    row.extraColumns = false;
+    const char separator = SeparatorAt(start, lineEnd);
+    if (separator == 0) {
       row.address.assign(trimmed);
+      TakeOffFormulaGuard(row.address);
       row.source = trimmed;
       pos_ = PastLineEnd(lineEnd);
       return true;
     }
-    const char separator = SeparatorAt(start, lineEnd);
+    const int knownColumns = static_cast<int>(known_.size());
     for (int column = 0;; ++column) {
-      std::string* into = column == addressColumn_ ? &row.address
-                          : column == typeColumn_  ? &row.type
-                          : column == notesColumn_ ? &row.notes
-                                                   : nullptr;
-      if (!ReadField(separator, into)) break;
+      std::string* into = column == addressColumn_                  ? &row.address
+                          : column == typeColumn_                   ? &row.type
+                          : column == notesColumn_                  ? &row.notes
+                          : column < knownColumns && known_[column] ? nullptr
+                                                                    : &untaken_;
+      const bool more = ReadField(separator, into);
+      if (into == &untaken_ && !untaken_.empty()) row.extraColumns = true;
+      if (!more) break;
     }
     row.source = text_.substr(start, pos_ - start);
     pos_ = PastLineEnd(pos_);
     // A row of empty cells is a blank row.
-    if (row.address.empty() && row.type.empty() && row.notes.empty()) continue;
+    if (row.address.empty() && row.type.empty() && row.notes.empty() && !row.extraColumns) continue;
+    TakeOffFormulaGuard(row.address);
+    TakeOffFormulaGuard(row.type);
+    TakeOffFormulaGuard(row.notes);
     return true;
   }
   return false;

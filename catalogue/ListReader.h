@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarvik {
 
@@ -12,6 +13,12 @@ namespace tarvik {
 // header row is recognised by its column names and skipped; it also says which column holds
 // the address, the type and the notes. Without one they are the first three columns. Blank
 // rows and rows whose first cell starts with "#" are skipped.
+//
+// Each row finds its own separator, as a spreadsheet's import does: quoted fields are set aside
+// first, so that a TAB or a semicolon inside quotes never splits; then a TAB splits the row,
+// else the list's CSV separator, else the other one of comma and semicolon. A cell that starts
+// with an apostrophe before "=", "+", "-", "@", TAB or CR loses the apostrophe, which an export
+// put there so that a spreadsheet would not take the cell for a formula.
 class ListReader {
  public:
   struct Row {
@@ -20,6 +27,9 @@ class ListReader {
     std::string address;      // trimmed, quotes removed
     std::string type;
     std::string notes;
+    // The row has text in a column the reader does not take: past the third without a header
+    // row, or one the header leaves unnamed or does not reach.
+    bool extraColumns = false;
   };
 
   // `utf8` must outlive the reader. `csvFile`: the text is a CSV file's, so commas and
@@ -47,9 +57,17 @@ class ListReader {
   size_t LineEnd(size_t at) const;
   // Past the line end at `at` (CR LF, CR or LF), counting the line.
   size_t PastLineEnd(size_t at);
-  // The separator a record starting at `at` uses: the list's own, or for a CSV line without it
-  // the other one of comma and semicolon.
+  // The separator a record starting at `at` uses (see the class comment).
   char SeparatorAt(size_t at, size_t lineEnd) const;
+  // Which of TAB, semicolon and comma stand outside quotes in the record starting at `at`, and
+  // where its last line ends.
+  struct Scan {
+    int found = 0;
+    size_t end = 0;
+  };
+  Scan ScanRecord(size_t at) const;
+  // The quote closing the quoted field whose opening quote is at `open`, or npos for a stray one.
+  size_t ClosingQuote(size_t open) const;
   // One field from `pos_`, which moves past it and its separator; true when the record goes on.
   bool ReadField(char separator, std::string* into);
   void Detect(bool csvFile);
@@ -58,11 +76,18 @@ class ListReader {
   size_t pos_ = 0;
   int line_ = 1;
   char separator_ = 0;
+  // The separator of comma and semicolon that rows may use, or 0 when both belong to the text
+  // (a pasted list without a header row, where an address may hold either).
+  char csv_ = 0;
   std::string_view header_;
   size_t headerStart_ = std::string_view::npos;
   int addressColumn_ = 0;
   int typeColumn_ = 1;
   int notesColumn_ = 2;
+  // The columns whose contents are known, taken or not (the header's named ones).
+  std::vector<bool> known_ = {true, true, true};
+  // A column's text that is not taken, to tell whether there was any.
+  std::string untaken_;
 };
 
 }  // namespace tarvik

@@ -228,6 +228,80 @@ TEST_F(AddressListDialogTest, ALargeListIsSavedWhileTheDialogPaintsAndAStopThenA
   EXPECT_TRUE(dialog->get_visible());
 }
 
+TEST_F(AddressListDialogTest, SaysWhichColumnsItTakesAndTellsTheRowsThatHadMore) {
+  EXPECT_NE(dialog->ListLabel.get_text().find("адрес, тип, заметки"), std::string::npos);
+  const std::string hint = dialog->ListHint.get_text();
+  for (const char* words : {"одному адресу в строке", "«адрес, тип, заметки»", "табуляцию",
+                            "«;» либо «,»", "CSV", "Другие столбцы не берутся"}) {
+    EXPECT_NE(hint.find(words), std::string::npos) << words;
+  }
+  EXPECT_TRUE(dialog->ListHint.get_mapped());
+  EXPECT_EQ(dialog->ListText.get_accessible()->get_name(), "Адреса или строки таблицы");
+  EXPECT_EQ(dialog->ListText.get_accessible()->get_description(), hint);
+
+  dialog->ListText.get_buffer()->set_text(
+      "a-site.ru\tкаталог\tзаметка\tлишнее\tещё\nb-site.ru\tкаталог\t\t\n");
+  AddAndWait();
+  EXPECT_EQ(dialog->Report.get_text(),
+            "Добавлено: 2, уже были в базе: 0, отклонено: 0, строк с лишними столбцами: 1");
+  EXPECT_EQ(Told(),
+            "строка 1: a-site.ru\tкаталог\tзаметка\tлишнее\tещё — добавлена без лишних "
+            "столбцов: берутся только адрес, тип и заметки\n");
+  EXPECT_TRUE(dialog->RefusedText.get_mapped());
+  EXPECT_EQ(Box(), "");
+  EXPECT_EQ(Utf8(Loaded(), Catalogue::kNotes, 3), "заметка");
+}
+
+TEST_F(AddressListDialogTest, AQuotedTabAFormulaAndAHugeAddressInASemicolonFile) {
+  // A file of 3 MB is held, not shown; its huge row is told by its line, and its start only.
+  const std::string huge = "http://huge.example/" + std::string(3 << 20, 'x');
+  dir.Write("hostile.csv",
+            "Адрес;Тип;Заметки\r\n"
+            "tab-site.ru;каталог;\"с\tтабом; и точкой с запятой\"\r\n" +
+                huge + ";каталог;\r\n" +
+                "formula-site.ru;каталог;\"'=HYPERLINK(\"\"http://x\"\")\"\r\n");
+  dialog->LoadFile(dir.File("hostile.csv"));
+  EXPECT_TRUE(dialog->FileNote.get_visible());
+  AddAndWait();
+  EXPECT_EQ(dialog->Report.get_text(), "Добавлено: 2, уже были в базе: 0, отклонено: 1");
+  const std::string told = Told();
+  const std::string start = "строка 3: http://huge.example/xxx";
+  EXPECT_EQ(told.substr(0, start.size()), start);
+  EXPECT_NE(told.find("… — адрес длиннее 32768 знаков"), std::string::npos) << told.substr(0, 300);
+  EXPECT_LT(told.size(), 1000u);
+  // The refused row is not given back cut short; the header is.
+  EXPECT_EQ(Box(), "Адрес;Тип;Заметки\n");
+  const Catalogue loaded = Loaded();
+  ASSERT_EQ(loaded.RowCount(), 6);
+  EXPECT_EQ(Utf8(loaded, Catalogue::kUrl, 3), "http://tab-site.ru");
+  EXPECT_EQ(Utf8(loaded, Catalogue::kNotes, 3), "с\tтабом; и точкой с запятой");
+  EXPECT_EQ(Utf8(loaded, Catalogue::kUrl, 4), "http://formula-site.ru");
+  EXPECT_EQ(Utf8(loaded, Catalogue::kNotes, 4), "=HYPERLINK(\"http://x\")");
+}
+
+TEST_F(AddressListDialogTest, ALongRefusedRowWrapsSoThatItsReasonIsSeen) {
+  std::string row = "не-адрес";
+  while (row.size() < 400) row += "-и-ещё-длиннее";
+  dialog->ListText.get_buffer()->set_text(row + "\n");
+  AddAndWait();
+  ASSERT_TRUE(PumpUntil([&] { return dialog->RefusedText.get_mapped(); }));
+  PumpPending();
+  auto buffer = dialog->RefusedText.get_buffer();
+  Gtk::TextIter reasonEnd = buffer->begin();
+  reasonEnd.forward_to_line_end();
+  const std::string shown = buffer->get_text(buffer->begin(), reasonEnd);
+  const std::string reasonText = " — не адрес http:// или https://";
+  ASSERT_GT(shown.size(), reasonText.size());
+  ASSERT_EQ(shown.substr(shown.size() - reasonText.size()), reasonText);
+  Gdk::Rectangle seen, reason;
+  dialog->RefusedText.get_visible_rect(seen);
+  dialog->RefusedText.get_iter_location(reasonEnd, reason);
+  EXPECT_LE(reason.get_x(), seen.get_x() + seen.get_width());
+  EXPECT_LE(dialog->RefusedText.get_allocated_width(),
+            dialog->RefusedText.get_parent()->get_allocated_width());
+  EXPECT_GT(reason.get_y(), 0) << "the row takes more than one line";
+}
+
 TEST_F(AddressListDialogTest, TheListOfSkippedRowsGrowsWithTheDialog) {
   std::string text;
   for (int i = 0; i < 40; ++i) text += "не адрес " + std::to_string(i) + "\n";

@@ -357,8 +357,8 @@ class AtspiTest(unittest.TestCase):
                            "the button «Список…» on the catalogue page")
         do_action(button, "click")
         dialog = self.program.top_level(Atspi.Role.DIALOG, "Список адресов")
-        box = wait_find(dialog, Atspi.Role.TEXT, "Адреса, по одному в строке",
-                        "the text box «Адреса, по одному в строке» in the list dialog")
+        box = wait_find(dialog, Atspi.Role.TEXT, "Адреса или строки таблицы",
+                        "the text box «Адреса или строки таблицы» in the list dialog")
         # GTK 3's text view answers EditableText's paste from a request it has already left, so
         # the paste is the user's own: Ctrl+V, as real keys, into the box with the focus.
         # The key goes where the X server has its input focus: the dialog must be the active

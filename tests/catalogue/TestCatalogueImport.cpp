@@ -159,6 +159,35 @@ TEST_F(CatalogueImportTest, ASemicolonCsvKeepsTypesAndNotesAndTellsEachSkippedLi
   EXPECT_EQ(utf8(Catalogue::kIndex, 3), "3");
 }
 
+TEST_F(CatalogueImportTest, AnAddressOverTheLimitIsRefusedByItsLineAndExtraColumnsAreTold) {
+  const std::string longest = "http://ok.ru/" + std::string(CatalogueImport::kMaxAddress - 13, 'a');
+  // More bytes than the limit, fewer characters.
+  std::string cyrillic = "http://кириллица.рф/";
+  for (int i = 0; i < 20000; ++i) cyrillic += "я";
+  const std::string huge = "http://long.ru/" + std::string(3 << 20, 'x');
+  const std::string list = "Адрес;Тип;Заметки\n" + longest + ";каталог;\n" + huge + ";каталог;\n" +
+                           cyrillic + ";каталог;\nfive.ru;каталог;заметка;лишнее\n";
+  CatalogueImport import(grid, index, list, true, "каталог");
+  const auto result = import.Commit(grid, [this] { store.SaveCatalogue(grid); });
+  EXPECT_EQ(CatalogueImport::ReportText(result),
+            "Добавлено: 3, уже были в базе: 0, отклонено: 1, строк с лишними столбцами: 1");
+  ASSERT_EQ(result.refused.size(), 1u);
+  EXPECT_FALSE(result.refused[0].whole);
+  EXPECT_EQ(CatalogueImport::DetailText(result),
+            "строка 3: http://long.ru/" + std::string(200 - 15, 'x') +
+                "… — адрес длиннее 32768 знаков: в нём 3145743\n"
+                "строка 5: five.ru;каталог;заметка;лишнее — добавлена без лишних столбцов: "
+                "берутся только адрес, тип и заметки\n");
+
+  Catalogue loaded;
+  CatalogueStore(dir.Path()).LoadCatalogue(loaded);
+  ASSERT_EQ(loaded.RowCount(), 6);
+  EXPECT_EQ(loaded.Cell(Catalogue::kUrl, 2), longest);
+  EXPECT_EQ(AnsiCodec::ToUtf8(loaded.Cell(Catalogue::kUrl, 3)), cyrillic);
+  EXPECT_EQ(loaded.Cell(Catalogue::kUrl, 4), "http://five.ru");
+  EXPECT_EQ(AnsiCodec::ToUtf8(loaded.Cell(Catalogue::kNotes, 4)), "заметка");
+}
+
 TEST_F(CatalogueImportTest, RowsBeyondTheListedOnesAreCountedNotKept) {
   std::string list;
   const int bad = static_cast<int>(CatalogueImport::kMaxListed) + 5;
