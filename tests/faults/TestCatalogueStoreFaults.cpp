@@ -312,11 +312,14 @@ std::string Joined(const std::vector<std::string>& names) {
 TEST_F(CatalogueFaultTest, AKillBeforeAnySystemCallOfASaveLeavesOneSaveAndNoTemporaryFile) {
   struct Case {
     const char* name;
-    bool oldFilesThere;  // false: the first save into an empty folder
-    bool urlFileLinked;  // url.rtf is a link into another folder
+    bool oldFilesThere;   // false: the first save into an empty folder
+    bool urlFileLinked;   // url.rtf is a link into another folder
+    bool countFileThere;  // false: column files alone, which the save copies aside first
   };
-  for (const Case& c : {Case{"over the old files", true, false}, Case{"first save", false, false},
-                        Case{"url.rtf linked elsewhere", true, true}}) {
+  for (const Case& c :
+       {Case{"over the old files", true, false, true}, Case{"first save", false, false, true},
+        Case{"url.rtf linked elsewhere", true, true, true},
+        Case{"column files backed up first", true, false, false}}) {
     SCOPED_TRACE(c.name);
     test::TempDir elsewhere;
     const auto lay = [&] {
@@ -325,6 +328,7 @@ TEST_F(CatalogueFaultTest, AKillBeforeAnySystemCallOfASaveLeavesOneSaveAndNoTemp
       if (c.urlFileLinked) fs::create_symlink(elsewhere.File("kept-url.rtf"), dir.File("url.rtf"));
       if (!c.oldFilesThere) return;
       for (const auto& [name, bytes] : oldFiles) {
+        if (!c.countFileThere && name == "count.rtf") continue;
         if (c.urlFileLinked && name == "url.rtf") {
           elsewhere.Write("kept-url.rtf", bytes);
         } else {
@@ -332,7 +336,8 @@ TEST_F(CatalogueFaultTest, AKillBeforeAnySystemCallOfASaveLeavesOneSaveAndNoTemp
         }
       }
     };
-    const Files before = c.oldFilesThere ? oldFiles : Files{};
+    Files before = c.oldFilesThere ? oldFiles : Files{};
+    if (!c.countFileThere) before.erase("count.rtf");
 
     int oldKept = 0, newMade = 0, leftBehind = 0;
     std::set<std::string> leftKinds;
