@@ -7,6 +7,7 @@
 #include "app/AddressBoxPaste.h"
 #include "app/FormLayout.h"
 #include "browser/AccessibleName.h"
+#include "catalogue/CatalogueEntry.h"
 #include "catalogue/CatalogueSearch.h"
 #include "catalogue/CatalogueView.h"
 #include "catalogue/Records.h"
@@ -21,7 +22,7 @@ void CataloguePage::BuildCataloguePage(Gtk::Widget& promo) {
   ZametLabel.set_text("Заметки");
   Label1.set_text("Тип");
   Label2.set_text("Всего записей");
-  EURL.set_text("http://");
+  EURL.set_text(CatalogueEntry::kFirstAddressPrefix);
   for (const char* type : {"каталог", "поисковик", "рейтинг(счетчик)"}) CType.append(type);
   CType.set_active(0);
   // A combo box asks for the width of its longest item; the panel gives it 161 pixels.

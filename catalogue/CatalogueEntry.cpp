@@ -45,11 +45,21 @@ bool HasScheme(const std::string& text) {
 }  // namespace
 
 const char* const CatalogueEntry::kAddressPrefix = "http://www.";
+const char* const CatalogueEntry::kFirstAddressPrefix = "http://";
 
-bool CatalogueEntry::IsBarePrefix(const std::string& utf8) {
+namespace {
+
+bool IsOnly(const std::string& utf8, const std::string& prefix) {
   const std::string text = Trimmed(utf8);
-  return text.size() == std::string(kAddressPrefix).size() &&
-         StartsWithNoCase(text, kAddressPrefix);
+  return text.size() == prefix.size() && StartsWithNoCase(text, prefix);
+}
+
+}  // namespace
+
+bool CatalogueEntry::IsBarePrefix(const std::string& utf8) { return IsOnly(utf8, kAddressPrefix); }
+
+bool CatalogueEntry::HoldsOnlyAPrefix(const std::string& utf8) {
+  return IsOnly(utf8, kAddressPrefix) || IsOnly(utf8, kFirstAddressPrefix);
 }
 
 void CatalogueEntry::CheckAddress(const std::string& utf8, const char* boxName) {
@@ -63,11 +73,12 @@ void CatalogueEntry::CheckAddress(const std::string& utf8, const char* boxName) 
   }
 }
 
-std::string CatalogueEntry::PasteOverPrefix(const std::string& pasted) {
+std::string CatalogueEntry::PasteOverPrefix(const std::string& pasted, const std::string& box) {
   const std::string text = Trimmed(FlattenLineBreaks(pasted));
   if (HasScheme(text)) return text;
   if (StartsWithNoCase(text, "www.")) return "http://" + text;
-  return kAddressPrefix + text;
+  if (text.rfind("//", 0) == 0) return "http:" + text;  // an address without its scheme
+  return Trimmed(box) + text;
 }
 
 // Checked before anything is written, so a refused Add or answer leaves the grid and the files

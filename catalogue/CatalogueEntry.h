@@ -23,17 +23,23 @@ class CatalogueEntry {
 
   // What the address box holds after an Add, ready for the next site's host.
   static const char* const kAddressPrefix;  // "http://www."
+  // What it holds when the window opens.
+  static const char* const kFirstAddressPrefix;  // "http://"
 
   // The address the user gives, from the box or a grid cell, before the duplicate question: one
   // that is empty (spaces only) or only the box's prefix is refused with a message naming the box
   // (std::runtime_error).
   static void CheckAddress(const std::string& utf8, const char* boxName);
-  // The box's text after a paste of `pasted` over the bare prefix: an address with its own scheme
-  // replaces the prefix, one starting at "www." takes "http://", any other text follows the
-  // prefix, as typing it would.
-  static std::string PasteOverPrefix(const std::string& pasted);
-  // Whether the box holds nothing but the prefix (surrounding spaces aside).
+  // The box's text after a paste of `pasted` over `box`, a box holding only one of the two
+  // prefixes: an address with its own scheme replaces the prefix, one starting at "www." or "//"
+  // takes "http:" as it needs, any other text follows the prefix, as typing it would. So a pasted
+  // address never gets a second scheme.
+  static std::string PasteOverPrefix(const std::string& pasted,
+                                     const std::string& box = kAddressPrefix);
+  // Whether the box holds nothing but kAddressPrefix (surrounding spaces aside).
   static bool IsBarePrefix(const std::string& utf8);
+  // Whether it holds nothing but kAddressPrefix or kFirstAddressPrefix: a paste then replaces it.
+  static bool HoldsOnlyAPrefix(const std::string& utf8);
 
   // Each line break (CR LF, lone CR, lone LF) becomes one space.
   static std::string FlattenLineBreaks(std::string text);

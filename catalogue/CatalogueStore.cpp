@@ -202,9 +202,11 @@ class ColumnText {
 // Names the temporary files of a save whose renames have begun.
 const char* const kJournal = ".catalogue-save";
 
-// Whether `name` is a temporary file this store makes for `file` (a name without directory).
+// Whether `name` is a temporary file this store makes for `file` (a name without directory): a
+// dot, the name, ".tmp-" and WholeFile's random part, so that the journal's own begins with two
+// dots.
 bool IsTemporaryOf(const std::string& name, const std::string& file) {
-  const std::string prefix = (file[0] == '.' ? file : "." + file) + ".tmp-";
+  const std::string prefix = "." + file + ".tmp-";
   return name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
          name.find('/') == std::string::npos;
 }

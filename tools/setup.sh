@@ -8,6 +8,9 @@ TARVIK_PACKAGES="build-essential cmake pkg-config googletest libgtest-dev libben
   python3 fonts-dejavu-core fonts-liberation
   desktop-file-utils appstream dpkg-dev file"
 
+# tools/package --install-check checks the package as Debian does.
+TARVIK_PACKAGE_CHECK_PACKAGES="lintian"
+
 # The fuzz targets need clang and its sanitizer and fuzzer runtimes.
 TARVIK_FUZZ_PACKAGES="clang libclang-rt-14-dev"
 

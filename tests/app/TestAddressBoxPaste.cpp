@@ -1,5 +1,6 @@
-// The address box after an Add: a paste replaces the bare "http://www.", and an Add of only that
-// prefix, or of nothing, is refused with a word naming the box.
+// The address box's prefixes ("http://" when the window opens, "http://www." after an Add): a
+// paste over either replaces it, never doubling a scheme, and an Add of only the prefix, or of
+// nothing, is refused with a word naming the box.
 #include "app/AddressBoxPaste.h"
 
 #include <gdk/gdkkeysyms.h>
@@ -45,18 +46,52 @@ TEST_F(AddressBoxPasteTest, APasteReplacesTheBarePrefixOnly) {
   };
   for (const Case& c :
        {Case{"http://www.", "http://second-catalog.test/add", "http://second-catalog.test/add"},
+        Case{"http://www.", "https://secure-catalog.test/add", "https://secure-catalog.test/add"},
         Case{"http://www.", "www.third-catalog.test/", "http://www.third-catalog.test/"},
         Case{"http://www.", "fourth-catalog.test", "http://www.fourth-catalog.test"},
-        Case{"http://www.fi", "fth.test", "http://www.fifth.test"}}) {
+        Case{"http://www.", "//relative-catalog.test/", "http://relative-catalog.test/"},
+        Case{"http://www.fi", "fth.test", "http://www.fifth.test"},
+        // The prefix the window opens with.
+        Case{"http://", "http://pasted-dir.example/add", "http://pasted-dir.example/add"},
+        Case{"http://", " HTTPS://Secure-Dir.example/\n", "HTTPS://Secure-Dir.example/"},
+        Case{"http://", "www.www-dir.example", "http://www.www-dir.example"},
+        Case{"http://", "bare-dir.example/add.php", "http://bare-dir.example/add.php"},
+        Case{"http://", "//relative-dir.example/", "http://relative-dir.example/"},
+        Case{"http://b", "are.example", "http://bare.example"}}) {
     PasteInto(c.box, c.clip);
     EXPECT_TRUE(PumpUntil([&] { return form->EURL.get_text() == c.result; }, 5000))
-        << c.clip << " gave " << form->EURL.get_text();
+        << "'" << c.clip << "' over '" << c.box << "' gave " << form->EURL.get_text();
   }
   // Shift+Insert pastes the same way.
   form->EURL.set_text("http://www.");
   SetClipboard("https://sixth-catalog.test/");
   SendKey(form->EURL, GDK_KEY_Insert, GDK_SHIFT_MASK);
   EXPECT_TRUE(PumpUntil([&] { return form->EURL.get_text() == "https://sixth-catalog.test/"; }));
+  EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// As the window opens, the box holds "http://": an address pasted and added is stored as it was
+// copied.
+using AddressBoxPasteAtStartTest = tarvik::test::WindowTest;
+
+TEST_F(AddressBoxPasteAtStartTest, APastedAddressIsAddedAsItWasCopied) {
+  tarvik::test::MessageBoxWatcher boxes;
+  const std::unique_ptr<TForm1> form = Open();
+  ASSERT_EQ(form->EURL.get_text(), "http://");
+  // The focus selects the whole text, which a paste would replace anyway; a click into the box
+  // leaves the cursor after the prefix instead.
+  form->EURL.grab_focus();
+  form->EURL.set_position(-1);
+  SetClipboard("http://pasted-dir.example/add");
+  SendKey(form->EURL, GDK_KEY_v, GDK_CONTROL_MASK);
+  ASSERT_TRUE(
+      PumpUntil([&] { return form->EURL.get_text() == "http://pasted-dir.example/add"; }, 5000))
+      << form->EURL.get_text();
+  SendKey(form->EURL, GDK_KEY_Return);
+  ASSERT_TRUE(PumpUntil([&] { return form->Base().RowCount() == 3; }, 5000));
+  const std::string url = dir.Read("url.rtf");
+  EXPECT_NE(url.find("\r\nhttp://pasted-dir.example/add\r\n"), std::string::npos) << url;
+  EXPECT_EQ(url.find("http://http"), std::string::npos) << url;
   EXPECT_TRUE(boxes.Boxes().empty());
 }
 

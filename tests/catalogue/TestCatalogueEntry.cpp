@@ -168,6 +168,21 @@ TEST(CatalogueEntryAddress, APasteOverThePrefixKeepsOneScheme) {
                         Case{"ftp://files.ru", "ftp://files.ru"}, Case{"", "http://www."}}) {
     EXPECT_EQ(CatalogueEntry::PasteOverPrefix(c.pasted), c.box) << c.pasted;
   }
+  // Over the prefix the window opens with.
+  for (const Case& c :
+       {Case{"http://catalog.ru/add", "http://catalog.ru/add"},
+        Case{"https://catalog.ru/", "https://catalog.ru/"},
+        Case{"www.catalog.ru", "http://www.catalog.ru"}, Case{"catalog.ru", "http://catalog.ru"},
+        Case{"//catalog.ru/add", "http://catalog.ru/add"}}) {
+    EXPECT_EQ(CatalogueEntry::PasteOverPrefix(c.pasted, "http://"), c.box) << c.pasted;
+  }
+}
+
+TEST(CatalogueEntryAddress, EitherPrefixAloneIsReplacedByAPaste) {
+  for (const char* box : {"http://", "http://www.", " HTTP:// ", "Http://WWW."})
+    EXPECT_TRUE(CatalogueEntry::HoldsOnlyAPrefix(box)) << box;
+  for (const char* box : {"", "http:/", "http://w", "http://www.a", "https://", "www."})
+    EXPECT_FALSE(CatalogueEntry::HoldsOnlyAPrefix(box)) << box;
 }
 
 }  // namespace

@@ -289,5 +289,108 @@ TEST_F(CatalogueFaultTest, KilledDuringSavesLeavesSevenFilesOfOneSave) {
             << " temporary files left behind by killed saves\n";
 }
 
+// The names an interrupted save may leave: every temporary file and the journal start with a
+// dot, the files of the catalogue never do.
+std::vector<std::string> HiddenNames(const std::string& path) {
+  std::vector<std::string> hidden;
+  for (const std::string& name : Listing(path)) {
+    if (name[0] == '.') hidden.push_back(name);
+  }
+  return hidden;
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
+// A save killed before each of its system calls in turn, from its first to its last, so that
+// every state a kill can leave on disk is met once: the next load finishes or drops that save,
+// the seven files are then all the old ones or all the new ones, and no temporary file or
+// journal is left, beside the files or beside a linked file's target.
+TEST_F(CatalogueFaultTest, AKillBeforeAnySystemCallOfASaveLeavesOneSaveAndNoTemporaryFile) {
+  struct Case {
+    const char* name;
+    bool oldFilesThere;   // false: the first save into an empty folder
+    bool urlFileLinked;   // url.rtf is a link into another folder
+    bool countFileThere;  // false: column files alone, which the save copies aside first
+  };
+  for (const Case& c :
+       {Case{"over the old files", true, false, true}, Case{"first save", false, false, true},
+        Case{"url.rtf linked elsewhere", true, true, true},
+        Case{"column files backed up first", true, false, false}}) {
+    SCOPED_TRACE(c.name);
+    test::TempDir elsewhere;
+    const auto lay = [&] {
+      for (const std::string& name : Listing(dir.Path())) fs::remove_all(dir.File(name));
+      for (const std::string& name : Listing(elsewhere.Path())) fs::remove(elsewhere.File(name));
+      if (c.urlFileLinked) fs::create_symlink(elsewhere.File("kept-url.rtf"), dir.File("url.rtf"));
+      if (!c.oldFilesThere) return;
+      for (const auto& [name, bytes] : oldFiles) {
+        if (!c.countFileThere && name == "count.rtf") continue;
+        if (c.urlFileLinked && name == "url.rtf") {
+          elsewhere.Write("kept-url.rtf", bytes);
+        } else {
+          dir.Write(name, bytes);
+        }
+      }
+    };
+    Files before = c.oldFilesThere ? oldFiles : Files{};
+    if (!c.countFileThere) before.erase("count.rtf");
+
+    int oldKept = 0, newMade = 0, leftBehind = 0;
+    std::set<std::string> leftKinds;
+    bool finished = false;
+    for (long syscall = 1; !finished; ++syscall) {
+      lay();
+      finished = !test::ChildProcess::KillBeforeSyscall(
+          syscall, [&] { CatalogueStore(dir.Path()).SaveCatalogue(newGrid); });
+      std::vector<std::string> left = HiddenNames(dir.Path());
+      for (const std::string& name : HiddenNames(elsewhere.Path())) left.push_back(name);
+      if (!left.empty()) ++leftBehind;
+      for (const std::string& name : left) {
+        const size_t random = name.find(".tmp-");
+        leftKinds.insert(random == std::string::npos ? name : name.substr(0, random + 5));
+      }
+
+      // What the next start does first.
+      Catalogue loaded;
+      try {
+        CatalogueStore(dir.Path()).LoadCatalogue(loaded);
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << "killed before call " << syscall << ": the load failed: " << e.what();
+        break;
+      }
+      const Files now = ReadAll(dir);
+      if (now == before) {
+        ++oldKept;
+      } else if (now == newFiles) {
+        ++newMade;
+      } else {
+        ADD_FAILURE() << "killed before call " << syscall << ": neither the old nor the new files";
+        break;
+      }
+      const std::vector<std::string> stray = HiddenNames(dir.Path());
+      const std::vector<std::string> strayElsewhere = HiddenNames(elsewhere.Path());
+      if (!stray.empty() || !strayElsewhere.empty()) {
+        ADD_FAILURE() << "killed before call " << syscall << ", the load left: " << Joined(stray)
+                      << " " << Joined(strayElsewhere);
+        break;
+      }
+    }
+    // The sweep went through the whole save: kills left it undone, finished it, and left the
+    // temporary files of the seven and of the journal to be cleared.
+    EXPECT_GT(oldKept, 0);
+    EXPECT_GT(newMade, 1);
+    EXPECT_GT(leftBehind, 0);
+    EXPECT_TRUE(leftKinds.count("..catalogue-save.tmp-"))
+        << Joined({leftKinds.begin(), leftKinds.end()});
+    std::cout << "[ sweep ] " << c.name << ": " << oldKept + newMade << " moments, old files at "
+              << oldKept << ", new at " << newMade << ", something left behind at " << leftBehind
+              << " (" << Joined({leftKinds.begin(), leftKinds.end()}) << ")\n";
+  }
+}
+
 }  // namespace
 }  // namespace tarvik
