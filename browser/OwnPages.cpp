@@ -64,8 +64,9 @@ OwnPages::Page OwnPages::Find(const std::string& name) {
 void OwnPages::Register(WebKitWebContext* context) {
   ProgramResources::Register();
   webkit_web_context_register_uri_scheme(context, kScheme, &OwnPages::OnRequest, nullptr, nullptr);
-  // Local: only local pages may load or link to it, so no web site can reach the dashboard;
-  // display-isolated: only the program's own pages may show one another.
+  // Local: only local pages may load or link to it; display-isolated: only the program's own
+  // pages may show one another. The engine lets a synchronous XMLHttpRequest past both, so every
+  // request is decided again when it comes (Admits).
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_local(security, kScheme);
   webkit_security_manager_register_uri_scheme_as_display_isolated(security, kScheme);
