@@ -9,7 +9,9 @@ namespace tarvik {
 
 // The program's own pages, served through the URI scheme "tarvik" on a web context: tarvik:start,
 // the dashboard, built when it is asked for; tarvik:tip-... and tarvik:pages.css from the
-// program's resources. Web pages can neither load nor link to them.
+// program's resources. Web pages can neither load, link to nor read them: a request is served
+// only to a view the program itself has just sent to one of them, for that page and what it
+// links to; anything a web page asks for gets an error.
 class OwnPages {
  public:
   static constexpr const char* kScheme = "tarvik";
@@ -27,8 +29,17 @@ class OwnPages {
   };
   static Page Find(const std::string& name);
 
+  // What a frame of `view` was just decided to load, and whether the program itself asked for it
+  // (refused navigations too). An own page the program asked for may then be served to `view`,
+  // once; anything else ends what the page shown there may load.
+  static void Decided(WebKitWebView* view, const std::string& uri, bool byProgram);
+  // The main frame of `view` now shows the document at `uri`: if that is the own page served for
+  // it, what the page links to is served too, until the next decision.
+  static void Committed(WebKitWebView* view, const std::string& uri);
+
  private:
   static void OnRequest(WebKitURISchemeRequest* request, gpointer);
+  static bool Admits(WebKitURISchemeRequest* request);
 };
 
 }  // namespace tarvik

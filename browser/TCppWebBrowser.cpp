@@ -321,7 +321,10 @@ gboolean TCppWebBrowser::OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* de
   // Decided before the handlers run, so that nothing they do can leave the navigation hanging;
   // it does not start before control is back in the main loop.
   const NavigationSource source = browser->SourceOf(action, url.raw());
-  if (!tarvik::AddressPolicy::IsLoadableAddress(url.raw(), source)) {
+  const bool loadable = tarvik::AddressPolicy::IsLoadableAddress(url.raw(), source);
+  tarvik::OwnPages::Decided(browser->view_, url.raw(),
+                            loadable && source == NavigationSource::Program);
+  if (!loadable) {
     webkit_policy_decision_ignore(decision);
     browser->awaitingStart_ = false;
     browser->refused_.emit(url);
@@ -472,13 +475,16 @@ void TCppWebBrowser::OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpoint
     case WEBKIT_LOAD_REDIRECTED:
       browser->MainFrameMoved(Step::kInLoad);
       break;
-    case WEBKIT_LOAD_COMMITTED:
+    case WEBKIT_LOAD_COMMITTED: {
       browser->committed_ = true;
+      const gchar* shown = webkit_web_view_get_uri(browser->view_);
+      tarvik::OwnPages::Committed(browser->view_, shown ? shown : "");
       // A new page may show its boxes again.
       browser->dialogsSuppressed_ = false;
       browser->dialogTimes_.clear();
       browser->MainFrameMoved(Step::kInLoad);
       break;
+    }
     case WEBKIT_LOAD_FINISHED:
       if (!browser->loadFailed_) {
         browser->MeasureFinishedLoad();
