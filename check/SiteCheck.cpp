@@ -109,15 +109,17 @@ void SiteCheck::PlanSitemaps() {
   if (home_.empty()) return;
   const auto robots = robots_.find(PageAddress::Origin(home_));
   std::vector<std::string> named;
-  if (robots != robots_.end()) named = robots->second.Sitemaps();
-  if (named.empty()) named.push_back("/sitemap.xml");
-  for (const std::string& address : named) {
-    const auto resolved = PageAddress::Resolve(home_, address);
-    // A sitemap on another host says nothing about the catalogue's pages.
-    if (resolved && OnSite(*resolved) && sitemaps_ < bounds_.maxSitemaps) {
-      ++sitemaps_;
-      plan_.push_back({*resolved, Kind::kSitemap, 1});
+  if (robots != robots_.end())
+    for (const std::string& written : robots->second.Sitemaps()) {
+      // A sitemap on another host says nothing about the catalogue's pages.
+      const auto resolved = PageAddress::Resolve(home_, written);
+      if (resolved && OnSite(*resolved)) named.push_back(*resolved);
     }
+  if (named.empty()) named.push_back(home_ + "sitemap.xml");
+  for (const std::string& address : named) {
+    if (sitemaps_ >= bounds_.maxSitemaps) break;
+    ++sitemaps_;
+    plan_.push_back({address, Kind::kSitemap, 1});
   }
 }
 
@@ -135,7 +137,9 @@ std::size_t SiteCheck::Level(const Task& task) const {
 }
 
 std::size_t SiteCheck::Cost(const Task& task) {
-  return sizeof(Task) + task.address.capacity() + 1 + kSeenCost;
+  // A string longer than its own small buffer is a block of the heap, with the heap's header.
+  const std::size_t heap = task.address.capacity() > 15 ? task.address.capacity() + 1 + 16 : 0;
+  return sizeof(Task) + heap + kSeenCost;
 }
 
 void SiteCheck::Queue(Task task) {
@@ -158,6 +162,7 @@ void SiteCheck::Queue(Task task) {
     ++dropped_;
   }
   kept_ += cost;
+  keptPeak_ = std::max(keptPeak_, kept_);
   MarkSeen(task.address);
   levels_[level].push_back(std::move(task));
 }
@@ -486,6 +491,7 @@ SiteFinding SiteCheck::Finding() const {
   finding.number = number_;
   finding.address = CheckText::Printable(address_);
   finding.pages = pages_;
+  finding.keptBytes = keptPeak_;
   // What the look could not keep for the bound on memory may hold a better link.
   const std::string dropped =
       dropped_ > 0 ? "ссылок не проверено сверх предела памяти: " + std::to_string(dropped_) : "";

@@ -23,7 +23,7 @@ struct SiteBounds {
   int maxSitemaps = 10;
   // What the addresses waiting to be fetched may take of memory, with what is kept to know them
   // again: past it the least promising are dropped, and the finding says how many.
-  std::size_t maxKeptBytes = 8u * 1024 * 1024;
+  std::size_t maxKeptBytes = 4u * 1024 * 1024;
 };
 
 // What the look at one record found, for its column and the evidence file.
@@ -34,6 +34,7 @@ struct SiteFinding {
   std::string where;  // the page of the link, or the last error, and a note when the site moved
   int status = 0;     // the HTTP status of that page (0 when none came)
   int pages = 0;      // requests made
+  std::size_t keptBytes = 0;  // the most the links waiting to be fetched took (SiteBounds)
 };
 
 // The look at one catalogue site, without the network: it names the next address to fetch and
@@ -119,6 +120,7 @@ class SiteCheck {
   // The walk: links naming the project, preferred pages by depth, then the rest by depth.
   std::vector<std::deque<Task>> levels_;
   std::size_t kept_ = 0;  // what the tasks in levels_ take, by Cost()
+  std::size_t keptPeak_ = 0;
   int dropped_ = 0;       // links not kept for the bound on memory
   std::vector<PageRead> read_;  // the pages whose links were taken
   std::vector<std::string> sitemapPages_;
