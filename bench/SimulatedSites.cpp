@@ -179,8 +179,8 @@ SimulatedSites::Answer SimulatedSites::MakeWide(int links, const std::string& pa
   answer.body.reserve(static_cast<std::size_t>(links) * (prefix.size() + 24) + 64);
   answer.body = "<!DOCTYPE html><html><body><ul>\n";
   for (int i = 0; i < links; ++i)
-    answer.body += "<li><a href=\"" + prefix + std::to_string(i) + "\">" + std::to_string(i) +
-                   "</a>\n";
+    answer.body +=
+        "<li><a href=\"" + prefix + std::to_string(i) + "\">" + std::to_string(i) + "</a>\n";
   answer.body += "</ul></body></html>\n";
   return answer;
 }

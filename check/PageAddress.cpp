@@ -70,7 +70,8 @@ void AppendEncoded(std::string& out, std::string_view text, InSet inSet) {
 bool EqualsLower(std::string_view text, std::string_view lower) {
   if (text.size() != lower.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+    const char c =
+        text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
     if (c != lower[i]) return false;
   }
   return true;
@@ -84,8 +85,8 @@ bool DoubleDot(std::string_view segment) {
 
 // The characters no domain may hold once it is in its ASCII form.
 bool ForbiddenInDomain(unsigned char c) {
-  return c <= 0x20 || c == 0x7f || std::string_view("#%/:<>?@[\\]^|").find(static_cast<char>(c)) !=
-                                       std::string_view::npos;
+  return c <= 0x20 || c == 0x7f ||
+         std::string_view("#%/:<>?@[\\]^|").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 // A part of an IPv4 address: decimal, "0x" hexadecimal or "0" octal; nothing when it is none.
@@ -104,9 +105,9 @@ std::optional<std::uint64_t> Ipv4Number(std::string_view part) {
     const int digit = HexValue(c);
     if (digit < 0 || digit >= radix) return std::nullopt;
     // Anything past 2^32 fails below in any place; the cap keeps the sum from wrapping.
-    value = std::min<std::uint64_t>(value * static_cast<std::uint64_t>(radix) +
-                                        static_cast<std::uint64_t>(digit),
-                                    std::uint64_t{1} << 40);
+    value = std::min<std::uint64_t>(
+        value * static_cast<std::uint64_t>(radix) + static_cast<std::uint64_t>(digit),
+        std::uint64_t{1} << 40);
   }
   return value;
 }
@@ -130,8 +131,8 @@ std::optional<std::string> Ipv4(std::string_view host) {
   std::vector<std::string_view> parts;
   for (std::size_t at = 0;;) {
     const std::size_t dot = host.find('.', at);
-    parts.push_back(host.substr(at, dot == std::string_view::npos ? std::string_view::npos
-                                                                  : dot - at));
+    parts.push_back(
+        host.substr(at, dot == std::string_view::npos ? std::string_view::npos : dot - at));
     if (dot == std::string_view::npos) break;
     at = dot + 1;
   }
@@ -273,9 +274,8 @@ std::optional<Parts> ParseParts(std::string_view input, const Parts* base) {
   bool schemed = false;
   if (!t.empty() && IsAlpha(t[0])) {
     std::size_t colon = 1;
-    while (colon < t.size() &&
-           (IsAlpha(t[colon]) || IsDigit(t[colon]) || t[colon] == '+' || t[colon] == '-' ||
-            t[colon] == '.'))
+    while (colon < t.size() && (IsAlpha(t[colon]) || IsDigit(t[colon]) || t[colon] == '+' ||
+                                t[colon] == '-' || t[colon] == '.'))
       ++colon;
     if (colon < t.size() && t[colon] == ':') {
       parts.scheme = TextRules::AsciiLower(t.substr(0, colon));

@@ -121,13 +121,13 @@ class SiteCheck {
   std::vector<std::deque<Task>> levels_;
   std::size_t kept_ = 0;  // what the tasks in levels_ take, by Cost()
   std::size_t keptPeak_ = 0;
-  int dropped_ = 0;       // links not kept for the bound on memory
+  int dropped_ = 0;             // links not kept for the bound on memory
   std::vector<PageRead> read_;  // the pages whose links were taken
   std::vector<std::string> sitemapPages_;
   std::optional<Task> current_;
   std::map<std::string, RobotsRules> robots_;       // by origin
   std::map<std::string, std::string> deadOrigins_;  // origin -> why it did not answer
-  std::unordered_set<std::size_t> seen_;  // hashes of the addresses fetched or waiting
+  std::unordered_set<std::size_t> seen_;            // hashes of the addresses fetched or waiting
   bool planned_ = false;
   bool sitemapsPlanned_ = false;
   int sitemaps_ = 0;

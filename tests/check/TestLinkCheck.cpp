@@ -329,9 +329,9 @@ TEST_F(LinkCheckTest, RedirectsAndSitemapsNeverLeaveTheCataloguesHost) {
   sites_.web.Redirect("http://inside.test/old", "http://www.inside.test/new", 301);
   sites_.web.Page("http://www.inside.test/new", "<a href=\"http://tarvik.example/\">T</a>");
   // 4: sitemaps of another host, named in robots.txt or in a sitemap index, are not fetched.
-  sites_.web.Route("http://maps.test/robots.txt",
-                   Typed("Sitemap: http://other.test/sitemap.xml\nSitemap: /index.xml\n",
-                         "text/plain"));
+  sites_.web.Route(
+      "http://maps.test/robots.txt",
+      Typed("Sitemap: http://other.test/sitemap.xml\nSitemap: /index.xml\n", "text/plain"));
   sites_.web.Route("http://maps.test/index.xml",
                    Typed("<sitemapindex><sitemap><loc>http://other.test/map.xml</loc></sitemap>"
                          "<sitemap><loc>http://maps.test/map.xml</loc></sitemap></sitemapindex>",
@@ -408,8 +408,7 @@ TEST_F(LinkCheckTest, PagesOfSixtyThousandLinksKeepTheQueueWithinItsBoundAndItsB
   EXPECT_EQ(findings[0].verdict, Verdict::kYes) << findings[0].where;
   EXPECT_EQ(findings[0].where, "http://huge.test/new");
   EXPECT_EQ(findings[1].verdict, Verdict::kNo);
-  EXPECT_NE(findings[1].where.find("ссылок не проверено сверх предела памяти: "),
-            std::string::npos)
+  EXPECT_NE(findings[1].where.find("ссылок не проверено сверх предела памяти: "), std::string::npos)
       << findings[1].where;
   for (const SiteFinding& finding : findings) {
     // The check's own count of what the waiting links took: up to its bound, never past it.
@@ -424,8 +423,9 @@ TEST_F(LinkCheckTest, ReasonsAreInRussianAndCarryNoControlCharacters) {
   HttpServer::Response error;
   error.status = 500;
   failing.Route("/", error);
-  sites_.web.Redirect("http://esc.test/", "ftp://x.test/\x1b[31mred\x0b\x07"
-                                             "end");
+  sites_.web.Redirect("http://esc.test/",
+                      "ftp://x.test/\x1b[31mred\x0b\x07"
+                      "end");
   sites_.web.Route("http://image.test/", Typed("x", "image/png"));
   const auto findings = Check({
       CheckSites::Done(1, "http://127.0.0.1:" + std::to_string(HttpServer::ClosedPort()) + "/"),
@@ -435,8 +435,9 @@ TEST_F(LinkCheckTest, ReasonsAreInRussianAndCarryNoControlCharacters) {
       CheckSites::Done(5, "http://esc.test/"),
   });
   ASSERT_EQ(findings.size(), 5u);
-  const char* const reasons[] = {"сервер не принимает соединений (", "страница не найдена (HTTP 404)",
-                                 "ошибка сервера (HTTP 500)", "не страница HTML (image/png)",
+  const char* const reasons[] = {"сервер не принимает соединений (",
+                                 "страница не найдена (HTTP 404)", "ошибка сервера (HTTP 500)",
+                                 "не страница HTML (image/png)",
                                  "переадресация не на http(s): ftp://x.test/ [31mred  end"};
   for (std::size_t i = 0; i < findings.size(); ++i) {
     EXPECT_NE(findings[i].where.find(reasons[i]), std::string::npos) << findings[i].where;

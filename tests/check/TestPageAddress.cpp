@@ -80,8 +80,10 @@ TEST(PageAddressTest, AnAddressOnItsOwnAndTheKeysOfSitesAndOrigins) {
   EXPECT_EQ(PageAddress::Parse("HTTP://Cat.Test").value_or(""), "http://cat.test/");
   EXPECT_FALSE(PageAddress::Parse("cat.test/add"));  // no scheme, no page to be relative to
   // One site over http and https, with or without "www."; another port is another site.
-  EXPECT_EQ(PageAddress::SiteKey("http://www.cat.test/a"), PageAddress::SiteKey("https://cat.test/"));
-  EXPECT_NE(PageAddress::SiteKey("http://cat.test:8080/"), PageAddress::SiteKey("http://cat.test/"));
+  EXPECT_EQ(PageAddress::SiteKey("http://www.cat.test/a"),
+            PageAddress::SiteKey("https://cat.test/"));
+  EXPECT_NE(PageAddress::SiteKey("http://cat.test:8080/"),
+            PageAddress::SiteKey("http://cat.test/"));
   EXPECT_EQ(PageAddress::Origin("http://cat.test/a"), "http://cat.test:80");
   EXPECT_NE(PageAddress::Origin("https://cat.test/"), PageAddress::Origin("http://cat.test/"));
 }
