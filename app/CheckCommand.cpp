@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <map>
 #include <numeric>
 #include <stdexcept>
 #include <vector>
@@ -56,10 +57,29 @@ int CheckCommand::Run(const std::string& dataDir, std::ostream& out, std::ostrea
   std::vector<int> numbers(static_cast<std::size_t>(Records(catalogue).Count()));
   std::iota(numbers.begin(), numbers.end(), 1);
   CheckRun run(catalogue, store, project);
-  run.signal_site_done().connect(
-      [&out](const SiteFinding& finding) { out << CheckRun::Line(finding) << std::endl; });
+  // Sites end in any order; the lines come in the records' order, each as soon as every record
+  // before it has ended.
+  std::map<int, std::string> waiting;
+  std::size_t next = 0;
+  const auto flush = [&](bool all) {
+    while (next < numbers.size()) {
+      const auto line = waiting.find(numbers[next]);
+      if (line != waiting.end()) {
+        out << line->second << std::endl;
+        waiting.erase(line);
+      } else if (!all) {
+        break;
+      }
+      ++next;
+    }
+  };
+  run.signal_site_done().connect([&](const SiteFinding& finding) {
+    waiting[finding.number] = CheckRun::Line(finding);
+    flush(false);
+  });
   run.Start(numbers);
   run.Wait();
+  flush(true);
   out << CheckRun::Summary(run.Findings(), static_cast<int>(numbers.size())) << std::endl;
   if (!run.Failure().empty()) {
     err << "tarvik: итоги не записаны: " << run.Failure() << std::endl;

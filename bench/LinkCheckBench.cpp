@@ -7,6 +7,13 @@
 // memory of the check (the server runs in a process of its own) and whether the server kept up.
 //   link_check_bench [SITES]   SITES of the 1,000 (default: all); the least time grows with
 //                              SITES / 16, so a part of them gives the same ratio sooner.
+//   link_check_bench --wide [PAGES]
+//                              the check's memory: 16 sites at once whose every page links to
+//                              60,000 pages never linked before, PAGES read of each (default
+//                              12; the queue of each site is at its bound after the first one),
+//                              no spacing. Prints link_check_wide_peak_mb, the peak resident
+//                              memory, and link_check_wide_kept_mb, the most the sites' waiting
+//                              links took by the check's own count.
 #include <glibmm/main.h>
 #include <sys/resource.h>
 
@@ -38,7 +45,59 @@ double Percentile(std::vector<double> values, double share) {
 
 }  // namespace
 
+int Wide(int pages) {
+  constexpr int kLinks = 60000;
+  SimulatedSites sites(kHostsAtOnce, kLinks);
+  sites.Start();  // forks: before any thread of this process
+
+  const tarvik::ProjectSite project("http://tarvik.example/", "Тарвик");
+  tarvik::CheckOptions options;
+  options.spacingMs = 0;
+  options.sitesAtOnce = kHostsAtOnce;
+  options.bounds.maxPages = pages;
+  options.siteLimitMs = 3600 * 1000;
+  options.proxy = "http://127.0.0.1:" + std::to_string(sites.Port());
+  std::vector<tarvik::CheckItem> items;
+  for (int site = 1; site <= kHostsAtOnce; ++site)
+    items.push_back({site, SimulatedSites::Address(site), {}, false});
+  tarvik::LinkCheck check(project, options);
+  std::vector<tarvik::SiteFinding> findings;
+  check.signal_site_done().connect(
+      [&findings](const tarvik::SiteFinding& finding) { findings.push_back(finding); });
+  const Glib::RefPtr<Glib::MainLoop> loop = Glib::MainLoop::create();
+  check.signal_finished().connect([&loop](bool) { loop->quit(); });
+  const auto started = std::chrono::steady_clock::now();
+  check.Start(std::move(items));
+  loop->run();
+  const double wallS =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  rusage self{};
+  ::getrusage(RUSAGE_SELF, &self);
+  sites.Stop();
+  std::size_t kept = 0;
+  int read = 0, wrong = 0;
+  for (const tarvik::SiteFinding& finding : findings) {
+    kept += finding.keptBytes;
+    read += finding.pages;
+    wrong += finding.verdict != tarvik::Verdict::kNo;
+  }
+  if (wrong > 0 || static_cast<int>(findings.size()) != kHostsAtOnce) {
+    std::fprintf(stderr, "link_check_wide: %d of %zu sites got a wrong word\n", wrong,
+                 findings.size());
+    return 1;
+  }
+  std::printf("link_check_wide_peak_mb %.1f\n", static_cast<double>(self.ru_maxrss) / 1024.0);
+  std::printf("link_check_wide_kept_mb %.1f\n", static_cast<double>(kept) / 1024.0 / 1024.0);
+  std::printf("medians:\n");
+  std::printf("link_check_wide: %d sites of %d links a page, %d requests, wall %.1f s; %s\n",
+              kHostsAtOnce, kLinks, read, wallS,
+              findings.empty() ? "" : findings.front().where.c_str());
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "--wide")
+    return Wide(std::clamp(argc > 2 ? std::atoi(argv[2]) : 12, 2, 300));
   const int count = std::clamp(argc > 1 ? std::atoi(argv[1]) : kAllSites, 1, kAllSites);
   SimulatedSites sites(count);
   sites.Start();  // forks: before any thread of this process

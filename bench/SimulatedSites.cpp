@@ -56,7 +56,7 @@ std::vector<SimulatedSites::Request> served;
 
 }  // namespace
 
-SimulatedSites::SimulatedSites(int count) : count_(count) {}
+SimulatedSites::SimulatedSites(int count, int wideLinks) : count_(count), wideLinks_(wideLinks) {}
 
 SimulatedSites::~SimulatedSites() {
   if (pid_ > 0) Stop();
@@ -164,6 +164,24 @@ SimulatedSites::Answer SimulatedSites::Make(int site, const std::string& path) {
   }
   answer.status = 404;
   answer.body = Page("Нет такой страницы", "");
+  return answer;
+}
+
+SimulatedSites::Answer SimulatedSites::MakeWide(int links, const std::string& path) {
+  Answer answer;
+  answer.type = "text/html; charset=utf-8";
+  if (path == "/robots.txt" || path == "/sitemap.xml") {
+    answer.status = 404;
+    return answer;
+  }
+  // Each page's links carry its own path: no two pages link to the same page.
+  const std::string prefix = (path == "/" ? std::string("/p") : path) + "-";
+  answer.body.reserve(static_cast<std::size_t>(links) * (prefix.size() + 24) + 64);
+  answer.body = "<!DOCTYPE html><html><body><ul>\n";
+  for (int i = 0; i < links; ++i)
+    answer.body +=
+        "<li><a href=\"" + prefix + std::to_string(i) + "\">" + std::to_string(i) + "</a>\n";
+  answer.body += "</ul></body></html>\n";
   return answer;
 }
 
@@ -302,8 +320,9 @@ void SimulatedSites::Client(int fd) {
     if (const std::size_t colon = host.find(':'); colon != std::string::npos) host.resize(colon);
     request.site = SiteOf(host);
     request.path = path;
-    const Answer answer = request.site >= 0 ? Make(request.site, path)
-                                            : Answer{404, "text/plain", "no such site", 20};
+    const Answer answer = request.site < 0 ? Answer{404, "text/plain", "no such site", 20}
+                          : wideLinks_ > 0 ? MakeWide(wideLinks_, path)
+                                           : Make(request.site, path);
     request.delayMs = answer.delayMs;
     std::this_thread::sleep_for(std::chrono::milliseconds(answer.delayMs));
     std::string reply =

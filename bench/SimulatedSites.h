@@ -24,7 +24,9 @@ class SimulatedSites {
     bool fresh = false;     // the first request of its connection
   };
 
-  explicit SimulatedSites(int count);
+  // With `wideLinks`, every page of every site instead links to that many pages of its site that
+  // no page linked to before (a catalogue of endless listings), and the project is nowhere.
+  explicit SimulatedSites(int count, int wideLinks = 0);
   ~SimulatedSites();  // stops the server if it still runs
   SimulatedSites(const SimulatedSites&) = delete;
   SimulatedSites& operator=(const SimulatedSites&) = delete;
@@ -51,11 +53,13 @@ class SimulatedSites {
     int delayMs = 0;
   };
   static Answer Make(int site, const std::string& path);
+  static Answer MakeWide(int links, const std::string& path);
   static int SiteOf(const std::string& host);
   void Serve();
   void Client(int fd);
 
   int count_;
+  int wideLinks_;
   int port_ = 0;
   int listener_ = -1;
   int control_ = -1;  // the parent's end: closing it tells the server to stop

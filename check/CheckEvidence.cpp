@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "check/CheckText.h"
 #include "text/TextRules.h"
 #include "text/WholeFile.h"
 
@@ -11,13 +12,8 @@ namespace {
 
 constexpr std::size_t kMaxFileSize = 256u * 1024 * 1024;
 
-// A field never breaks its line or its columns.
-std::string Field(const std::string& text) {
-  std::string out = text;
-  for (char& c : out)
-    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
-  return out;
-}
+// A field never breaks its line or its columns, nor carries a control character.
+std::string Field(const std::string& text) { return CheckText::Printable(text); }
 
 std::string LocalTime(std::time_t when) {
   std::tm local{};

@@ -7,6 +7,7 @@
 #include "catalogue/Records.h"
 #include "catalogue/RegistrationDate.h"
 #include "check/CheckEvidence.h"
+#include "check/CheckText.h"
 #include "text/AnsiCodec.h"
 #include "text/TextRules.h"
 
@@ -88,12 +89,10 @@ void CheckRun::Write() {
 }
 
 std::string CheckRun::Line(const SiteFinding& finding) {
-  std::string line = std::to_string(finding.number) + "\t" + finding.address + "\t" +
-                     LinkVerdict::Word(finding.verdict) + "\t" + finding.where + "\t" +
-                     std::to_string(finding.status);
-  for (char& c : line)
-    if (c == '\n' || c == '\r') c = ' ';
-  return line;
+  // What a site sent never reaches the terminal raw.
+  return std::to_string(finding.number) + "\t" + CheckText::Printable(finding.address) + "\t" +
+         LinkVerdict::Word(finding.verdict) + "\t" + CheckText::Printable(finding.where) + "\t" +
+         std::to_string(finding.status);
 }
 
 std::string CheckRun::Summary(const std::vector<SiteFinding>& findings, int total) {

@@ -26,13 +26,14 @@ std::string NameOf(const GumboElement& element) {
 }
 
 // Visits every element in document order without recursion: a page nested a hundred thousand
-// deep must not take the stack.
+// deep must not take the stack. What a <template> holds is no part of the page a browser shows
+// (only a script would put it there), so it is passed over.
 void ForEachElement(const GumboNode* root, const std::function<void(const GumboNode&)>& visit) {
   std::vector<const GumboNode*> stack{root};
   while (!stack.empty()) {
     const GumboNode* node = stack.back();
     stack.pop_back();
-    if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE) continue;
+    if (node->type != GUMBO_NODE_ELEMENT) continue;
     visit(*node);
     const GumboVector& children = node->v.element.children;
     for (unsigned i = children.length; i-- > 0;)
@@ -48,7 +49,7 @@ void AppendText(const GumboNode* root, std::string& out, std::size_t limit) {
     if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_CDATA ||
         node->type == GUMBO_NODE_WHITESPACE) {
       out += node->v.text.text;
-    } else if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
+    } else if (node->type == GUMBO_NODE_ELEMENT) {
       if (node->v.element.tag == GUMBO_TAG_SCRIPT || node->v.element.tag == GUMBO_TAG_STYLE)
         continue;
       const GumboVector& children = node->v.element.children;
@@ -89,18 +90,23 @@ HtmlDocument::~HtmlDocument() {
 
 std::vector<HtmlDocument::Link> HtmlDocument::Links() const {
   std::vector<Link> links;
-  ForEachElement(output_->root, [&links](const GumboNode& node) {
+  VisitLinks([&links](const Link& link) { links.push_back(link); });
+  return links;
+}
+
+void HtmlDocument::VisitLinks(const std::function<void(const Link&)>& visit) const {
+  Link link;
+  ForEachElement(output_->root, [&](const GumboNode& node) {
     const GumboElement& element = node.v.element;
     if (element.tag != GUMBO_TAG_A && element.tag != GUMBO_TAG_AREA) return;
     const GumboAttribute* href = gumbo_get_attribute(&element.attributes, "href");
     if (!href) return;
-    Link link;
     link.href = href->value;
     link.follow = Follows(element);
+    link.text.clear();
     AppendText(&node, link.text, kLinkTextSize);
-    links.push_back(std::move(link));
+    visit(link);
   });
-  return links;
 }
 
 std::string HtmlDocument::BaseHref() const {

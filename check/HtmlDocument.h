@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,8 +25,10 @@ class HtmlDocument {
   HtmlDocument(const HtmlDocument&) = delete;
   HtmlDocument& operator=(const HtmlDocument&) = delete;
 
-  // Every <a href> and <area href>, in document order.
+  // Every <a href> and <area href>, in document order, but those inside a <template>.
   std::vector<Link> Links() const;
+  // The same one at a time, without keeping them: a page may hold a hundred thousand.
+  void VisitLinks(const std::function<void(const Link&)>& visit) const;
   // The href of the first <base>, empty when there is none.
   std::string BaseHref() const;
   // The texts of the elements named `name` (lower case), such as a sitemap's "loc".

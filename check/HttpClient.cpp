@@ -2,6 +2,8 @@
 
 #include <libsoup/soup.h>
 
+#include <algorithm>
+
 #include "text/GlibPtr.h"
 #include "text/TextRules.h"
 
@@ -18,6 +20,35 @@ HttpClient::Answer::Outcome OutcomeOf(const GError* error) {
   if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) return O::kCancelled;
   if (error->domain == G_RESOLVER_ERROR) return O::kNoHost;
   return O::kFailed;
+}
+
+// What went wrong, in Russian; the system's own words follow in brackets.
+std::string Reason(const GError* error) {
+  std::string reason = "соединение не удалось";
+  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CONNECTION_REFUSED))
+    reason = "сервер не принимает соединений";
+  else if (error->domain == G_RESOLVER_ERROR)
+    reason = "имя сайта не найдено";
+  else if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT))
+    reason = "нет ответа в отведённое время";
+  else if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED))
+    reason = "запрос прерван";
+  else if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_HOST_UNREACHABLE) ||
+           g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NETWORK_UNREACHABLE))
+    reason = "сервер недоступен по сети";
+  else if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_BROKEN_PIPE) ||
+           g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CONNECTION_CLOSED) ||
+           g_error_matches(error, G_IO_ERROR, G_IO_ERROR_PARTIAL_INPUT))
+    reason = "сервер оборвал соединение";
+  else if (error->domain == G_TLS_ERROR)
+    reason = "защищённое соединение не установлено";
+  else if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_PROXY_FAILED) ||
+           g_error_matches(error, G_IO_ERROR, G_IO_ERROR_PROXY_NOT_ALLOWED))
+    reason = "прокси не пропустил запрос";
+  else if (error->domain == SOUP_SESSION_ERROR)
+    reason = "ответ сервера не по правилам HTTP";
+  if (error->message && *error->message) reason += std::string(" (") + error->message + ")";
+  return reason;
 }
 
 }  // namespace
@@ -53,7 +84,7 @@ struct HttpClient::Transfer {
 
   void Fail(const GError* error) {
     answer.outcome = timedOut ? Answer::Outcome::kTimedOut : OutcomeOf(error);
-    answer.error = timedOut ? "нет ответа в отведённое время" : error->message;
+    answer.error = timedOut ? "нет ответа в отведённое время" : Reason(error);
     Finish();
   }
 
@@ -127,9 +158,10 @@ struct HttpClient::Transfer {
       transfer->Finish();
       return;
     }
-    a.body.append(transfer->buffer.data(), static_cast<std::size_t>(n));
-    if (a.body.size() > transfer->maxBytes) {
-      a.body.resize(transfer->maxBytes);
+    // Never more than the bound is kept, not even for a moment.
+    const std::size_t room = transfer->maxBytes - a.body.size();
+    a.body.append(transfer->buffer.data(), std::min(room, static_cast<std::size_t>(n)));
+    if (static_cast<std::size_t>(n) > room) {
       a.cut = true;
       transfer->Finish();
       return;

@@ -1,13 +1,27 @@
 #include "check/PageAddress.h"
 
-#include <glib.h>
+#include <gio/gio.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "text/GlibPtr.h"
+#include "text/TextRules.h"
 #include "text/Url.h"
 
 namespace tarvik {
 
 namespace {
+
+// An http(s) address as the WHATWG parser leaves it, ready to be written out.
+struct Parts {
+  std::string scheme;  // "http" or "https"
+  std::string host;    // serialised: lower case ASCII, an IPv4 address dotted, IPv6 in brackets
+  std::string port;    // without leading zeros; empty for the scheme's own
+  std::string path;    // "/" and a segment for each segment: "/a/b", "/" for the one empty one
+  std::optional<std::string> query;
+};
 
 std::string PortOf(const Url& url) {
   if (!url.HasDefaultPort()) {
@@ -25,24 +39,315 @@ int HexValue(char c) {
   return -1;
 }
 
+bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsSlash(char c) { return c == '/' || c == '\\'; }
+
+// The percent-encode sets of the URL standard, over UTF-8 bytes.
+bool InControlSet(unsigned char c) { return c < 0x20 || c > 0x7e; }
+bool InQuerySet(unsigned char c) {
+  return InControlSet(c) || c == ' ' || c == '"' || c == '#' || c == '<' || c == '>' || c == '\'';
+}
+bool InPathSet(unsigned char c) {
+  return (InQuerySet(c) && c != '\'') || c == '?' || c == '^' || c == '`' || c == '{' || c == '}';
+}
+
+template <typename InSet>
+void AppendEncoded(std::string& out, std::string_view text, InSet inSet) {
+  static const char kHex[] = "0123456789ABCDEF";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (inSet(byte)) {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    } else {
+      out += c;
+    }
+  }
+}
+
+bool EqualsLower(std::string_view text, std::string_view lower) {
+  if (text.size() != lower.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c =
+        text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+    if (c != lower[i]) return false;
+  }
+  return true;
+}
+
+bool SingleDot(std::string_view segment) { return segment == "." || EqualsLower(segment, "%2e"); }
+bool DoubleDot(std::string_view segment) {
+  return segment == ".." || EqualsLower(segment, ".%2e") || EqualsLower(segment, "%2e.") ||
+         EqualsLower(segment, "%2e%2e");
+}
+
+// The characters no domain may hold once it is in its ASCII form.
+bool ForbiddenInDomain(unsigned char c) {
+  return c <= 0x20 || c == 0x7f ||
+         std::string_view("#%/:<>?@[\\]^|").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// A part of an IPv4 address: decimal, "0x" hexadecimal or "0" octal; nothing when it is none.
+std::optional<std::uint64_t> Ipv4Number(std::string_view part) {
+  if (part.empty()) return std::nullopt;
+  int radix = 10;
+  if (part.size() >= 2 && part[0] == '0' && (part[1] == 'x' || part[1] == 'X')) {
+    radix = 16;
+    part.remove_prefix(2);
+  } else if (part.size() >= 2 && part[0] == '0') {
+    radix = 8;
+    part.remove_prefix(1);
+  }
+  std::uint64_t value = 0;
+  for (const char c : part) {
+    const int digit = HexValue(c);
+    if (digit < 0 || digit >= radix) return std::nullopt;
+    // Anything past 2^32 fails below in any place; the cap keeps the sum from wrapping.
+    value = std::min<std::uint64_t>(
+        value * static_cast<std::uint64_t>(radix) + static_cast<std::uint64_t>(digit),
+        std::uint64_t{1} << 40);
+  }
+  return value;
+}
+
+// Whether the host's last label is a number: then the host must be an IPv4 address.
+bool EndsInNumber(std::string_view host) {
+  if (!host.empty() && host.back() == '.') host.remove_suffix(1);
+  const std::size_t dot = host.rfind('.');
+  const std::string_view last = dot == std::string_view::npos ? host : host.substr(dot + 1);
+  if (last.empty()) return false;
+  bool digits = true;
+  for (const char c : last) digits = digits && IsDigit(c);
+  if (digits) return true;
+  if (last.size() < 2 || last[0] != '0' || (last[1] != 'x' && last[1] != 'X')) return false;
+  for (const char c : last.substr(2))
+    if (HexValue(c) < 0) return false;
+  return true;
+}
+
+std::optional<std::string> Ipv4(std::string_view host) {
+  std::vector<std::string_view> parts;
+  for (std::size_t at = 0;;) {
+    const std::size_t dot = host.find('.', at);
+    parts.push_back(
+        host.substr(at, dot == std::string_view::npos ? std::string_view::npos : dot - at));
+    if (dot == std::string_view::npos) break;
+    at = dot + 1;
+  }
+  if (parts.size() > 1 && parts.back().empty()) parts.pop_back();
+  if (parts.size() > 4) return std::nullopt;
+  std::vector<std::uint64_t> numbers;
+  for (const std::string_view part : parts) {
+    const auto number = Ipv4Number(part);
+    if (!number) return std::nullopt;
+    numbers.push_back(*number);
+  }
+  for (std::size_t i = 0; i + 1 < numbers.size(); ++i)
+    if (numbers[i] > 255) return std::nullopt;
+  const std::size_t n = numbers.size();
+  if (numbers.back() >= (std::uint64_t{1} << (8 * (5 - n)))) return std::nullopt;
+  std::uint64_t address = numbers.back();
+  for (std::size_t i = 0; i + 1 < n; ++i) address += numbers[i] << (8 * (3 - i));
+  return std::to_string(address >> 24) + "." + std::to_string((address >> 16) & 255) + "." +
+         std::to_string((address >> 8) & 255) + "." + std::to_string(address & 255);
+}
+
+std::optional<std::string> Ipv6(std::string_view inner) {
+  for (const char c : inner)
+    if (HexValue(c) < 0 && c != ':' && c != '.') return std::nullopt;
+  GObjectPtr<GInetAddress> address(g_inet_address_new_from_string(std::string(inner).c_str()));
+  if (!address || g_inet_address_get_family(address.get()) != G_SOCKET_FAMILY_IPV6)
+    return std::nullopt;
+  GCharPtr text(g_inet_address_to_string(address.get()));
+  return "[" + std::string(text.get()) + "]";
+}
+
+std::optional<std::string> HostOf(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  if (text.front() == '[') {
+    if (text.size() < 2 || text.back() != ']') return std::nullopt;
+    return Ipv6(text.substr(1, text.size() - 2));
+  }
+  if (text.find('%') != std::string_view::npos) return std::nullopt;
+  bool ascii = true;
+  for (const char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  std::string host;
+  const std::string lower = TextRules::AsciiLower(text);
+  if (ascii && lower.compare(0, 4, "xn--") != 0 && lower.find(".xn--") == std::string::npos) {
+    // An ASCII host without punycode labels: what IDNA makes of it is the lower case.
+    host = lower;
+  } else {
+    auto converted = Url::DomainToAscii(text);
+    if (!converted) return std::nullopt;
+    host = std::move(*converted);
+  }
+  if (host.empty()) return std::nullopt;
+  for (const char c : host)
+    if (ForbiddenInDomain(static_cast<unsigned char>(c))) return std::nullopt;
+  if (EndsInNumber(host)) return Ipv4(host);
+  return host;
+}
+
+// The query of `text` when it begins with "?"; a fragment is dropped.
+void ParseQuery(std::string_view text, Parts& parts) {
+  if (text.empty() || text[0] != '?') return;
+  const std::size_t hash = text.find('#');
+  std::string query;
+  AppendEncoded(query, text.substr(1, hash == std::string_view::npos ? hash : hash - 1),
+                InQuerySet);
+  parts.query = std::move(query);
+}
+
+// The path from `text` on (after the host, or a path of its own) onto `parts`, then its query.
+void ParsePath(std::string_view text, Parts& parts) {
+  std::size_t at = 0;
+  if (!text.empty() && IsSlash(text[0])) at = 1;
+  while (true) {
+    std::size_t end = at;
+    while (end < text.size() && !IsSlash(text[end]) && text[end] != '?' && text[end] != '#') ++end;
+    const std::string_view segment = text.substr(at, end - at);
+    const bool slash = end < text.size() && IsSlash(text[end]);
+    if (DoubleDot(segment)) {
+      const std::size_t last = parts.path.rfind('/');
+      if (last != std::string::npos) parts.path.erase(last);
+      if (!slash) parts.path += '/';
+    } else if (SingleDot(segment)) {
+      if (!slash) parts.path += '/';
+    } else {
+      parts.path += '/';
+      AppendEncoded(parts.path, segment, InPathSet);
+    }
+    if (!slash) {
+      at = end;
+      break;
+    }
+    at = end + 1;
+  }
+  ParseQuery(text.substr(at), parts);
+}
+
+// The authority at the start of `text` (its slashes already passed), then the path.
+bool ParseAuthority(std::string_view text, Parts& parts) {
+  std::size_t end = 0;
+  while (end < text.size() && !IsSlash(text[end]) && text[end] != '?' && text[end] != '#') ++end;
+  std::string_view authority = text.substr(0, end);
+  // What is before the last "@" is a user name and a password, never the host.
+  const std::size_t atSign = authority.rfind('@');
+  if (atSign != std::string_view::npos) authority.remove_prefix(atSign + 1);
+  std::size_t colon = std::string_view::npos;
+  bool inBrackets = false;
+  for (std::size_t i = 0; i < authority.size() && colon == std::string_view::npos; ++i) {
+    if (authority[i] == '[') inBrackets = true;
+    if (authority[i] == ']') inBrackets = false;
+    if (authority[i] == ':' && !inBrackets) colon = i;
+  }
+  const auto host = HostOf(authority.substr(0, colon));
+  if (!host) return false;
+  parts.host = *host;
+  if (colon != std::string_view::npos) {
+    std::string_view port = authority.substr(colon + 1);
+    for (const char c : port)
+      if (!IsDigit(c)) return false;
+    while (port.size() > 1 && port.front() == '0') port.remove_prefix(1);
+    if (port.size() > 5 || (!port.empty() && std::stoi(std::string(port)) > 65535)) return false;
+    const std::string_view own = parts.scheme == "https" ? "443" : "80";
+    if (port != own) parts.port = port;
+  }
+  ParsePath(text.substr(end), parts);
+  return true;
+}
+
+std::optional<Parts> ParseParts(std::string_view input, const Parts* base) {
+  std::size_t begin = 0, end = input.size();
+  while (begin < end && static_cast<unsigned char>(input[begin]) <= 0x20) ++begin;
+  while (end > begin && static_cast<unsigned char>(input[end - 1]) <= 0x20) --end;
+  std::string text;
+  text.reserve(end - begin);
+  for (std::size_t i = begin; i < end; ++i)
+    if (input[i] != '\t' && input[i] != '\n' && input[i] != '\r') text += input[i];
+  const std::string_view t = text;
+
+  Parts parts;
+  std::size_t rest = 0;
+  bool schemed = false;
+  if (!t.empty() && IsAlpha(t[0])) {
+    std::size_t colon = 1;
+    while (colon < t.size() && (IsAlpha(t[colon]) || IsDigit(t[colon]) || t[colon] == '+' ||
+                                t[colon] == '-' || t[colon] == '.'))
+      ++colon;
+    if (colon < t.size() && t[colon] == ':') {
+      parts.scheme = TextRules::AsciiLower(t.substr(0, colon));
+      if (parts.scheme != "http" && parts.scheme != "https") return std::nullopt;
+      rest = colon + 1;
+      schemed = true;
+    }
+  }
+  if (schemed && !(base && base->scheme == parts.scheme && t.compare(rest, 2, "//") != 0)) {
+    // "http:" then any slashes and backslashes, then the authority; of the base's own scheme
+    // without "//" it is a reference relative to the base (below).
+    while (rest < t.size() && IsSlash(t[rest])) ++rest;
+    if (!ParseAuthority(t.substr(rest), parts)) return std::nullopt;
+    return parts;
+  }
+  if (!base) return std::nullopt;
+  parts.scheme = base->scheme;
+  const std::string_view r = t.substr(rest);
+  if (r.size() >= 2 && IsSlash(r[0]) && IsSlash(r[1])) {
+    std::size_t at = 0;
+    while (at < r.size() && IsSlash(r[at])) ++at;
+    if (!ParseAuthority(r.substr(at), parts)) return std::nullopt;
+    return parts;
+  }
+  parts.host = base->host;
+  parts.port = base->port;
+  if (r.empty() || r[0] == '#') {
+    parts.path = base->path;
+    parts.query = base->query;
+  } else if (r[0] == '?') {
+    parts.path = base->path;
+    ParseQuery(r, parts);
+  } else if (IsSlash(r[0])) {
+    ParsePath(r, parts);
+  } else {
+    parts.path = base->path;
+    const std::size_t last = parts.path.rfind('/');
+    if (last != std::string::npos) parts.path.erase(last);
+    ParsePath(r, parts);
+  }
+  return parts;
+}
+
+std::string Serialised(const Parts& parts) {
+  std::string out = parts.scheme + "://" + parts.host;
+  if (!parts.port.empty()) out += ":" + parts.port;
+  out += parts.path.empty() ? "/" : parts.path;
+  if (parts.query) out += "?" + *parts.query;
+  return out;
+}
+
 }  // namespace
 
 std::optional<std::string> PageAddress::Resolve(const std::string& base,
                                                 std::string_view reference) {
-  const Url written(reference);
-  std::string text = written.Text();
-  if (text.empty()) return std::nullopt;
-  GError* error = nullptr;
-  GCharPtr resolved(g_uri_resolve_relative(
-      base.c_str(), text.c_str(),
-      static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_PARSE_RELAXED), &error));
-  GErrorPtr owned(error);
-  if (!resolved) return std::nullopt;
-  std::string address(resolved.get());
-  const std::size_t hash = address.find('#');
-  if (hash != std::string::npos) address.erase(hash);
-  if (!Url(address).IsWeb()) return std::nullopt;
-  return address;
+  // A page's links are resolved against the same base one after another: it is parsed once.
+  thread_local std::string lastBase;
+  thread_local std::optional<Parts> lastParts;
+  if (base != lastBase || !lastParts) {
+    lastParts = ParseParts(base, nullptr);
+    lastBase = base;
+  }
+  if (!lastParts) return std::nullopt;
+  const auto parts = ParseParts(reference, &*lastParts);
+  if (!parts) return std::nullopt;
+  return Serialised(*parts);
+}
+
+std::optional<std::string> PageAddress::Parse(std::string_view address) {
+  const auto parts = ParseParts(address, nullptr);
+  if (!parts) return std::nullopt;
+  return Serialised(*parts);
 }
 
 std::string PageAddress::Origin(std::string_view address) {
@@ -54,7 +359,9 @@ std::string PageAddress::Origin(std::string_view address) {
 std::string PageAddress::SiteKey(std::string_view address) {
   const Url url(address);
   if (!url.IsWeb()) return {};
-  return std::string(Url::WithoutWww(url.Host())) + ":" + PortOf(url);
+  std::string key(Url::WithoutWww(url.Host()));
+  if (!url.HasDefaultPort()) key += ":" + PortOf(url);
+  return key;
 }
 
 std::string PageAddress::PathAndQuery(std::string_view address) {

@@ -35,7 +35,7 @@ std::string Port(const Url& url) {
 ProjectSite::ProjectSite(std::string_view address, std::string name) {
   std::string text(TextRules::Trim(address));
   if (!text.empty() && text.find("://") == std::string::npos) text = "http://" + text;
-  const Url url(text);
+  const Url url(PageAddress::Parse(text).value_or(std::string()));
   if (url.IsWeb() && !url.Host().empty()) {
     host_ = std::string(Url::WithoutWww(url.Host()));
     if (!url.HasDefaultPort()) port_ = Port(url);
@@ -46,7 +46,10 @@ ProjectSite::ProjectSite(std::string_view address, std::string name) {
 
 bool ProjectSite::IsProjectPage(std::string_view address) const {
   if (host_.empty()) return false;
-  const Url url(address);
+  // Read as the browser reads it: "http://other.test\@project/" leads to other.test.
+  const auto parsed = PageAddress::Parse(address);
+  if (!parsed) return false;
+  const Url url(*parsed);
   if (!url.IsWeb() || Url::WithoutWww(url.Host()) != host_) return false;
   return port_.empty() || (!url.HasDefaultPort() && Port(url) == port_);
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <deque>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "check/HttpClient.h"
@@ -20,6 +21,9 @@ struct SiteBounds {
   int maxDepth = 4;
   int maxRedirects = 10;
   int maxSitemaps = 10;
+  // What the addresses waiting to be fetched may take of memory, with what is kept to know them
+  // again: past it the least promising are dropped, and the finding says how many.
+  std::size_t maxKeptBytes = 4u * 1024 * 1024;
 };
 
 // What the look at one record found, for its column and the evidence file.
@@ -30,15 +34,19 @@ struct SiteFinding {
   std::string where;  // the page of the link, or the last error, and a note when the site moved
   int status = 0;     // the HTTP status of that page (0 when none came)
   int pages = 0;      // requests made
+  std::size_t keptBytes = 0;  // the most the links waiting to be fetched took (SiteBounds)
 };
 
 // The look at one catalogue site, without the network: it names the next address to fetch and
 // takes its answer, until it has its finding. Where it looks, in order: robots.txt of each
 // origin before anything else there; the http(s) addresses in the record's notes; the start
-// address and the site's home page (redirects followed, to another host too); the sitemaps
-// robots.txt names, or /sitemap.xml, pages mentioning the project first; then the site's pages
-// breadth first, listings of new sites and categories first. A pending record only gets its
-// start address: whether the site answers at all.
+// address and the site's home page (redirects followed, to another host too: the catalogue
+// moved); the sitemaps robots.txt names, or /sitemap.xml, on the catalogue's own host, pages
+// mentioning the project first; then the site's pages breadth first, links naming the project
+// first, then listings of new sites and categories. Every other redirect stays on the host it
+// began on: one that leaves it is not followed, and counts as the catalogue's redirect when it
+// leads to the project. A pending record only gets its start address: whether the site answers
+// at all.
 class SiteCheck {
  public:
   SiteCheck(int number, std::string address, std::string notes, bool pending,
@@ -68,12 +76,24 @@ class SiteCheck {
     int depth = 0;
     int hops = 0;
     int attempt = 0;
+    int from = -1;           // for a link: the page it is on, in read_
     std::string origin;      // for kRobots: whose rules these are
     bool preferred = false;  // a listing of new sites or a category, or a page it lists
+    bool mention = false;    // its text or address names the project
+  };
+  struct PageRead {
+    std::string address;
+    int status = 0;
   };
 
   std::optional<Task> Pick();
   void Queue(Task task);
+  std::size_t Level(const Task& task) const;
+  static std::size_t Cost(const Task& task);
+  bool Seen(const std::string& address) const;
+  bool MarkSeen(const std::string& address);
+  void Redirected(const Task& task, const std::string& next, int status);
+  void FoundRedirect(const std::string& page, int status);
   void Plan();
   void PlanSitemaps();
   void StartEnded(const std::string& address);
@@ -97,12 +117,17 @@ class SiteCheck {
   std::string site_;         // PageAddress::SiteKey of the catalogue (moves with it)
   std::deque<Task> urgent_;  // robots.txt, redirect steps and retries, before anything else
   std::deque<Task> plan_;    // notes, start, home, sitemaps: in that order
-  std::vector<std::deque<Task>> levels_;  // the walk: preferred pages by depth, then the rest
+  // The walk: links naming the project, preferred pages by depth, then the rest by depth.
+  std::vector<std::deque<Task>> levels_;
+  std::size_t kept_ = 0;  // what the tasks in levels_ take, by Cost()
+  std::size_t keptPeak_ = 0;
+  int dropped_ = 0;             // links not kept for the bound on memory
+  std::vector<PageRead> read_;  // the pages whose links were taken
   std::vector<std::string> sitemapPages_;
   std::optional<Task> current_;
   std::map<std::string, RobotsRules> robots_;       // by origin
   std::map<std::string, std::string> deadOrigins_;  // origin -> why it did not answer
-  std::set<std::string> seen_;
+  std::unordered_set<std::size_t> seen_;            // hashes of the addresses fetched or waiting
   bool planned_ = false;
   bool sitemapsPlanned_ = false;
   int sitemaps_ = 0;

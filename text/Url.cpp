@@ -192,6 +192,23 @@ bool Url::HasDefaultPort() const {
   return port.empty() || port == DefaultPort(scheme_);
 }
 
+std::optional<std::string> Url::DomainToAscii(std::string_view utf8) {
+  const UIDNA* idna = Idna();
+  if (!idna) return std::nullopt;
+  std::string out(utf8.size() * 4 + 64, '\0');
+  UErrorCode status = U_ZERO_ERROR;
+  UIDNAInfo info = UIDNA_INFO_INITIALIZER;
+  const int32_t n =
+      uidna_nameToASCII_UTF8(idna, utf8.data(), static_cast<int32_t>(utf8.size()), out.data(),
+                             static_cast<int32_t>(out.size()), &info, &status);
+  constexpr uint32_t kNotChecked = UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG |
+                                   UIDNA_ERROR_DOMAIN_NAME_TOO_LONG | UIDNA_ERROR_LEADING_HYPHEN |
+                                   UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4;
+  if (U_FAILURE(status) || (info.errors & ~kNotChecked) != 0) return std::nullopt;
+  out.resize(static_cast<std::size_t>(n));
+  return out;
+}
+
 std::string_view Url::WithoutWww(std::string_view host) {
   if (host.compare(0, 4, "www.") == 0) host.remove_prefix(4);
   return host;

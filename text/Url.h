@@ -49,6 +49,10 @@ class Url {
   enum class Plus { kKept, kSpace };
   static std::string PercentDecoded(std::string_view text, Plus plus = Plus::kKept);
 
+  // A host's ASCII form by IDNA, as the URL standard's "domain to ASCII" makes it (hyphens and
+  // label lengths not checked); nothing when IDNA refuses it.
+  static std::optional<std::string> DomainToAscii(std::string_view utf8);
+
   // A site is the same with or without a leading "www." (of a host as Host() gives it).
   static std::string_view WithoutWww(std::string_view host);
 

@@ -110,5 +110,34 @@ TEST(CheckCommandTest, AKillAtAnyMomentLeavesEachFileAsBeforeOrAsAfter) {
   }
 }
 
+TEST(CheckCommandTest, LinesComeInTheRecordsOrderWhateverOrderTheSitesEndIn) {
+  // The first record's site is the slowest to answer, the last one's the quickest.
+  std::vector<std::unique_ptr<test::HttpServer>> sites;
+  std::vector<std::string> urls;
+  for (int i = 0; i < 4; ++i) {
+    sites.push_back(std::make_unique<test::HttpServer>());
+    test::HttpServer::Response page;
+    page.body = "<a href=\"http://tarvik.example/\">T</a>";
+    page.delayMs = 600 - 200 * i;
+    sites.back()->Route("/", page);
+    urls.push_back(sites.back()->Url("/"));
+  }
+  urls.push_back("http://127.0.0.1:" + std::to_string(test::HttpServer::ClosedPort()) + "/");
+  test::TempDir dir;
+  WriteData(dir, urls);
+  std::ostringstream out, err;
+  ASSERT_EQ(CheckCommand::Run(dir.Path(), out, err), 0) << err.str();
+  std::istringstream lines(out.str());
+  std::string line;
+  for (int number = 1; number <= 5; ++number) {
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(line.rfind(std::to_string(number) + "\t", 0), 0u) << line;
+  }
+  // Unreachable, with its reason in Russian.
+  EXPECT_NE(line.find("\tнедоступен\tсервер не принимает соединений"), std::string::npos) << line;
+  ASSERT_TRUE(std::getline(lines, line));
+  EXPECT_EQ(line.rfind("проверено 5 из 5:", 0), 0u) << line;
+}
+
 }  // namespace
 }  // namespace tarvik

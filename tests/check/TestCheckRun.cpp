@@ -152,5 +152,26 @@ TEST_F(CheckRunTest, FindingsWaitForACatalogueSaveUnderWayInsteadOfBeingLost) {
   EXPECT_EQ(lines.at(1).result, "да");
 }
 
+TEST_F(CheckRunTest, WhatASiteSendsReachesTheEvidenceWithoutControlCharacters) {
+  sites_.web.Redirect("http://esc.test/",
+                      "ftp://x.test/\x1b]0;title\x07\x0b\x7f\xc2\x9b\xe2\x80\xae");
+  grid_.SetCell(Catalogue::kUrl, 1, "http://esc.test/");
+  CheckRun run(grid_, store_, project_, sites_.Options());
+  run.Start({1});
+  run.Wait();
+  const std::string file = dir_.Read(CheckEvidence::kFileName);
+  ASSERT_FALSE(file.empty());
+  for (const char c : file)
+    EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n')
+        << static_cast<int>(c);
+  EXPECT_EQ(file.find("\x7f"), std::string::npos);
+  EXPECT_EQ(file.find("\xc2\x9b"), std::string::npos);      // C1 control
+  EXPECT_EQ(file.find("\xe2\x80\xae"), std::string::npos);  // right-to-left override
+  const auto lines = CheckEvidence(dir_.File(CheckEvidence::kFileName)).Read();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines.at(1).where.find("ftp://x.test/ ]0;title"), std::string::npos)
+      << lines.at(1).where;
+}
+
 }  // namespace
 }  // namespace tarvik::test

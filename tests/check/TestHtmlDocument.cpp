@@ -14,7 +14,9 @@ TEST(HtmlDocumentTest, OnlyRealLinksCountNotCommentsScriptsOrText) {
       "<a href='http://one.test/' rel='external NoFollow'>One</a>"
       "<map><area href=\"http://two.test/\" rel=\"ugc\"></map>"
       "<a href=http://three.test/ >Three <b>bold</b>"  // unclosed
-      "<a name=\"anchor\">no href</a>");
+      "<a name=\"anchor\">no href</a>"
+      // A template's content is no part of the page until a script puts it there.
+      "<template><a href=\"http://template.test/\">x</a></template>");
   const auto links = page.Links();
   ASSERT_EQ(links.size(), 3u);
   EXPECT_EQ(links[0].href, "http://one.test/");

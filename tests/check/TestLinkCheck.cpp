@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "check/CheckRun.h"
 #include "tests/check/CheckSites.h"
 #include "text/GlibPtr.h"
 
@@ -312,6 +313,137 @@ TEST_F(LinkCheckTest, OneOriginGetsOneRequestAtATimeWithTheDelayItsRobotsTxtAsks
   // the site's own delay between them.
   EXPECT_GE(finding.pages, 4);
   EXPECT_GE(elapsedMs, 3 * 300);
+}
+
+TEST_F(LinkCheckTest, RedirectsAndSitemapsNeverLeaveTheCataloguesHost) {
+  // 1: the catalogue's own script sends its link on to the project: a redirect, not a link.
+  sites_.web.Page("http://go.test/", "<a href=\"/about\">about</a><a href=\"/go?id=1\">site</a>");
+  sites_.web.Redirect("http://go.test/go?id=1", "http://tarvik.example/");
+  sites_.web.Page("http://tarvik.example/", "<a href=\"http://tarvik.example/\">self</a>");
+  // 2: a link that leaves the host through a redirect is not followed.
+  sites_.web.Page("http://away.test/", "<a href=\"/out\">x</a>");
+  sites_.web.Redirect("http://away.test/out", "http://elsewhere.test/list");
+  sites_.web.Page("http://elsewhere.test/list", "<a href=\"http://tarvik.example/\">T</a>");
+  // 3: a redirect within the host, "www." aside, is.
+  sites_.web.Page("http://inside.test/", "<a href=\"/old\">x</a>");
+  sites_.web.Redirect("http://inside.test/old", "http://www.inside.test/new", 301);
+  sites_.web.Page("http://www.inside.test/new", "<a href=\"http://tarvik.example/\">T</a>");
+  // 4: sitemaps of another host, named in robots.txt or in a sitemap index, are not fetched.
+  sites_.web.Route(
+      "http://maps.test/robots.txt",
+      Typed("Sitemap: http://other.test/sitemap.xml\nSitemap: /index.xml\n", "text/plain"));
+  sites_.web.Route("http://maps.test/index.xml",
+                   Typed("<sitemapindex><sitemap><loc>http://other.test/map.xml</loc></sitemap>"
+                         "<sitemap><loc>http://maps.test/map.xml</loc></sitemap></sitemapindex>",
+                         "application/xml"));
+  sites_.web.Route("http://maps.test/map.xml",
+                   Typed("<urlset><url><loc>http://other.test/tarvik</loc></url>"
+                         "<url><loc>http://maps.test/entry</loc></url></urlset>",
+                         "application/xml"));
+  sites_.web.Page("http://maps.test/", "<p>home</p>");
+  sites_.web.Page("http://maps.test/entry", "<a href=\"http://tarvik.example/\">T</a>");
+  const auto findings = Check({
+      CheckSites::Done(1, "http://go.test/"),
+      CheckSites::Done(2, "http://away.test/"),
+      CheckSites::Done(3, "http://inside.test/"),
+      CheckSites::Done(4, "http://maps.test/"),
+  });
+  ASSERT_EQ(findings.size(), 4u);
+  EXPECT_EQ(findings[0].verdict, Verdict::kRedirect) << findings[0].where;
+  EXPECT_EQ(findings[0].where, "http://go.test/");
+  EXPECT_TRUE(Requested("http://go.test/go?id=1"));
+  EXPECT_EQ(findings[1].verdict, Verdict::kNo) << findings[1].where;
+  EXPECT_EQ(findings[2].verdict, Verdict::kYes) << findings[2].where;
+  EXPECT_EQ(findings[2].where, "http://www.inside.test/new");
+  EXPECT_EQ(findings[3].verdict, Verdict::kYes) << findings[3].where;
+  EXPECT_EQ(findings[3].where, "http://maps.test/entry");
+  for (const std::string& request : sites_.web.Requests())
+    for (const char* host : {"tarvik.example", "elsewhere.test", "other.test"})
+      EXPECT_EQ(request.find(host), std::string::npos) << request;
+}
+
+TEST_F(LinkCheckTest, LinksCountForTheHostABrowserWouldOpen) {
+  struct Case {
+    const char* page;
+    Verdict verdict;
+  };
+  const Case cases[] = {
+      {"<a href=\"http://127.0.0.9\\@tarvik.example/\">x</a>", Verdict::kNo},
+      {"<template><a href=\"http://tarvik.example/\">x</a></template>", Verdict::kNo},
+      {"<a href=\"http://tarvik.example%3A8090/\">x</a>", Verdict::kNo},
+      {"<a href=\"http://tarvik%2Eexample/\">x</a>", Verdict::kNo},
+      {"<a href=\"http:tarvik.example\">x</a>", Verdict::kNo},  // a path of the catalogue
+      {"<a href=\"http:\\\\tarvik.example\\\">x</a>", Verdict::kYes},
+      {"<a href=\" ht&#9;tp://tar&#10;vik.example/ \">x</a>", Verdict::kYes},
+      {"<a href=\"https:tarvik.example\">x</a>", Verdict::kYes},
+      {"<a href=\"//www.tarvik.example\">x</a>", Verdict::kYes},
+  };
+  std::vector<CheckItem> items;
+  int number = 0;
+  for (const Case& c : cases) {
+    const std::string home = "http://w" + std::to_string(++number) + ".test/";
+    sites_.web.Page(home, c.page);
+    items.push_back(CheckSites::Done(number, home));
+  }
+  const auto findings = Check(items);
+  ASSERT_EQ(findings.size(), std::size(cases));
+  for (std::size_t i = 0; i < findings.size(); ++i)
+    EXPECT_EQ(findings[i].verdict, cases[i].verdict) << cases[i].page << ": " << findings[i].where;
+  for (const std::string& request : sites_.web.Requests())
+    EXPECT_EQ(request.rfind("http://w", 0), 0u) << request;
+}
+
+TEST_F(LinkCheckTest, PagesOfSixtyThousandLinksKeepTheQueueWithinItsBoundAndItsBestLinks) {
+  std::string links;
+  for (int i = 0; i < 60000; ++i)
+    links += "<a href=\"/p/" + std::to_string(i) + "\">" + std::to_string(i) + "</a>\n";
+  // The listing of new sites comes after all of them, and is still looked at first.
+  sites_.web.Page("http://huge.test/", links + "<a href=\"/new\">Новые сайты</a>");
+  sites_.web.Page("http://huge.test/new", "<a href=\"http://tarvik.example/\">T</a>");
+  sites_.web.Page("http://plain.test/", links);
+  options_.bounds.maxPages = 6;
+  const auto findings =
+      Check({CheckSites::Done(1, "http://huge.test/"), CheckSites::Done(2, "http://plain.test/")});
+  ASSERT_EQ(findings.size(), 2u);
+  EXPECT_EQ(findings[0].verdict, Verdict::kYes) << findings[0].where;
+  EXPECT_EQ(findings[0].where, "http://huge.test/new");
+  EXPECT_EQ(findings[1].verdict, Verdict::kNo);
+  EXPECT_NE(findings[1].where.find("ссылок не проверено сверх предела памяти: "), std::string::npos)
+      << findings[1].where;
+  for (const SiteFinding& finding : findings) {
+    // The check's own count of what the waiting links took: up to its bound, never past it.
+    EXPECT_GT(finding.keptBytes, options_.bounds.maxKeptBytes / 2) << finding.number;
+    EXPECT_LE(finding.keptBytes, options_.bounds.maxKeptBytes) << finding.number;
+    EXPECT_LE(finding.pages, options_.bounds.maxPages) << finding.number;
+  }
+}
+
+TEST_F(LinkCheckTest, ReasonsAreInRussianAndCarryNoControlCharacters) {
+  HttpServer failing;
+  HttpServer::Response error;
+  error.status = 500;
+  failing.Route("/", error);
+  sites_.web.Redirect("http://esc.test/",
+                      "ftp://x.test/\x1b[31mred\x0b\x07"
+                      "end");
+  sites_.web.Route("http://image.test/", Typed("x", "image/png"));
+  const auto findings = Check({
+      CheckSites::Done(1, "http://127.0.0.1:" + std::to_string(HttpServer::ClosedPort()) + "/"),
+      CheckSites::Done(2, "http://missing.test/"),  // the test server knows no such page
+      CheckSites::Done(3, failing.Url("/")),
+      CheckSites::Done(4, "http://image.test/"),
+      CheckSites::Done(5, "http://esc.test/"),
+  });
+  ASSERT_EQ(findings.size(), 5u);
+  const char* const reasons[] = {"сервер не принимает соединений (",
+                                 "страница не найдена (HTTP 404)", "ошибка сервера (HTTP 500)",
+                                 "не страница HTML (image/png)",
+                                 "переадресация не на http(s): ftp://x.test/ [31mred  end"};
+  for (std::size_t i = 0; i < findings.size(); ++i) {
+    EXPECT_NE(findings[i].where.find(reasons[i]), std::string::npos) << findings[i].where;
+    for (const char c : findings[i].where + CheckRun::Line(findings[i]))
+      EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\t') << findings[i].where;
+  }
 }
 
 }  // namespace

@@ -12,10 +12,19 @@ TEST(ProjectSiteTest, AnyPageOfTheHostIsTheProjectsButNoLookAlike) {
     bool project;
   };
   const Case cases[] = {
-      {"http://tarvik.example/", true},          {"https://WWW.Tarvik.EXAMPLE/about?x=1", true},
-      {"http://tarvik.example:8080/page", true}, {"http://tarvik.example.evil.test/", false},
-      {"http://nottarvik.example/", false},      {"http://shop.tarvik.example/", false},
-      {"ftp://tarvik.example/", false},          {"mailto:owner@tarvik.example", false},
+      {"http://tarvik.example/", true},
+      {"https://WWW.Tarvik.EXAMPLE/about?x=1", true},
+      {"http://tarvik.example:8080/page", true},
+      {"http://tarvik.example.evil.test/", false},
+      {"http://nottarvik.example/", false},
+      {"http://shop.tarvik.example/", false},
+      {"ftp://tarvik.example/", false},
+      {"mailto:owner@tarvik.example", false},
+      // Read as a browser reads them: the host ends at "\", escapes in a host are refused.
+      {"http://127.0.0.9\\@tarvik.example/", false},
+      {"http:\\\\tarvik.example\\", true},
+      {"http://tarvik.example%3A8090/", false},
+      {"http://tarvik%2Eexample/", false},
   };
   for (const Case& c : cases) EXPECT_EQ(site.IsProjectPage(c.address), c.project) << c.address;
 }
