@@ -73,8 +73,7 @@
   function maskHides(s) {
     const image = [s.maskImage, s.webkitMaskImage].find((v) => v && v !== 'none');
     if (!image) return false;
-    const layers = image.split(/,(?![^(]*\))(?=\s*[a-z-]+\()/);
-    return layers.every((layer) => {
+    return layersOf(image).every((layer) => {
       if (!/gradient\(/.test(layer)) return false;
       const colours = layer.match(COLOUR) || [];
       return colours.length > 0 && colours.every((c) => {
@@ -82,6 +81,23 @@
         return rgba !== null && rgba[3] < 0.02;
       });
     });
+  }
+
+  // The layers of a computed list of images: split at the commas outside brackets.
+  function layersOf(list) {
+    const layers = [];
+    let depth = 0;
+    let from = 0;
+    for (let i = 0; i < list.length; i++) {
+      if (list[i] === '(') depth++;
+      else if (list[i] === ')') depth--;
+      else if (list[i] === ',' && depth === 0) {
+        layers.push(list.slice(from, i));
+        from = i + 1;
+      }
+    }
+    layers.push(list.slice(from));
+    return layers;
   }
 
   // [r, g, b, a] of a computed colour, or null for one written otherwise.
