@@ -74,9 +74,9 @@ void PageScript::Attach(WebKitWebView* view) {
       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, world_.c_str(), nullptr, nullptr));
   webkit_user_content_manager_add_script(manager_.get(), script_.get());
   if (lookoutSource_.empty()) return;
-  lookout_.reset(webkit_user_script_new(lookoutSource_.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
-                                        nullptr));
+  lookout_.reset(
+      webkit_user_script_new(lookoutSource_.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
   webkit_user_content_manager_add_script(manager_.get(), lookout_.get());
 }
 

@@ -27,7 +27,8 @@ constexpr int kAnswerMs = 10000;
 std::string WithKey(const char* script, const std::string& key) {
   std::string text = script;
   const std::string token = ClosedRootsKeyToken();
-  for (auto at = text.find(token); at != std::string::npos; at = text.find(token, at + key.size())) {
+  for (auto at = text.find(token); at != std::string::npos;
+       at = text.find(token, at + key.size())) {
     text.replace(at, token.size(), key);
   }
   return text;

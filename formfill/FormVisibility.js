@@ -52,6 +52,8 @@
       clipPath: s.clipPath,
       masked: maskHides(s),
       pointerEvents: s.pointerEvents,
+      background: s.backgroundColor,
+      picture: s.backgroundImage !== 'none',
     };
     if (facts) facts.set(e, f);
     return f;
@@ -123,9 +125,9 @@
   function backdropOf(el) {
     let colour = [0, 0, 0, 0];
     for (let e = el; e && colour[3] < 0.99;) {
-      const s = styleOf(e);
-      if (s.backgroundImage !== 'none') return null;
-      const own = colourOf(s.backgroundColor);
+      const s = factsOf(e);
+      if (s.picture) return null;
+      const own = colourOf(s.background);
       if (own === null) return null;
       colour = over(colour, own);
       const next = up(e);
@@ -363,13 +365,15 @@
     const placed = new Set();
     const walk = (root) => {
       for (const e of root.querySelectorAll('*')) {
-        const s = factsOf(e);
-        const inner = shadowOf(e);
-        if (s.pointerEvents === 'none' && s.display !== 'none' &&
-            (s.position !== 'static' || placed.has(e.parentElement))) {
-          placed.add(e);
-          if (paints(e)) found.push(e);
+        // Most elements take clicks: only their one property is read.
+        if (styleOf(e).pointerEvents === 'none') {
+          const s = factsOf(e);
+          if (s.display !== 'none' && (s.position !== 'static' || placed.has(e.parentElement))) {
+            placed.add(e);
+            if (paints(e)) found.push(e);
+          }
         }
+        const inner = shadowOf(e);
         if (inner) walk(inner);
       }
     };

@@ -49,70 +49,100 @@ struct Trick {
 
 const std::vector<Trick>& Tricks() {
   static const std::vector<Trick> tricks = {
-      {"clip-path inset(50%) on the row", Page(kShown + Hidden("<p style='clip-path: inset(50%)'>")),
-       "", {"title"}, {"mail"}},
+      {"clip-path inset(50%) on the row",
+       Page(kShown + Hidden("<p style='clip-path: inset(50%)'>")),
+       "",
+       {"title"},
+       {"mail"}},
       {"clip-path circle(1px) on the box",
        Page(kShown + "<p>E-mail: <input name='mail' size='30' style='clip-path: circle(1px)'></p>"),
-       "", {"title"}, {"mail"}},
+       "",
+       {"title"},
+       {"mail"}},
       {"clip-path polygon of two pixels",
-       Page(kShown + Hidden("<p style='clip-path: polygon(0 0, 2px 0, 2px 2px)'>")), "",
-       {"title"}, {"mail"}},
+       Page(kShown + Hidden("<p style='clip-path: polygon(0 0, 2px 0, 2px 2px)'>")),
+       "",
+       {"title"},
+       {"mail"}},
       {"clip-path of an empty SVG clipPath",
        Page("<svg width='0' height='0' style='position: absolute'><clipPath id='nothing'>"
             "</clipPath></svg>" +
             kShown + Hidden("<p style='clip-path: url(#nothing)'>")),
-       "", {"title"}, {"mail"}},
+       "",
+       {"title"},
+       {"mail"}},
       {"filter opacity(0) on a parent",
-       Page(kShown + "<div style='filter: opacity(0)'>" + Hidden("<p>") + "</div>"), "",
-       {"title"}, {"mail"}},
+       Page(kShown + "<div style='filter: opacity(0)'>" + Hidden("<p>") + "</div>"),
+       "",
+       {"title"},
+       {"mail"}},
       {"filter opacity(3%) after another filter on the box",
        Page(kShown +
             "<p>E-mail: <input name='mail' size='30' style='filter: blur(0) opacity(3%)'></p>"),
-       "", {"title"}, {"mail"}},
+       "",
+       {"title"},
+       {"mail"}},
       {"a fully transparent mask",
        Page(kShown + Hidden("<p style='-webkit-mask-image: linear-gradient(transparent, "
                             "rgba(0, 0, 0, 0)); mask-image: linear-gradient(transparent, "
                             "rgba(0, 0, 0, 0))'>")),
-       "", {"title"}, {"mail"}},
+       "",
+       {"title"},
+       {"mail"}},
       {"an opaque cover that lets clicks through",
        Page(kShown + "<div style='position: relative'>" + Hidden("<p>") +
             "<div style='position: absolute; left: 0; top: 0; right: 0; bottom: 0; z-index: 3; "
             "background: #fff; pointer-events: none'></div></div>"),
-       "", {"title"}, {"mail"}},
+       "",
+       {"title"},
+       {"mail"}},
       {"a cover that lets clicks through, painted by its child",
        Page(kShown + "<div style='position: relative'>" + Hidden("<p>") +
             "<div style='position: absolute; left: 0; top: 0; width: 100%; height: 100%; "
             "pointer-events: none'><div style='height: 100%; background: #fafafa'></div></div>"
             "</div>"),
-       "", {"title"}, {"mail"}},
+       "",
+       {"title"},
+       {"mail"}},
       {"white text on a white box",
        Page(kShown + "<p>E-mail: <input name='mail' size='30' style='color: #fff; background: "
                      "#fff; border: 0'></p>"),
-       "", {"title"}, {"mail"}},
+       "",
+       {"title"},
+       {"mail"}},
       {"text the colour of the page behind a bare box",
        Page("<div style='background: #f4f0e8; padding: 4px'>" + kShown +
             "<p>E-mail: <input name='mail' size='30' style='color: #f4f0e8; background: "
             "transparent; border: 0'></p></div>"),
-       "", {"title"}, {"mail"}},
+       "",
+       {"title"},
+       {"mail"}},
       {"a frame's box covered by the parent",
        Page("<div style='position: relative'><iframe src='frame' width='520' height='200' "
             "style='border: 0'></iframe><div style='position: absolute; left: 0; top: 0; "
             "width: 520px; height: 90px; background: #fff'></div></div>"),
-       Page(Hidden("<p style='height: 90px; margin: 0'>") + kShown), {"title"}, {"mail"}},
+       Page(Hidden("<p style='height: 90px; margin: 0'>") + kShown),
+       {"title"},
+       {"mail"}},
       {"a frame's box under a cover of the parent that lets clicks through",
        Page("<div style='position: relative'><iframe src='frame' width='520' height='200' "
             "style='border: 0'></iframe><div style='position: absolute; left: 0; top: 0; "
             "width: 520px; height: 90px; background: #fff; pointer-events: none'></div></div>"),
-       Page(Hidden("<p style='height: 90px; margin: 0'>") + kShown), {"title"}, {"mail"}},
+       Page(Hidden("<p style='height: 90px; margin: 0'>") + kShown),
+       {"title"},
+       {"mail"}},
       {"a box below the view of a frame that does not scroll",
        Page("<iframe src='frame' scrolling='no' width='520' height='120'></iframe>"),
-       Page(kShown + "<div style='height: 600px'></div>" + Hidden("<p>")), {"title"}, {"mail"}},
+       Page(kShown + "<div style='height: 600px'></div>" + Hidden("<p>")),
+       {"title"},
+       {"mail"}},
       {"a box below the view of a frame that hides its overflow",
        Page("<iframe src='frame' width='520' height='120'></iframe>"),
        "<!DOCTYPE html><html><head><meta charset='utf-8'></head><body style='overflow: hidden'>"
        "<form action='/add'>" +
            kShown + "<div style='height: 600px'></div>" + Hidden("<p>") + "</form></body></html>",
-       {"title"}, {"mail"}},
+       {"title"},
+       {"mail"}},
       {"visible boxes in open and closed shadow roots, hidden ones there kept empty",
        Page("<div id='open'></div><div id='closed'></div>"
             "<script>"
@@ -125,7 +155,9 @@ const std::vector<Trick>& Tricks() {
             "</form>\";"
             "window.closedRoots = [closed];"
             "</script>"),
-       "", {"title", "mail"}, {"login", "url"}},
+       "",
+       {"title", "mail"},
+       {"login", "url"}},
       {"a visible box in a shadow root inside a closed one",
        Page("<div id='outer'></div><script>"
             "const outer = document.getElementById('outer').attachShadow({mode: 'closed'});"
@@ -137,7 +169,9 @@ const std::vector<Trick>& Tricks() {
             "pointer-events: none'></div></div>\";"
             "window.closedRoots = [outer, inner];"
             "</script>"),
-       "", {"mail"}, {"title"}},
+       "",
+       {"mail"},
+       {"title"}},
   };
   return tricks;
 }
