@@ -71,11 +71,40 @@
 
   const COLOUR = /rgba?\(([^)]*)\)|transparent/g;
 
-  // A mask whose every layer is a gradient of transparent colours lets nothing show.
+  // Mask pictures by address: loaded at the first look, read once loaded (the fill comes after
+  // the scan that first saw them). True for a picture with nothing opaque in it.
+  const pictures = new Map();
+  function emptyPicture(address) {
+    if (!pictures.has(address)) {
+      const img = new Image();
+      img.src = address;
+      pictures.set(address, {img: img, empty: null});
+    }
+    const p = pictures.get(address);
+    if (p.empty !== null || !p.img.complete || !p.img.naturalWidth) return p.empty === true;
+    try {
+      const canvas = document.createElement('canvas');
+      canvas.width = 16;
+      canvas.height = 16;
+      const context = canvas.getContext('2d');
+      context.drawImage(p.img, 0, 0, 16, 16);
+      const data = context.getImageData(0, 0, 16, 16).data;
+      p.empty = true;
+      for (let i = 3; i < data.length; i += 4) if (data[i] > 4) p.empty = false;
+    } catch (e) {
+      p.empty = false;  // a picture of another site: it may show anything
+    }
+    return p.empty;
+  }
+
+  // A mask whose every layer is a gradient of transparent colours, or a picture with nothing
+  // opaque in it, lets nothing show.
   function maskHides(s) {
     const image = [s.maskImage, s.webkitMaskImage].find((v) => v && v !== 'none');
     if (!image) return false;
     return layersOf(image).every((layer) => {
+      const address = /^\s*url\(\s*"?([^")]*)"?\s*\)\s*$/.exec(layer);
+      if (address) return emptyPicture(address[1]);
       if (!/gradient\(/.test(layer)) return false;
       const colours = layer.match(COLOUR) || [];
       return colours.length > 0 && colours.every((c) => {

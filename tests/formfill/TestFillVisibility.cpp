@@ -89,6 +89,15 @@ const std::vector<Trick>& Tricks() {
        "",
        {"title"},
        {"mail"}},
+      {"a mask picture with nothing opaque in it",
+       Page(kShown + Hidden("<p style='-webkit-mask-image: url(\"data:image/svg+xml,%3Csvg "
+                            "xmlns=%27http://www.w3.org/2000/svg%27 width=%2716%27 "
+                            "height=%2716%27/%3E\"); mask-image: url(\"data:image/svg+xml,"
+                            "%3Csvg xmlns=%27http://www.w3.org/2000/svg%27 width=%2716%27 "
+                            "height=%2716%27/%3E\")'>")),
+       "",
+       {"title"},
+       {"mail"}},
       {"an opaque cover that lets clicks through",
        Page(kShown + "<div style='position: relative'>" + Hidden("<p>") +
             "<div style='position: absolute; left: 0; top: 0; right: 0; bottom: 0; z-index: 3; "
