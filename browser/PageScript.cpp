@@ -31,12 +31,13 @@ std::string Wrapped(const std::string& body) {
 }  // namespace
 
 PageScript::PageScript(TCppWebBrowser& browser, std::string world, std::string handler,
-                       std::string script, Frames frames)
+                       std::string script, Frames frames, std::string lookout)
     : browser_(browser),
       world_(std::move(world)),
       handler_(std::move(handler)),
       source_(std::move(script)),
-      frames_(frames) {
+      frames_(frames),
+      lookoutSource_(std::move(lookout)) {
   // The view is made on first use; the script must be in place before its first page.
   viewMade_ = browser_.OnViewMade().connect([this](WebKitWebView* view) { Attach(view); });
   if (browser_.HasView()) Attach(browser_.View());
@@ -54,6 +55,7 @@ PageScript::~PageScript() {
   webkit_user_content_manager_unregister_script_message_handler_in_world(
       manager_.get(), handler_.c_str(), world_.c_str());
   webkit_user_content_manager_remove_script(manager_.get(), script_.get());
+  if (lookout_) webkit_user_content_manager_remove_script(manager_.get(), lookout_.get());
 }
 
 void PageScript::Attach(WebKitWebView* view) {
@@ -71,6 +73,11 @@ void PageScript::Attach(WebKitWebView* view) {
                              : WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, world_.c_str(), nullptr, nullptr));
   webkit_user_content_manager_add_script(manager_.get(), script_.get());
+  if (lookoutSource_.empty()) return;
+  lookout_.reset(
+      webkit_user_script_new(lookoutSource_.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+  webkit_user_content_manager_add_script(manager_.get(), lookout_.get());
 }
 
 void PageScript::Call(const std::string& body, GVariant* args, int timeoutMs, Done done) {

@@ -45,8 +45,11 @@ class PageScript {
   // frame) once it has been parsed, in `world`; it posts with
   // window.webkit.messageHandlers.<handler>.postMessage(). World and handler names are the
   // caller's: two scripts on one browser need two of each. Nothing reaches a page already shown.
+  // `lookout`, when given, runs in the page's own world of every frame before the page's
+  // scripts, for what only that world can see (the shadow roots a page closes); the page can
+  // change anything there, so `script` checks whatever the lookout hands it.
   PageScript(TCppWebBrowser& browser, std::string world, std::string handler, std::string script,
-             Frames frames);
+             Frames frames, std::string lookout = std::string());
   ~PageScript();
   PageScript(const PageScript&) = delete;
   PageScript& operator=(const PageScript&) = delete;
@@ -82,9 +85,11 @@ class PageScript {
   const std::string handler_;
   const std::string source_;
   const Frames frames_;
+  const std::string lookoutSource_;
   GObjectPtr<WebKitWebView> view_;
   GObjectPtr<WebKitUserContentManager> manager_;
   ScriptPtr script_;
+  ScriptPtr lookout_;
   std::map<guintptr, Pending> pending_;
   sigc::connection viewMade_;
   sigc::signal<void(const std::string&, JSCValue*)> message_;

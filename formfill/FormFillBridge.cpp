@@ -22,6 +22,23 @@ constexpr const char* kHandler = "tarvikForms";
 // A page busy with itself for this long gets nothing filled, and the status bar says so.
 constexpr int kAnswerMs = 10000;
 
+// The page side's scripts with a key of this run in place of their token: the page's world sees
+// none of it, so no page can ask for its closed shadow roots in the filler's name.
+std::string WithKey(const char* script, const std::string& key) {
+  std::string text = script;
+  const std::string token = ClosedRootsKeyToken();
+  for (auto at = text.find(token); at != std::string::npos;
+       at = text.find(token, at + key.size())) {
+    text.replace(at, token.size(), key);
+  }
+  return text;
+}
+
+std::string NewKey() {
+  GCharPtr uuid(g_uuid_string_random());
+  return std::string(ClosedRootsKeyToken()) + "-" + uuid.get();
+}
+
 std::string StringOf(JSCValue* object, const char* property) {
   GObjectPtr<JSCValue> value(jsc_value_object_get_property(object, property));
   if (!value || !jsc_value_is_string(value.get())) return std::string();
@@ -141,8 +158,10 @@ FormFillBridge::FormFillBridge(TCppWebBrowser& browser, std::function<ProfileTex
     : browser_(browser),
       profile_(std::move(profile)),
       corrections_(corrections),
+      rootsKey_(NewKey()),
       // The script reaches into the frames of the page's own origin by itself.
-      script_(browser, kWorld, kHandler, FormScript(), PageScript::Frames::MainOnly),
+      script_(browser, kWorld, kHandler, WithKey(FormScript(), rootsKey_),
+              PageScript::Frames::MainOnly, WithKey(ClosedRootsScript(), rootsKey_)),
       hook_(browser, inputs_) {
   message_ = script_.signal_message().connect([this](const std::string&, JSCValue* value) {
     if (!value || !jsc_value_is_object(value)) return;

@@ -82,6 +82,8 @@ class FormFillBridge {
   TCppWebBrowser& browser_;
   std::function<ProfileTexts()> profile_;
   FillCorrections* corrections_;
+  // Names the hand-over of the page's closed shadow roots to the form script.
+  const std::string rootsKey_;
   PageScript script_;
   int lastRequest_ = 0;
   sigc::signal<void(int)> filled_;

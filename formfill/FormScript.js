@@ -21,17 +21,60 @@
 
   const isWeb = (doc) => /^https?:$/.test(doc.location.protocol);
 
-  // The page and every frame in it of the same origin, however deep.
+  // The key the page's own world hands its closed shadow roots over with (ClosedRoots.js).
+  const ROOTS_KEY = 'TARVIK-CLOSED-ROOTS';
+
+  // Asks the page's world of `doc` for the shadow roots it closed. What comes back is checked
+  // here: a range starts only in a real node, and only a shadow root has a host.
+  function learnClosedRoots(doc) {
+    const win = doc.defaultView;
+    let registry = null;
+    try {
+      registry = win.CSS && win.CSS.highlights;
+    } catch (e) {
+      registry = null;
+    }
+    if (!registry) return;
+    win.dispatchEvent(new CustomEvent(ROOTS_KEY, {detail: ROOTS_KEY}));
+    const handed = registry.get(ROOTS_KEY);
+    registry.delete(ROOTS_KEY);
+    if (!handed) return;
+    for (const range of handed) {
+      const root = range.startContainer;
+      if (!root || root.nodeType !== Node.DOCUMENT_FRAGMENT_NODE || !root.host) continue;
+      if (root.host.shadowRoot === root || root.host.ownerDocument !== doc) continue;
+      closedRoots.set(root.host, root);
+    }
+  }
+
+  // Every element of a document or shadow root, and those of the shadow roots in it, in the
+  // order a person reads them: a host's shadow content in the host's place.
+  function everyElement(root, out) {
+    for (const e of root.querySelectorAll('*')) {
+      out.push(e);
+      const inner = shadowOf(e);
+      if (inner) everyElement(inner, out);
+    }
+    return out;
+  }
+
+  // The page and every frame in it of the same origin, however deep, shadow roots included.
   function documents(doc, origin, out) {
     if (!doc || !doc.location || !isWeb(doc) || doc.location.origin !== origin) return out;
     out.push(doc);
-    for (const frame of doc.querySelectorAll('iframe, frame')) {
+    learnClosedRoots(doc);
+    for (const frame of everyElement(doc, [])) {
+      if (frame.tagName !== 'IFRAME' && frame.tagName !== 'FRAME') continue;
       let inner = null;
       try { inner = frame.contentDocument; } catch (e) { inner = null; }
       documents(inner, origin, out);
     }
     return out;
   }
+
+  const BOX = 'input, textarea, select';
+  // The form controls of a document, those in its shadow roots included.
+  const boxesOf = (doc) => everyElement(doc, []).filter((e) => e.matches(BOX));
 
   const squeeze = (s) => (s || '').replace(/\s+/g, ' ').trim();
 
@@ -88,7 +131,7 @@
     }
     const ids = (el.getAttribute('aria-labelledby') || '').split(/\s+/);
     for (const id of ids) {
-      const e = id && el.ownerDocument.getElementById(id);
+      const e = id && el.getRootNode().getElementById(id);
       if (e) parts.push(textOf(e));
     }
     return squeeze(parts.join(' '));
@@ -172,250 +215,6 @@
     return squeeze(parts.join(' '));
   }
 
-  // What a person must see of a box to use it, in CSS pixels, and the least opacity that still
-  // shows it.
-  const USABLE = 4;
-  const FAINT = 0.1;
-  // Further right than this past the window's edge, nobody scrolls to find a box.
-  const FAR_RIGHT = 1200;
-
-  const styleOf = (e) => e.ownerDocument.defaultView.getComputedStyle(e);
-
-  // What the walk up from a box reads of an element's style; kept for one look at many boxes,
-  // since they share most of their parents.
-  let facts = null;
-  function factsOf(e) {
-    let f = facts && facts.get(e);
-    if (f) return f;
-    const s = styleOf(e);
-    f = {
-      display: s.display,
-      visibility: s.visibility,
-      opacity: parseFloat(s.opacity),
-      contentVisibility: s.contentVisibility,
-      clips: s.overflowX !== 'visible' || s.overflowY !== 'visible',
-      scrolls: /auto|scroll/.test(s.overflowX + s.overflowY),
-      position: s.position,
-      clip: s.clip,
-    };
-    if (facts) facts.set(e, f);
-    return f;
-  }
-
-  function cut(a, b) {
-    return {
-      left: Math.max(a.left, b.left),
-      top: Math.max(a.top, b.top),
-      right: Math.min(a.right, b.right),
-      bottom: Math.min(a.bottom, b.bottom),
-    };
-  }
-  const usable = (r) => r.right - r.left >= USABLE && r.bottom - r.top >= USABLE;
-
-  // The rectangle an absolutely placed element's `clip: rect(...)` leaves of its box.
-  function clipRect(s, box) {
-    const m = /^rect\((.*)\)$/.exec(s.clip || '');
-    if (!m) return null;
-    const side = m[1].split(/[\s,]+/).map((v) => (v === 'auto' ? null : parseFloat(v)));
-    if (side.length !== 4) return null;
-    return {
-      left: box.left + (side[3] === null ? 0 : side[3]),
-      top: box.top + (side[0] === null ? 0 : side[0]),
-      right: side[1] === null ? box.right : box.left + side[1],
-      bottom: side[2] === null ? box.bottom : box.top + side[2],
-    };
-  }
-
-  // Hidden as a page hides things from people while keeping them in the form: an attribute, a
-  // closed <details>, styles that take the box away, fade it out or shrink it to nothing. Gives
-  // the part of the box left on screen, in the viewport's coordinates, or null.
-  function shownPart(el) {
-    if (el.closest('[hidden], [inert]')) return null;
-    for (let d = el.closest('details'); d; d = d.parentElement && d.parentElement.closest('details')) {
-      const summary = d.open ? null : d.querySelector(':scope > summary');
-      if (!d.open && !(summary && summary.contains(el))) return null;
-    }
-    if (el.checkVisibility && !el.checkVisibility()) return null;
-    const own = el.getBoundingClientRect();
-    let shown = {left: own.left, top: own.top, right: own.right, bottom: own.bottom};
-    if (!usable(shown)) return null;
-    const first = factsOf(el);
-    if (first.visibility !== 'visible') return null;
-    let opacity = 1;
-    let nested = false;  // inside a box that scrolls, other than the page
-    let escapes = '';  // how the boxes walked so far get out of their parents' clipping
-    for (let e = el; e; e = e.parentElement) {
-      const s = e === el ? first : factsOf(e);
-      if (s.display === 'none') return null;
-      opacity *= s.opacity;
-      if (opacity < FAINT) return null;
-      if (e !== el) {
-        if (s.contentVisibility === 'hidden') return null;
-        const contains = escapes === '' || (escapes === 'absolute' && s.position !== 'static');
-        if (contains && s.clips) {
-          const r = e.getBoundingClientRect();
-          // A box that scrolls shows what it holds when scrolled to; an empty one shows nothing.
-          if (s.scrolls && e !== e.ownerDocument.scrollingElement) {
-            if (r.width < USABLE || r.height < USABLE) return null;
-            nested = true;
-          } else if (e !== e.ownerDocument.documentElement && e !== e.ownerDocument.body) {
-            shown = cut(shown, r);
-          }
-        }
-        if (escapes === 'absolute' && s.position !== 'static') escapes = '';
-      }
-      if (s.position === 'absolute' || s.position === 'fixed') {
-        const clip = clipRect(s, e.getBoundingClientRect());
-        if (clip) shown = cut(shown, clip);
-        if (s.position === 'fixed') escapes = 'fixed';
-        else if (escapes === '') escapes = 'absolute';
-      }
-      if (!usable(shown)) return null;
-    }
-    // Where the page can be scrolled to: never above or left of its start, nor far right.
-    const doc = el.ownerDocument;
-    const win = doc.defaultView;
-    const root = doc.scrollingElement || doc.documentElement;
-    const page = {
-      left: -win.scrollX,
-      top: -win.scrollY,
-      right: Math.min(Math.max(root.scrollWidth, root.clientWidth), root.clientWidth + FAR_RIGHT) -
-          win.scrollX,
-      bottom: Math.max(root.scrollHeight, root.clientHeight) - win.scrollY,
-    };
-    shown = cut(shown, page);
-    if (!usable(shown)) return null;
-    shown.fixed = escapes === 'fixed';
-    shown.nested = nested;
-    return shown;
-  }
-
-  // Whether a click at a point of the box would reach it: nothing covers it there.
-  function hits(el, part) {
-    const doc = el.ownerDocument;
-    const root = doc.documentElement;
-    const ys = (part.top + part.bottom) / 2;
-    for (const share of [0.5, 0.25, 0.75]) {
-      const x = part.left + (part.right - part.left) * share;
-      if (x < 0 || ys < 0 || x >= root.clientWidth || ys >= root.clientHeight) continue;
-      const found = doc.elementFromPoint(x, ys);
-      if (!found) continue;
-      if (found === el || el.contains(found)) return true;
-      const label = found.closest('label');
-      if (label && el.labels && Array.prototype.includes.call(el.labels, label)) return true;
-    }
-    return false;
-  }
-
-  // The boxes that scroll on the way to `el`, the page's own included, and where they stand.
-  function scrollPlaces(el) {
-    const places = [];
-    for (let e = el.parentElement; e; e = e.parentElement) {
-      if (e.scrollTop || e.scrollLeft || factsOf(e).scrolls) {
-        places.push([e, e.scrollLeft, e.scrollTop]);
-      }
-    }
-    const root = el.ownerDocument.scrollingElement;
-    if (root && !places.some((p) => p[0] === root)) places.push([root, root.scrollLeft, root.scrollTop]);
-    return places;
-  }
-
-  // One box, brought into view for the test when it is out of view or inside a box scrolled
-  // elsewhere; every scroll is put back before anything is painted.
-  function isVisible(el) {
-    const win = el.ownerDocument.defaultView;
-    // A frame's box shows only as much as the frame itself.
-    if (win.frameElement && !isVisible(win.frameElement)) return false;
-    const part = shownPart(el);
-    if (!part) return false;
-    if (hits(el, part)) return true;
-    if (part.fixed) return false;
-    const places = scrollPlaces(el);
-    let seen = false;
-    try {
-      el.scrollIntoView({block: 'center', inline: 'center', behavior: 'instant'});
-      const again = shownPart(el);
-      seen = again !== null && hits(el, again);
-    } finally {
-      for (const [e, left, top] of places) e.scrollTo({left: left, top: top, behavior: 'instant'});
-    }
-    return seen;
-  }
-
-  // Which of `els` a person can see (a Map from each to true or false). Boxes below or beside
-  // the view are tested with the page scrolled to them a window's height at a time; what fails
-  // there (under a sticky bar, say) is tested once more on its own, in the middle of the view.
-  function visibility(els) {
-    facts = new Map();
-    try {
-      return look(els);
-    } finally {
-      facts = null;
-    }
-  }
-
-  function look(els) {
-    const seen = new Map();
-    const away = new Map();  // document -> [{el, x, y}] in the document's coordinates
-    for (const el of els) {
-      const doc = el.ownerDocument;
-      const win = doc.defaultView;
-      if (win.frameElement || doc.scrollingElement === null) {
-        seen.set(el, isVisible(el));
-        continue;
-      }
-      const part = shownPart(el);
-      if (!part || hits(el, part)) {
-        seen.set(el, part !== null);
-        continue;
-      }
-      if (part.fixed || part.nested) {
-        seen.set(el, !part.fixed && isVisible(el));
-        continue;
-      }
-      if (!away.has(doc)) away.set(doc, []);
-      away.get(doc).push({
-        el: el,
-        part: part,
-        x: (part.left + part.right) / 2 + win.scrollX,
-        y: (part.top + part.bottom) / 2 + win.scrollY,
-      });
-    }
-    for (const [doc, boxes] of away) {
-      const win = doc.defaultView;
-      const root = doc.documentElement;
-      const x0 = win.scrollX, y0 = win.scrollY;
-      boxes.sort((a, b) => a.y - b.y);
-      try {
-        for (let i = 0; i < boxes.length; i++) {
-          const first = boxes[i];
-          if (seen.has(first.el)) continue;
-          const width = root.clientWidth, height = root.clientHeight;
-          const left = first.x - x0 >= 0 && first.x - x0 < width ? x0 : first.x - width / 2;
-          win.scrollTo({left: Math.max(0, left), top: Math.max(0, first.y - height / 4),
-                        behavior: 'instant'});
-          const sx = win.scrollX, sy = win.scrollY;
-          for (let j = i; j < boxes.length && boxes[j].y - sy < height; j++) {
-            const b = boxes[j];
-            if (seen.has(b.el) || b.x - sx < 0 || b.x - sx >= width || b.y - sy < 0) continue;
-            // Only the page moved: the box's part moved with it.
-            const dx = sx - x0, dy = sy - y0;
-            const part = {left: b.part.left - dx, top: b.part.top - dy, right: b.part.right - dx,
-                          bottom: b.part.bottom - dy};
-            if (hits(b.el, part)) seen.set(b.el, true);
-          }
-          if (!seen.has(first.el)) seen.set(first.el, null);
-        }
-      } finally {
-        win.scrollTo({left: x0, top: y0, behavior: 'instant'});
-      }
-      for (const b of boxes) {
-        if (seen.get(b.el) !== true) seen.set(b.el, isVisible(b.el));
-      }
-    }
-    return seen;
-  }
-
   // Read through the prototype: a control named "action" would stand in for the property.
   const formAction = Object.getOwnPropertyDescriptor(HTMLFormElement.prototype, 'action').get;
   const formElements = Object.getOwnPropertyDescriptor(HTMLFormElement.prototype, 'elements').get;
@@ -445,8 +244,9 @@
     return own;
   }
 
-  // The form a control belongs to, or its document for the controls outside any form.
-  const groupOf = (el) => el.form || el.ownerDocument;
+  // The form a control belongs to, or its document (or shadow root) for the controls outside
+  // any form.
+  const groupOf = (el) => el.form || el.getRootNode();
 
   // The path the control's form sends to (the page's own when it names none).
   function pathOf(el) {
@@ -538,7 +338,7 @@
     if (isWeb(document)) {
       for (const doc of documents(document, document.location.origin, [])) {
         follow(doc);
-        for (const el of doc.querySelectorAll('input, textarea, select')) {
+        for (const el of boxesOf(doc)) {
           controls.push(el);
           if (!seen.has(el)) seen.set(el, el.value);
         }
@@ -559,7 +359,7 @@
 
   // The controls of one form (or of one document outside its forms), in document order, as its
   // signature counts them.
-  const membersOf = (el) => Array.from(el.ownerDocument.querySelectorAll('input, textarea, select'))
+  const membersOf = (el) => Array.from(el.getRootNode().querySelectorAll(BOX))
       .filter((c) => groupOf(c) === groupOf(el));
 
   // Every form of the page, for the program to know them by their signatures.
@@ -568,7 +368,7 @@
     if (!isWeb(document)) return out;
     for (const doc of documents(document, document.location.origin, [])) {
       const seen = new Set();
-      for (const el of doc.querySelectorAll('input, textarea, select')) {
+      for (const el of boxesOf(doc)) {
         if (seen.has(groupOf(el))) continue;
         seen.add(groupOf(el));
         out.push({path: pathOf(el), controls: membersOf(el).map(partOf)});

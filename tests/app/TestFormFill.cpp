@@ -80,13 +80,15 @@ void FillProfile(TForm1& form) {
   form.Field(ProfileField::PPage).set_text("http://toys-workshop.test/partners.html");
 }
 
-std::string Evaluate(WebKitWebView* view, const std::string& script) {
+// In a world of the test's own, or with `world` null in the page's.
+std::string Evaluate(WebKitWebView* view, const std::string& script,
+                     const char* world = "tarvik-test") {
   struct Result {
     bool done = false;
     std::string text;
   } r;
   webkit_web_view_evaluate_javascript(
-      view, script.c_str(), -1, "tarvik-test", nullptr, nullptr,
+      view, script.c_str(), -1, world, nullptr, nullptr,
       [](GObject* v, GAsyncResult* result, gpointer data) {
         auto* r = static_cast<Result*>(data);
         GError* raw = nullptr;
@@ -338,6 +340,37 @@ TEST_F(FormFillWindow, TheButtonAndFillingByItselfFillOnlyTheBoxesAPersonSees) {
   ASSERT_TRUE(PumpUntil([&] { return Values(*form)["login"] == "petr_toys"; }));
   ASSERT_TRUE(PumpUntil([&] { return Status() == "Заполнено полей: 5"; })) << Status();
   expectOnlyShownFilled(false);
+  EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(FormFillWindow, TheButtonFillsTheBoxesInShadowRootsOpenOrClosedAndNoneATrickHides) {
+  // A sign-up widget in a closed shadow root, a site box in an open one; an e-mail box under a
+  // white cover that lets clicks through, and a login box its text's colour hides.
+  server.Page("/widget",
+              "<html><head><meta charset='utf-8'></head><body>"
+              "<div style='position: relative'><p>E-mail: <input name='trap_mail'></p>"
+              "<div style='position: absolute; inset: 0; z-index: 2; background: #fff; "
+              "pointer-events: none'></div></div>"
+              "<p>Логин: <input name='trap_login' style='color: #fff; background: #fff'></p>"
+              "<div id='site'></div><div id='signup'></div><script>"
+              "const site = document.getElementById('site').attachShadow({mode: 'open'});"
+              "site.innerHTML = \"<p>Адрес сайта: <input name='url' size='40'></p>\";"
+              "const signup = document.getElementById('signup').attachShadow({mode: 'closed'});"
+              "signup.innerHTML = \"<form action='/join'><p>E-mail: <input name='mail'></p>"
+              "<p>Логин: <input name='login'></p></form>\";"
+              "window.readShadows = () => [site, signup].map((root) => [...root.querySelectorAll("
+              "'input')].map((e) => e.name + '=' + e.value).join('&')).join('&');"
+              "</script></body></html>");
+  Open({server.Url("/widget")});
+  form->BitBtn3.clicked();
+  ASSERT_TRUE(PumpUntil([&] { return PageComplete(*form, server.Url("/widget")); }));
+  form->BitBtn20.clicked();
+  ASSERT_TRUE(PumpUntil([&] { return Status() == "Заполнено полей: 3"; })) << Status();
+  EXPECT_EQ(Evaluate(form->CppWebBrowser1->View(), "readShadows()", nullptr),
+            "url=http://toys-workshop.test/&mail=petr@toys-workshop.test&login=petr_toys");
+  auto values = Values(*form);
+  EXPECT_EQ(values["trap_mail"], "");
+  EXPECT_EQ(values["trap_login"], "");
   EXPECT_TRUE(boxes.Boxes().empty());
 }
 
