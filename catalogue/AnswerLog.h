@@ -22,7 +22,8 @@ class AnswerLog {
     int number = 0;
     std::string address;
     Kind kind = Kind::kRegistered;
-    RecordId id = 0;
+    RecordId id = 0;  // 0: not known, the number names the record
+    RecordId Record() const { return id ? id : static_cast<RecordId>(number); }
   };
   // What a read found: the lines that make sense, and a note for each one that does not.
   struct Reading {

@@ -43,7 +43,7 @@ void CatalogueSummary::CountAnswers(const std::vector<AnswerLog::Entry>& entries
   perWeek.fill(0);
   // A record answered "Нет" and later "Да" counts once, as what it came to.
   std::map<RecordId, const AnswerLog::Entry*> latest;
-  for (const auto& entry : entries) latest[entry.id] = &entry;
+  for (const auto& entry : entries) latest[entry.Record()] = &entry;
   for (const auto& [id, entry] : latest) {
     (void)id;
     switch (entry->kind) {

@@ -6,7 +6,7 @@ namespace tarvik {
 
 void RowStates::Load(const std::vector<AnswerLog::Entry>& entries) {
   refused_.clear();
-  for (const auto& entry : entries) Answered(entry.id, entry.kind);
+  for (const auto& entry : entries) Answered(entry.Record(), entry.kind);
 }
 
 void RowStates::Answered(RecordId id, AnswerLog::Kind kind) {

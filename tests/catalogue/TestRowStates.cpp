@@ -24,7 +24,6 @@ AnswerLog::Entry Answer(int number, Kind kind) {
   entry.number = number;
   entry.address = "http://site" + std::to_string(number) + ".ru";
   entry.kind = kind;
-  entry.id = static_cast<RecordId>(number);
   return entry;
 }
 
