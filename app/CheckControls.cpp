@@ -85,20 +85,20 @@ CheckControls::~CheckControls() {
 
 bool CheckControls::PassOver(int number) const {
   if (!checkSkip.get_active()) return false;
-  const auto line = evidence_.find(number);
+  const auto line = evidence_.find(project_.Base().IdOf(number));
   return line != evidence_.end() && line->second.result == LinkVerdict::Word(Verdict::kUnreachable);
 }
 
 void CheckControls::ReadEvidence() {
   evidence_ = CheckEvidence(project_.DataDir() + "/" + CheckEvidence::kFileName).Read();
   if (!followUnreachable_) return;
-  std::set<int> unreachable;
-  for (const auto& [number, line] : evidence_)
-    if (line.result == LinkVerdict::Word(Verdict::kUnreachable)) unreachable.insert(number);
+  std::set<RecordId> unreachable;
+  for (const auto& [id, line] : evidence_)
+    if (line.result == LinkVerdict::Word(Verdict::kUnreachable)) unreachable.insert(id);
   followUnreachable_(std::move(unreachable));
 }
 
-void CheckControls::FollowUnreachable(std::function<void(std::set<int>)> follow) {
+void CheckControls::FollowUnreachable(std::function<void(std::set<RecordId>)> follow) {
   followUnreachable_ = std::move(follow);
   ReadEvidence();
 }
@@ -194,7 +194,7 @@ bool CheckControls::Tooltip(int x, int y, bool keyboard,
   }
   if (path.empty() || !column || column != base.get_column(Catalogue::kAnswer)) return false;
   const auto iter = view_.Model()->get_iter(path);
-  const auto line = evidence_.find(view_.Model()->GridRow(iter));
+  const auto line = evidence_.find(project_.Base().IdOf(view_.Model()->GridRow(iter)));
   if (line == evidence_.end()) return false;
   tooltip->set_text(CheckEvidence::Describe(line->second));
   base.set_tooltip_cell(tooltip, &path, column, nullptr);

@@ -49,7 +49,7 @@ class CheckControls {
   // the last check found its site unreachable.
   bool PassOver(int number) const;
   // Told, now and after each check, of the records whose sites the last check found unreachable.
-  void FollowUnreachable(std::function<void(std::set<int>)> follow);
+  void FollowUnreachable(std::function<void(std::set<RecordId>)> follow);
 
   Gtk::Box checkBar{Gtk::ORIENTATION_HORIZONTAL, 6};
   Gtk::Button checkButton;
@@ -70,8 +70,8 @@ class CheckControls {
   HandlerGuard::Show showFailure_;
   std::unique_ptr<ProjectSite> site_;
   std::unique_ptr<CheckRun> run_;
-  std::map<int, CheckEvidence::Line> evidence_;
-  std::function<void(std::set<int>)> followUnreachable_;
+  std::map<RecordId, CheckEvidence::Line> evidence_;
+  std::function<void(std::set<RecordId>)> followUnreachable_;
   CheckSettings settings_;
   int placed_ = 0;  // «да» so far in this run
   int total_ = 0;

@@ -55,10 +55,12 @@ void WalkRecording::Record(int number, const std::string& address, WalkAnswer an
   AnswerLog::Kind kind = AnswerLog::Kind::kRegistered;
   if (answer == WalkAnswer::kNo) kind = AnswerLog::Kind::kPostponed;
   if (answer == WalkAnswer::kWontDo) kind = AnswerLog::Kind::kRefused;
-  states_.Answered(number, kind);
+  // The walk answers the record that stands at `number` now.
+  const RecordId id = project_.Base().IdOf(number);
+  states_.Answered(id, kind);
   // The grid has the answer already; a log that cannot be written is told, and the walk goes on.
   try {
-    log_.Append(number, address, kind);
+    log_.Append(id, number, address, kind);
   } catch (const std::exception& e) {
     failure_(e.what());
   }
@@ -82,8 +84,9 @@ std::string WalkRecording::StartPageHtml() const {
   for (const auto& note : answers.notes) std::cerr << "tarvik: " << note << std::endl;
   facts.notes = answers.notes;
   const Records records(project_.Base());
-  for (const auto& [number, line] :
+  for (const auto& [id, line] :
        CheckEvidence(project_.DataDir() + "/" + CheckEvidence::kFileName).Read()) {
+    const int number = project_.Base().RowOf(id);
     if (!records.Has(number) || records.State(number) != RecordState::kDone ||
         line.result == LinkVerdict::Word(Verdict::kAlive))
       continue;

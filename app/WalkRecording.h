@@ -33,7 +33,7 @@ class WalkRecording {
   // before the window's first paint), and they keep up with the walk's answers from then on.
   const RowStates& States();
   // The records whose sites the last check of the catalogue found unreachable.
-  void MarkUnreachable(std::set<int> numbers) { states_.MarkUnreachable(std::move(numbers)); }
+  void MarkUnreachable(std::set<RecordId> ids) { states_.MarkUnreachable(std::move(ids)); }
 
  private:
   void Record(int number, const std::string& address, WalkAnswer answer);

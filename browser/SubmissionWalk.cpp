@@ -36,7 +36,7 @@ int SubmissionWalk::NextToVisit(int from) {
   const Records records(base_);
   int row = records.NextPending(from);
   while (row != 0 && passOver_ && passOver_(row)) {
-    passed_.insert(row);
+    passed_.insert(base_.IdOf(row));
     row = records.NextPending(row + 1);
   }
   return row;

@@ -108,7 +108,7 @@ class SubmissionWalk {
   Asker ask_;
   std::function<std::string()> password_;
   std::function<bool(int)> passOver_;
-  std::set<int> passed_;
+  std::set<RecordId> passed_;  // by identity: the rows move when records are deleted
   int registered_ = 0;
   int refused_ = 0;
   int postponed_ = 0;

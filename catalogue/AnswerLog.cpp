@@ -62,7 +62,7 @@ std::string AnswerLog::Line(const Entry& entry) {
   std::string address;
   for (char c : entry.address) address += (c == '\t' || c == '\n' || c == '\r') ? ' ' : c;
   return entry.when + '\t' + std::to_string(entry.number) + '\t' + address + '\t' +
-         Word(entry.kind) + '\n';
+         Word(entry.kind) + '\t' + std::to_string(entry.id) + '\n';
 }
 
 std::optional<AnswerLog::Entry> AnswerLog::Parse(const std::string& line) {
@@ -75,7 +75,7 @@ std::optional<AnswerLog::Entry> AnswerLog::Parse(const std::string& line) {
     if (tab == std::string::npos) break;
     start = tab + 1;
   }
-  if (fields.size() != 4) return std::nullopt;
+  if (fields.size() != 4 && fields.size() != 5) return std::nullopt;
   Entry entry;
   entry.when = fields[0];
   std::tm parsed{};
@@ -87,6 +87,14 @@ std::optional<AnswerLog::Entry> AnswerLog::Parse(const std::string& line) {
     return std::nullopt;
   entry.number = std::stoi(number);
   if (entry.number <= 0) return std::nullopt;
+  entry.id = static_cast<RecordId>(entry.number);
+  if (fields.size() == 5) {
+    const std::string& id = fields[4];
+    if (id.empty() || id.size() > 19 || id.find_first_not_of("0123456789") != std::string::npos)
+      return std::nullopt;
+    entry.id = std::stoull(id);
+    if (entry.id == 0) return std::nullopt;
+  }
   entry.address = fields[2];
   const Kind kinds[] = {Kind::kRegistered, Kind::kPostponed, Kind::kRefused};
   for (Kind kind : kinds) {
@@ -98,8 +106,9 @@ std::optional<AnswerLog::Entry> AnswerLog::Parse(const std::string& line) {
   return std::nullopt;
 }
 
-void AnswerLog::Append(int number, const std::string& address, Kind kind, std::time_t when) const {
-  const std::string line = Line({LocalTime(when), number, address, kind});
+void AnswerLog::Append(RecordId id, int number, const std::string& address, Kind kind,
+                       std::time_t when) const {
+  const std::string line = Line({LocalTime(when), number, address, kind, id});
   const int fd = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) throw std::runtime_error(Failure(path_, errno));
   // One write for the line: a kill leaves it whole or cut short, never mixed with another.

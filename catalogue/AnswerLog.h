@@ -5,11 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/Catalogue.h"
+
 namespace tarvik {
 
 // The walk's answers, one line each, in answers.tsv of the data folder: kept apart from the
 // catalogue files, whose date cell cannot tell "Да" from "Не буду". UTF-8, tab-separated:
-// local date and time (ISO 8601), record number, address, «да» / «нет» / «не буду».
+// local date and time (ISO 8601), record number, address, «да» / «нет» / «не буду», and the
+// record's identity, which names it whatever its number became later. Lines of earlier versions
+// have no identity: their record is the one whose identity is their number.
 class AnswerLog {
  public:
   enum class Kind { kRegistered, kPostponed, kRefused };  // «да», «нет», «не буду»
@@ -18,6 +22,8 @@ class AnswerLog {
     int number = 0;
     std::string address;
     Kind kind = Kind::kRegistered;
+    RecordId id = 0;  // 0: not known, the number names the record
+    RecordId Record() const { return id ? id : static_cast<RecordId>(number); }
   };
   // What a read found: the lines that make sense, and a note for each one that does not.
   struct Reading {
@@ -34,7 +40,7 @@ class AnswerLog {
   // Appends one answer and has it on disk before returning. A line cut short by an earlier end of
   // the program is closed first, so that it never swallows this one. Throws std::runtime_error
   // with the reason when the file cannot be written.
-  void Append(int number, const std::string& address, Kind kind,
+  void Append(RecordId id, int number, const std::string& address, Kind kind,
               std::time_t when = std::time(nullptr)) const;
 
   // Every line; damaged ones are skipped with a note. A missing file is no answers at all.

@@ -1,5 +1,6 @@
 #include "catalogue/Catalogue.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "text/HugePages.h"
@@ -18,6 +19,49 @@ void Catalogue::RefuseWhileSaving() const {
 
 Catalogue::Catalogue() : countText_("0\r\n") {
   for (auto& column : columns_) column.assign(rowCount_, std::string());
+  GrowIds(rowCount_);
+}
+
+void Catalogue::GrowIds(int rows) {
+  const size_t size = static_cast<size_t>(rows);
+  if (size > ids_.capacity()) ids_.reserve(size + size / 4);
+  while (ids_.size() < size) ids_.push_back(ids_.empty() ? 0 : nextId_++);
+  ids_.resize(size);
+}
+
+RecordId Catalogue::IdOf(int row) const {
+  return row >= 0 && row < rowCount_ ? ids_[static_cast<size_t>(row)] : 0;
+}
+
+int Catalogue::RowOf(RecordId id) const {
+  if (id == 0) return 0;
+  const int last = rowCount_ - 2;  // the trailing row holds no record
+  if (last < 1) return 0;
+  const auto begin = ids_.begin() + 1;
+  const auto end = ids_.begin() + 1 + last;
+  if (idsAscending_) {
+    const auto at = std::lower_bound(begin, end, id);
+    return at != end && *at == id ? static_cast<int>(at - ids_.begin()) : 0;
+  }
+  const auto at = std::find(begin, end, id);
+  return at != end ? static_cast<int>(at - ids_.begin()) : 0;
+}
+
+void Catalogue::ReplaceIds(std::vector<RecordId> ids, RecordId next) {
+  RefuseWhileSaving();
+  if (static_cast<int>(ids.size()) != rowCount_) throw std::out_of_range("Grid index out of range");
+  ids_ = std::move(ids);
+  if (!ids_.empty()) ids_[0] = 0;
+  nextId_ = std::max<RecordId>(next, 1);
+  for (RecordId id : ids_) nextId_ = std::max(nextId_, id + 1);
+  idsAscending_ = std::is_sorted(ids_.begin(), ids_.end());
+}
+
+void Catalogue::EditIds(const std::function<void(std::vector<RecordId>& ids)>& edit) {
+  RefuseWhileSaving();
+  edit(ids_);
+  GrowIds(rowCount_);
+  idsAscending_ = std::is_sorted(ids_.begin(), ids_.end());
 }
 
 void Catalogue::SetRowCount(int rows) {
@@ -34,6 +78,7 @@ void Catalogue::SetRowCount(int rows) {
     }
     column.resize(size);
   }
+  GrowIds(rows);
   rowCount_ = rows;
   if (old != rows) rowCountChanged_.emit(old, rows);
 }
@@ -70,6 +115,12 @@ void Catalogue::ReplaceGrid(std::array<std::vector<std::string>, kColumnCount> c
   const int old = rowCount_;
   columns_ = std::move(columns);
   rowCount_ = static_cast<int>(rows);
+  // Until the store gives the kept identities, each record's is its number, as the side files
+  // of earlier versions named records.
+  ids_.resize(rows);
+  for (size_t row = 0; row < rows; ++row) ids_[row] = row;
+  nextId_ = std::max<RecordId>(rows, 1);
+  idsAscending_ = true;
   if (old != rowCount_) rowCountChanged_.emit(old, rowCount_);
   for (int c = 0; c < kColumnCount; ++c) columnReplaced_.emit(c);
 }

@@ -3,11 +3,17 @@
 #include <sigc++/signal.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace tarvik {
+
+// A record's identity for what is kept beside the catalogue files (answers, check findings): it
+// stays with the record when other records are deleted, restored or added, while the record's
+// number changes. Never reused within one data folder; 0 is no record.
+using RecordId = std::uint64_t;
 
 // The catalogue grid's content: six columns of cells, row 0 the header row, record n in row n,
 // one trailing row below the last record. Cells hold the bytes as read from the column files
@@ -44,6 +50,20 @@ class Catalogue {
   void EditColumn(int column, const std::function<void(std::vector<std::string>& cells)>& edit);
   const std::vector<std::string>& ColumnCells(int column) const { return columns_[column]; }
 
+  // The identity of grid row `row` (0 for a row that is not there). Rows made by growing get new
+  // ones; a deletion and its undo carry them with their rows.
+  RecordId IdOf(int row) const;
+  // The row of the record with identity `id`, 0 when no record has it (deleted, or never was).
+  int RowOf(RecordId id) const;
+  const std::vector<RecordId>& Ids() const { return ids_; }
+  // The identity the next new row gets: above every one given so far.
+  RecordId NextId() const { return nextId_; }
+  // The identities as stored, for the load: `ids` has RowCount() entries (the header's is 0),
+  // and `next` is above all of them.
+  void ReplaceIds(std::vector<RecordId> ids, RecordId next);
+  // The identities edited in place, as EditColumn does for cells.
+  void EditIds(const std::function<void(std::vector<RecordId>& ids)>& edit);
+
   // The text of the count memo `Memo1`; its first line is the record count.
   const std::string& CountText() const { return countText_; }
   void SetCountText(std::string text);
@@ -68,7 +88,13 @@ class Catalogue {
 
   int rowCount_ = 2;
   bool saving_ = false;
+  void GrowIds(int rows);
+
   std::array<std::vector<std::string>, kColumnCount> columns_;
+  std::vector<RecordId> ids_;
+  RecordId nextId_ = 1;
+  // Identities ascend with the rows as long as nothing reorders them, so RowOf can halve.
+  bool idsAscending_ = true;
   std::string countText_;
   sigc::signal<void(int, int)> cellChanged_;
   sigc::signal<void(int, int)> rowCountChanged_;

@@ -13,11 +13,13 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "catalogue/RecordIdFile.h"
 #include "catalogue/Records.h"
 #include "text/AnsiCodec.h"
 #include "text/HugePages.h"
@@ -27,6 +29,9 @@
 
 namespace tarvik {
 
+const char* const CatalogueStore::kSavedNames[kSavedCount] = {
+    "index.rtf", "url.rtf",   "type.rtf",  "zamet.rtf",
+    "date.rtf",  "otvet.rtf", "count.rtf", RecordIdFile::kFileName};
 const char* const CatalogueStore::kFileNames[kFileCount] = {
     "index.rtf", "url.rtf", "type.rtf", "zamet.rtf", "date.rtf", "otvet.rtf", "count.rtf"};
 
@@ -368,6 +373,34 @@ void CatalogueStore::LoadCatalogue(Catalogue& catalogue) {
   }
   catalogue.ReplaceGrid(std::move(columns));
   backupNeeded_ = false;
+  LoadIds(catalogue, records);
+}
+
+void CatalogueStore::LoadIds(Catalogue& catalogue, long records) {
+  const std::string path = PathOf(RecordIdFile::kFileName);
+  struct stat st;
+  // Without the file (a folder of an earlier version) each record is known by its number, as
+  // the answer log and the check's findings of that version name it.
+  if (::lstat(path.c_str(), &st) != 0) return;
+  WholeFile bytes;
+  std::optional<RecordIdFile::Reading> reading;
+  if (IsRegularFile(path) && ReadFile(bytes, path))
+    reading = RecordIdFile::Parse(bytes.View(), static_cast<size_t>(records));
+  if (!reading) {
+    // Known by their numbers again, as without the file; new records still get identities above
+    // any the file gave, so that no answer of a deleted record passes to a new one.
+    notice_.emit(std::string("Файл ") + RecordIdFile::kFileName +
+                 " не подходит к каталогу; ответы и проверки отнесены к записям по их номерам");
+    catalogue.ReplaceIds(std::vector<RecordId>(catalogue.Ids()),
+                         RecordIdFile::NextOf(bytes.View()));
+    return;
+  }
+  std::vector<RecordId> ids;
+  ids.reserve(reading->ids.size() + 2);
+  ids.push_back(0);
+  ids.insert(ids.end(), reading->ids.begin(), reading->ids.end());
+  ids.push_back(reading->next);  // the trailing row's, which the next Add takes
+  catalogue.ReplaceIds(std::move(ids), reading->next + 1);
 }
 
 void CatalogueStore::BackUpOldFiles(const std::function<void(const std::string&)>& tell) {
@@ -391,7 +424,7 @@ void CatalogueStore::BackUpOldFiles(const std::function<void(const std::string&)
     ::rmdir(folderPath.c_str());
   };
   WholeFile bytes;
-  for (const char* name : kFileNames) {
+  for (const char* name : kSavedNames) {
     const std::string from = PathOf(name);
     if (!IsRegularFile(from)) continue;
     const std::string to = folderPath + "/" + name;
@@ -457,17 +490,20 @@ void CatalogueStore::SaveOffThread(const Catalogue& catalogue,
     count.clear();
     return true;
   });
+  RecordIdFile::Text ids(catalogue);
+  pending.Add(dataDir_, RecordIdFile::kFileName,
+              [&](std::string& piece) { return ids.Next(piece); });
   pending.SyncAll();
   // The last moment the old files can simply stay: the temporary ones go with `pending`.
   if (stop()) throw SaveStopped();
   pending.Commit(dataDir_);
-  pending.RenameAll(dataDir_, kFileNames);
+  pending.RenameAll(dataDir_, kSavedNames);
 }
 
 void CatalogueStore::FinishInterruptedSave() {
   // Where each file's temporary copies lie: beside the file, or beside a link's target.
-  std::string targets[kFileCount];
-  for (int i = 0; i < kFileCount; ++i) targets[i] = WholeFile::WriteTarget(PathOf(kFileNames[i]));
+  std::string targets[kSavedCount];
+  for (int i = 0; i < kSavedCount; ++i) targets[i] = WholeFile::WriteTarget(PathOf(kSavedNames[i]));
 
   const std::string journalPath = PathOf(kJournal);
   WholeFile journal;
@@ -477,15 +513,17 @@ void CatalogueStore::FinishInterruptedSave() {
     for (size_t end; (end = text.find('\n')) != std::string_view::npos; text.remove_prefix(end + 1))
       temps.emplace_back(text.substr(0, end));
     // Only names this store makes are followed: a foreign file here renames nothing.
-    bool ours = temps.size() == static_cast<size_t>(kFileCount) && text.empty();
-    for (int i = 0; ours && i < kFileCount; ++i)
+    // An earlier version's journal names the seven files only.
+    const int named = static_cast<int>(temps.size());
+    bool ours = (named == kFileCount || named == kSavedCount) && text.empty();
+    for (int i = 0; ours && i < named; ++i)
       ours = !targets[i].empty() && IsTemporaryOf(temps[i], WholeFile::NameOf(targets[i]));
     if (!ours) return;
-    for (int i = 0; i < kFileCount; ++i) {
+    for (int i = 0; i < named; ++i) {
       const std::string temp = WholeFile::DirectoryOf(targets[i]) + "/" + temps[i];
       if (!IsRegularFile(temp)) continue;  // renamed before the interruption
       if (::rename(temp.c_str(), targets[i].c_str()) != 0)
-        Fail(std::string("Cannot create file ") + kFileNames[i]);
+        Fail(std::string("Cannot create file ") + kSavedNames[i]);
       if (WholeFile::DirectoryOf(targets[i]) != dataDir_)
         UniqueFd::SyncDirectory(WholeFile::DirectoryOf(targets[i]));
     }
@@ -506,7 +544,7 @@ void CatalogueStore::FinishInterruptedSave() {
     for (const auto& name : strays) ::unlink((dir + "/" + name).c_str());
   };
   std::vector<std::string> here = {kJournal};
-  for (const char* file : kFileNames) here.push_back(file);
+  for (const char* file : kSavedNames) here.push_back(file);
   removeStrays(dataDir_, here);
   for (const std::string& target : targets) {
     if (target.empty() || target == PathOf(WholeFile::NameOf(target))) continue;

@@ -18,6 +18,9 @@ class CatalogueStore {
   // The column files in column order, then the count file.
   static constexpr int kFileCount = Catalogue::kColumnCount + 1;
   static const char* const kFileNames[kFileCount];
+  // What a save writes: the seven files, then the records' identities (see RecordIdFile).
+  static constexpr int kSavedCount = kFileCount + 1;
+  static const char* const kSavedNames[kSavedCount];
 
   static constexpr long kMaxRecords = Catalogue::kMaxRecords;
 
@@ -71,6 +74,7 @@ class CatalogueStore {
   bool CountFileExists() const;
   void BackUpOldFiles(const std::function<void(const std::string&)>& tell);
   void FinishInterruptedSave();
+  void LoadIds(Catalogue& catalogue, long records);
 
   std::string dataDir_;
   sigc::signal<void(const std::string&)> notice_;

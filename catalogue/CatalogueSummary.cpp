@@ -42,10 +42,10 @@ void CatalogueSummary::CountAnswers(const std::vector<AnswerLog::Entry>& entries
   registered = refused = postponed = 0;
   perWeek.fill(0);
   // A record answered "Нет" and later "Да" counts once, as what it came to.
-  std::map<int, const AnswerLog::Entry*> latest;
-  for (const auto& entry : entries) latest[entry.number] = &entry;
-  for (const auto& [number, entry] : latest) {
-    (void)number;
+  std::map<RecordId, const AnswerLog::Entry*> latest;
+  for (const auto& entry : entries) latest[entry.Record()] = &entry;
+  for (const auto& [id, entry] : latest) {
+    (void)id;
     switch (entry->kind) {
       case AnswerLog::Kind::kRegistered:
         ++registered;

@@ -157,8 +157,9 @@ void CatalogueView::StatesChanged() {
       g_object_unref(cell);
     }
   };
-  for (const int row : states_->Unreachable()) {
-    if (row < 1 || row + 1 >= catalogue_.RowCount()) continue;
+  for (const RecordId id : states_->Unreachable()) {
+    const int row = catalogue_.RowOf(id);
+    if (row < 1) continue;
     const char* text = RowStates::Description(states_->Of(row));
     if (!*text) continue;
     describe(row, text);

@@ -94,20 +94,30 @@ void RecordEdits::Delete(std::vector<int> numbers) {
   }
 
   // Each column is closed up in one pass: the rows after a deleted one move up, the trailing row
-  // with them, and the records from the first deleted one on take their new numbers.
+  // with them, and the records from the first deleted one on take their new numbers. The
+  // identities move with their rows.
   const int rows = catalogue_.RowCount();
   const int kept = rows - static_cast<int>(numbers.size());
+  const auto closeUp = [&](auto& cells) {
+    std::size_t next = 0;
+    int out = numbers.front();
+    for (int row = numbers.front(); row < rows; ++row) {
+      if (next < numbers.size() && numbers[next] == row) {
+        ++next;
+        continue;
+      }
+      cells[out++] = std::move(cells[row]);
+    }
+  };
+  for (int number : numbers) step.ids.push_back(catalogue_.IdOf(number));
+  // The identities first, so that whoever the columns' signals wake finds them in place.
+  catalogue_.EditIds([&](std::vector<RecordId>& ids) {
+    closeUp(ids);
+    ids.resize(static_cast<std::size_t>(kept));
+  });
   for (int c = 0; c < Catalogue::kColumnCount; ++c) {
     catalogue_.EditColumn(c, [&](std::vector<std::string>& cells) {
-      std::size_t next = 0;
-      int out = numbers.front();
-      for (int row = numbers.front(); row < rows; ++row) {
-        if (next < numbers.size() && numbers[next] == row) {
-          ++next;
-          continue;
-        }
-        cells[out++] = std::move(cells[row]);
-      }
+      closeUp(cells);
       for (int row = kept; row < rows; ++row) cells[row].clear();
       if (c == Catalogue::kIndex) {
         for (int row = numbers.front(); row < kept - 1; ++row) cells[row] = std::to_string(row);
@@ -147,19 +157,26 @@ void RecordEdits::Restore(Step& step) {
     throw std::runtime_error("Удалённые записи уже не вернуть на их места");
   }
   catalogue_.SetRowCount(rows + added);
+  // From the bottom up: each row moves down by the restored rows above it.
+  const auto openUp = [&](auto& cells, auto&& restored) {
+    int from = rows - 1;
+    int back = added - 1;
+    for (int row = rows + added - 1; row >= numbers.front(); --row) {
+      if (back >= 0 && numbers[back] == row) {
+        cells[row] = restored(back);
+        --back;
+      } else {
+        cells[row] = std::move(cells[from--]);
+      }
+    }
+  };
+  if (step.ids.size() == numbers.size()) {
+    catalogue_.EditIds(
+        [&](std::vector<RecordId>& ids) { openUp(ids, [&](int back) { return step.ids[back]; }); });
+  }
   for (int c = 0; c < Catalogue::kColumnCount; ++c) {
     catalogue_.EditColumn(c, [&](std::vector<std::string>& cells) {
-      // From the bottom up: each row moves down by the restored rows above it.
-      int from = rows - 1;
-      int back = added - 1;
-      for (int row = rows + added - 1; row >= numbers.front(); --row) {
-        if (back >= 0 && numbers[back] == row) {
-          cells[row] = std::move(step.rows[back][c]);
-          --back;
-        } else {
-          cells[row] = std::move(cells[from--]);
-        }
-      }
+      openUp(cells, [&](int back) { return std::move(step.rows[back][c]); });
       if (c == Catalogue::kIndex) {
         std::size_t next = 0;
         for (int row = numbers.front(); row < rows + added - 1; ++row) {

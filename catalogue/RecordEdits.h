@@ -68,6 +68,7 @@ class RecordEdits {
     std::vector<CellBefore> cells;  // a change of cells
     std::vector<int> deleted;       // a deletion: the numbers, ascending
     std::vector<std::array<std::string, Catalogue::kColumnCount>> rows;
+    std::vector<RecordId> ids;  // the deleted records' identities, which an undo gives back
   };
 
   void CheckRecord(int number) const;

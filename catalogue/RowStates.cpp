@@ -6,30 +6,28 @@ namespace tarvik {
 
 void RowStates::Load(const std::vector<AnswerLog::Entry>& entries) {
   refused_.clear();
-  for (const auto& entry : entries) Answered(entry.number, entry.kind);
+  for (const auto& entry : entries) Answered(entry.Record(), entry.kind);
 }
 
-void RowStates::Answered(int number, AnswerLog::Kind kind) {
-  if (number < 1 || number > Catalogue::kMaxRecords) return;
-  if (static_cast<size_t>(number) >= refused_.size()) {
-    if (kind != AnswerLog::Kind::kRefused) return;
-    refused_.resize(number + 1, false);
+void RowStates::Answered(RecordId id, AnswerLog::Kind kind) {
+  if (kind == AnswerLog::Kind::kRefused) {
+    refused_.insert(id);
+  } else {
+    refused_.erase(id);
   }
-  refused_[number] = kind == AnswerLog::Kind::kRefused;
 }
 
 RowStates::State RowStates::Of(int row) const {
   if (row < 1 || row + 1 >= catalogue_.RowCount()) return State::kPending;
   switch (Records::StateOf(catalogue_.Cell(Catalogue::kDate, row))) {
     case RecordState::kPending:
-      return unreachable_.count(row) ? State::kUnreachable : State::kPending;
+      return unreachable_.count(catalogue_.IdOf(row)) ? State::kUnreachable : State::kPending;
     case RecordState::kDeclined:
       return State::kPostponed;
     case RecordState::kDone:
       break;
   }
-  const bool refused = static_cast<size_t>(row) < refused_.size() && refused_[row];
-  return refused ? State::kRefused : State::kRegistered;
+  return refused_.count(catalogue_.IdOf(row)) ? State::kRefused : State::kRegistered;
 }
 
 const char* RowStates::Word(State state) {

@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "catalogue/AnswerLog.h"
@@ -21,12 +22,12 @@ class RowStates {
 
   // The log's answers, the last one of each record counting.
   void Load(const std::vector<AnswerLog::Entry>& entries);
-  // An answer given since.
-  void Answered(int number, AnswerLog::Kind kind);
+  // An answer given since to the record with identity `id`.
+  void Answered(RecordId id, AnswerLog::Kind kind);
   // The records whose sites the last check found unreachable, in place of those before; only
   // the pending ones among them show it.
-  void MarkUnreachable(std::set<int> numbers) { unreachable_ = std::move(numbers); }
-  const std::set<int>& Unreachable() const { return unreachable_; }
+  void MarkUnreachable(std::set<RecordId> ids) { unreachable_ = std::move(ids); }
+  const std::set<RecordId>& Unreachable() const { return unreachable_; }
 
   // The state of grid row `row` (record `row`); the header and the trailing row are pending.
   State Of(int row) const;
@@ -38,9 +39,10 @@ class RowStates {
 
  private:
   const Catalogue& catalogue_;
-  // By record number: whether its last answer was «не буду».
-  std::vector<bool> refused_;
-  std::set<int> unreachable_;
+  // By identity, so that an answer stays with its record whatever its number becomes: the
+  // records whose last answer was «не буду».
+  std::unordered_set<RecordId> refused_;
+  std::set<RecordId> unreachable_;
 };
 
 }  // namespace tarvik

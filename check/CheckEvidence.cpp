@@ -27,7 +27,8 @@ std::string LocalTime(std::time_t when) {
 
 std::string CheckEvidence::Format(const Line& line) {
   return Field(line.when) + "\t" + std::to_string(line.number) + "\t" + Field(line.address) + "\t" +
-         Field(line.result) + "\t" + Field(line.where) + "\t" + std::to_string(line.status);
+         Field(line.result) + "\t" + Field(line.where) + "\t" + std::to_string(line.status) + "\t" +
+         std::to_string(line.id);
 }
 
 std::optional<CheckEvidence::Line> CheckEvidence::Parse(const std::string& text) {
@@ -39,15 +40,24 @@ std::optional<CheckEvidence::Line> CheckEvidence::Parse(const std::string& text)
     if (tab == std::string::npos) break;
     at = tab + 1;
   }
-  if (fields.size() != 6) return std::nullopt;
+  if (fields.size() != 6 && fields.size() != 7) return std::nullopt;
   const auto number = TextRules::ParseInteger(fields[1]);
   const auto status = TextRules::ParseInteger(fields[5]);
   if (!number || *number < 1 || !status || fields[3].empty()) return std::nullopt;
-  return Line{fields[0], *number, fields[2], fields[3], fields[4], *status};
+  RecordId id = static_cast<RecordId>(*number);
+  if (fields.size() == 7) {
+    const std::string& digits = fields[6];
+    if (digits.empty() || digits.size() > 19 ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
+      return std::nullopt;
+    id = std::stoull(digits);
+    if (id == 0) return std::nullopt;
+  }
+  return Line{fields[0], *number, fields[2], fields[3], fields[4], *status, id};
 }
 
-std::map<int, CheckEvidence::Line> CheckEvidence::Read() const {
-  std::map<int, Line> lines;
+std::map<RecordId, CheckEvidence::Line> CheckEvidence::Read() const {
+  std::map<RecordId, Line> lines;
   WholeFile file;
   if (file.ReadFrom(path_, kMaxFileSize) != WholeFile::Read::kOk) return lines;
   const std::string_view text = file.View();
@@ -58,23 +68,35 @@ std::map<int, CheckEvidence::Line> CheckEvidence::Read() const {
     std::string line(text.substr(at, end - at));
     at = end + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (const auto parsed = Parse(line)) lines[parsed->number] = *parsed;
+    if (const auto parsed = Parse(line)) lines[parsed->id] = *parsed;
   }
   return lines;
 }
 
-void CheckEvidence::Merge(const std::vector<SiteFinding>& findings, std::time_t when) const {
-  std::map<int, Line> lines = Read();
+void CheckEvidence::Merge(const std::vector<SiteFinding>& findings, const Catalogue* catalogue,
+                          std::time_t when) const {
+  std::map<RecordId, Line> lines = Read();
   const std::string at = LocalTime(when);
-  for (const SiteFinding& finding : findings)
-    lines[finding.number] = {at,
-                             finding.number,
-                             finding.address,
-                             LinkVerdict::Word(finding.verdict),
-                             finding.where,
-                             finding.status};
+  for (const SiteFinding& finding : findings) {
+    // A record deleted while it was looked at keeps no finding.
+    if (finding.number < 1) continue;
+    const RecordId id = finding.id ? finding.id : static_cast<RecordId>(finding.number);
+    lines[id] = {at,
+                 finding.number,
+                 finding.address,
+                 LinkVerdict::Word(finding.verdict),
+                 finding.where,
+                 finding.status,
+                 id};
+  }
   std::string text;
-  for (const auto& [number, line] : lines) text += Format(line) + "\n";
+  for (auto& [id, line] : lines) {
+    if (catalogue) {
+      line.number = catalogue->RowOf(id);
+      if (line.number < 1) continue;
+    }
+    text += Format(line) + "\n";
+  }
   switch (WholeFile::Replace(path_, text)) {
     case WholeFile::Write::kOk:
       return;

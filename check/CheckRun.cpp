@@ -16,8 +16,7 @@ namespace tarvik {
 CheckRun::CheckRun(Catalogue& catalogue, CatalogueStore& store, const ProjectSite& project,
                    CheckOptions options)
     : catalogue_(catalogue), store_(store), check_(project, std::move(options)) {
-  check_.signal_site_done().connect(
-      [this](const SiteFinding& finding) { findings_.push_back(finding); });
+  check_.signal_site_done().connect(sigc::mem_fun(*this, &CheckRun::SiteDone));
   check_.signal_finished().connect(sigc::mem_fun(*this, &CheckRun::Ended));
 }
 
@@ -25,17 +24,29 @@ void CheckRun::Start(const std::vector<int>& numbers) {
   const Records records(catalogue_);
   findings_.clear();
   failure_.clear();
-  pending_.assign(static_cast<std::size_t>(records.Count() + 1), false);
+  pending_.clear();
+  startedAs_.clear();
   std::vector<CheckItem> items;
   for (const int number : numbers) {
     if (!records.Has(number)) continue;
     const Record record = records.At(number);
     const bool pending = record.state != RecordState::kDone;
-    pending_[static_cast<std::size_t>(number)] = pending;
+    const RecordId id = catalogue_.IdOf(number);
+    startedAs_[number] = id;
+    if (pending) pending_.insert(id);
     items.push_back({number, std::string(TextRules::Trim(AnsiCodec::ToUtf8(record.address))),
                      AnsiCodec::ToUtf8(record.notes), pending});
   }
   check_.Start(std::move(items));
+}
+
+void CheckRun::SiteDone(const SiteFinding& finding) {
+  SiteFinding found = finding;
+  const auto started = startedAs_.find(finding.number);
+  found.id = started == startedAs_.end() ? 0 : started->second;
+  found.number = catalogue_.RowOf(found.id);
+  findings_.push_back(found);
+  siteDone_.emit(found);
 }
 
 void CheckRun::Cancel() { check_.Cancel(); }
@@ -74,17 +85,17 @@ void CheckRun::Write() {
   if (findings_.empty()) return;
   const std::string day = RegistrationDate::TodayCell();
   bool changed = false;
-  const Records records(catalogue_);
-  for (const SiteFinding& finding : findings_) {
-    const auto number = static_cast<std::size_t>(finding.number);
-    if (number >= pending_.size() || pending_[number] || !records.Has(finding.number)) continue;
+  for (SiteFinding& finding : findings_) {
+    // Where the record stands now: records before it may have gone or come back since.
+    finding.number = catalogue_.RowOf(finding.id);
+    if (finding.number < 1 || pending_.count(finding.id)) continue;
     // A cell the user wrote keeps the user's text; the finding is in the evidence file.
     if (!LinkVerdict::MayWrite(catalogue_.Cell(Catalogue::kAnswer, finding.number))) continue;
     catalogue_.SetCell(Catalogue::kAnswer, finding.number, LinkVerdict::Cell(finding.verdict, day));
     changed = true;
   }
   // Each file is replaced whole: a kill leaves it as before or as after.
-  CheckEvidence(store_.DataDir() + "/" + CheckEvidence::kFileName).Merge(findings_);
+  CheckEvidence(store_.DataDir() + "/" + CheckEvidence::kFileName).Merge(findings_, &catalogue_);
   if (changed) store_.SaveCatalogue(catalogue_);
 }
 

@@ -4,7 +4,9 @@
 #include <sigc++/signal.h>
 #include <sigc++/trackable.h>
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,7 +37,9 @@ class CheckRun : public sigc::trackable {
   // Why writing the findings failed, after signal_finished; empty when it did not.
   const std::string& Failure() const { return failure_; }
 
-  sigc::signal<void(const SiteFinding&)>& signal_site_done() { return check_.signal_site_done(); }
+  // Each record's finding as it ends, under the number the record has then (0 when it was
+  // deleted meanwhile).
+  sigc::signal<void(const SiteFinding&)>& signal_site_done() { return siteDone_; }
   sigc::signal<void(int, int)>& signal_progress() { return check_.signal_progress(); }
   // After the files are written (or failed to be).
   sigc::signal<void(bool cancelled)>& signal_finished() { return finished_; }
@@ -46,6 +50,7 @@ class CheckRun : public sigc::trackable {
   static std::string Summary(const std::vector<SiteFinding>& findings, int total);
 
  private:
+  void SiteDone(const SiteFinding& finding);
   void Ended(bool cancelled);
   bool EndAfterSave(bool cancelled);
   void Write();
@@ -54,7 +59,11 @@ class CheckRun : public sigc::trackable {
   CatalogueStore& store_;
   LinkCheck check_;
   std::vector<SiteFinding> findings_;
-  std::vector<bool> pending_;  // by record number, as the look began
+  // Records are deleted and restored while the look runs: the look names each by its number as
+  // it began, the findings go to the record of that identity wherever it stands at the end.
+  std::map<int, RecordId> startedAs_;
+  std::set<RecordId> pending_;  // as the look began
+  sigc::signal<void(const SiteFinding&)> siteDone_;
   std::string failure_;
   sigc::signal<void(bool)> finished_;
   sigc::connection waitingForSave_;

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "catalogue/Catalogue.h"
 #include "check/HttpClient.h"
 #include "check/LinkVerdict.h"
 #include "check/ProjectSite.h"
@@ -29,6 +30,7 @@ struct SiteBounds {
 // What the look at one record found, for its column and the evidence file.
 struct SiteFinding {
   int number = 0;
+  RecordId id = 0;      // the record's identity, which its number may no longer name
   std::string address;  // the record's address (UTF-8)
   Verdict verdict = Verdict::kNo;
   std::string where;  // the page of the link, or the last error, and a note when the site moved

@@ -26,9 +26,10 @@ namespace {
 
 using Files = std::map<std::string, std::string>;
 
+// The seven files and the records' identities saved with them.
 Files Catalogue7(const test::TempDir& dir) {
   Files files;
-  for (const char* name : CatalogueStore::kFileNames) files[name] = dir.Read(name);
+  for (const char* name : CatalogueStore::kSavedNames) files[name] = dir.Read(name);
   return files;
 }
 

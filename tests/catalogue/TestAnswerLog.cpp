@@ -39,18 +39,19 @@ TEST(AnswerLog, OneLinePerAnswerReadBackAsWritten) {
   test::TempDir dir;
   const AnswerLog log(dir.File(AnswerLog::kFileName));
   EXPECT_FALSE(log.Read().exists);
-  log.Append(3, "http://каталог.example/reg", Kind::kRegistered, At(9, 5));
-  log.Append(4, "http://site.example/\twith tab", Kind::kPostponed, At(9, 6));
-  log.Append(5, "http://other.example/", Kind::kRefused, At(23, 59));
+  log.Append(3, 3, "http://каталог.example/reg", Kind::kRegistered, At(9, 5));
+  log.Append(4, 4, "http://site.example/\twith tab", Kind::kPostponed, At(9, 6));
+  log.Append(12, 5, "http://other.example/", Kind::kRefused, At(23, 59));
   EXPECT_EQ(Contents(log.Path()),
-            "2026-12-17T09:05:00\t3\thttp://каталог.example/reg\tда\n"
-            "2026-12-17T09:06:00\t4\thttp://site.example/ with tab\tнет\n"
-            "2026-12-17T23:59:00\t5\thttp://other.example/\tне буду\n");
+            "2026-12-17T09:05:00\t3\thttp://каталог.example/reg\tда\t3\n"
+            "2026-12-17T09:06:00\t4\thttp://site.example/ with tab\tнет\t4\n"
+            "2026-12-17T23:59:00\t5\thttp://other.example/\tне буду\t12\n");
   const auto reading = log.Read();
   EXPECT_TRUE(reading.exists);
   EXPECT_TRUE(reading.notes.empty());
   ASSERT_EQ(reading.entries.size(), 3u);
   EXPECT_EQ(reading.entries[2].number, 5);
+  EXPECT_EQ(reading.entries[2].id, 12u);
   EXPECT_EQ(reading.entries[2].kind, Kind::kRefused);
   EXPECT_EQ(reading.entries[0].address, "http://каталог.example/reg");
 }
@@ -65,18 +66,35 @@ TEST(AnswerLog, DamagedLinesAreSkippedWithANote) {
       << "2026-12-17T09:05:00\t-1\thttp://b.example/\tда\n"
       << "2026-12-17T09:05:00\t6\thttp://b.example/\tможет быть\n"
       << "2026-12-17T09:05:00\t7\thttp://c.example/\tнет\n"
+      << "2026-12-17T09:05:00\t7\thttp://c.example/\tнет\t0\n"
+      << "2026-12-17T09:05:00\t7\thttp://c.example/\tнет\tx1\n"
       << "2026-12-17T09:05:00\t8\thttp://d.exa";  // cut short
   const auto reading = log.Read();
   ASSERT_EQ(reading.entries.size(), 2u);
   EXPECT_EQ(reading.entries[1].number, 7);
-  ASSERT_EQ(reading.notes.size(), 5u);
+  ASSERT_EQ(reading.notes.size(), 7u);
   EXPECT_NE(reading.notes[0].find("строка 2 повреждена"), std::string::npos) << reading.notes[0];
-  EXPECT_NE(reading.notes[4].find("строка 7"), std::string::npos);
+  EXPECT_NE(reading.notes[6].find("строка 9"), std::string::npos);
   // The next answer starts a line of its own: the cut one never swallows it.
-  log.Append(9, "http://e.example/", Kind::kRegistered);
+  log.Append(9, 9, "http://e.example/", Kind::kRegistered);
   const auto after = log.Read();
   ASSERT_EQ(after.entries.size(), 3u);
   EXPECT_EQ(after.entries[2].number, 9);
+}
+
+// A line of an earlier version names its record by number only: that number is its identity,
+// which the catalogue gives each record of such a folder when it first loads it.
+TEST(AnswerLog, LinesWithoutAnIdentityAreKnownByTheirNumber) {
+  test::TempDir dir;
+  const AnswerLog log(dir.File(AnswerLog::kFileName));
+  std::ofstream(log.Path(), std::ios::binary)
+      << "2026-12-17T09:05:00\t3\thttp://a.example/\tне буду\n"
+      << "2026-12-17T09:06:00\t3\thttp://b.example/\tда\t41\n";
+  const auto reading = log.Read();
+  ASSERT_EQ(reading.entries.size(), 2u);
+  EXPECT_EQ(reading.entries[0].id, 3u);
+  EXPECT_EQ(reading.entries[1].id, 41u);
+  EXPECT_EQ(reading.entries[1].number, 3);
 }
 
 // The program killed while answering, at whatever moment: every answer written before is there,
@@ -88,7 +106,7 @@ TEST(AnswerLog, AKillDuringAnAnswerLeavesTheLogReadable) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    for (int i = 1;; ++i) log.Append(i, address, Kind::kRegistered);
+    for (int i = 1;; ++i) log.Append(i, i, address, Kind::kRegistered);
   }
   // Killed once a few answers are on disk, in the middle of whichever comes next.
   while (Contents(log.Path()).size() < 20 * address.size()) ::usleep(1000);
@@ -102,7 +120,7 @@ TEST(AnswerLog, AKillDuringAnAnswerLeavesTheLogReadable) {
   EXPECT_LE(reading.notes.size(), 1u);  // at most the line it was writing
   for (std::size_t i = 0; i < reading.entries.size(); ++i)
     EXPECT_EQ(reading.entries[i].number, static_cast<int>(i) + 1);
-  log.Append(1000, "http://after.example/", Kind::kRefused);
+  log.Append(1000, 1000, "http://after.example/", Kind::kRefused);
   const auto after = log.Read();
   EXPECT_EQ(after.entries.back().number, 1000);
   EXPECT_EQ(after.entries.size(), reading.entries.size() + 1);
@@ -111,7 +129,7 @@ TEST(AnswerLog, AKillDuringAnAnswerLeavesTheLogReadable) {
 TEST(AnswerLog, AFolderThatCannotBeWrittenSaysWhy) {
   const AnswerLog log("/nonexistent-folder/answers.tsv");
   try {
-    log.Append(1, "http://a.example/", Kind::kRegistered);
+    log.Append(1, 1, "http://a.example/", Kind::kRegistered);
     FAIL() << "no failure";
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find("/nonexistent-folder/answers.tsv"), std::string::npos);

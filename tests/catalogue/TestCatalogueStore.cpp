@@ -1,6 +1,7 @@
 #include "catalogue/CatalogueStore.h"
 
 #include <gtest/gtest.h>
+#include <sigc++/connection.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,7 +76,7 @@ TEST_F(CatalogueStoreTest, NewCatalogueClosedAtOnceGivesHeadersAndOneEmptyLine) 
   store.CloseTimeWork(grid);
 
   auto files = Snapshot();
-  ASSERT_EQ(files.size(), 7u);
+  ASSERT_EQ(files.size(), 8u);  // the seven and the records' identities
   EXPECT_EQ(files["type.rtf"], "\xD2\xE8\xEF\r\n\r\n");
   for (int c = 0; c < Catalogue::kColumnCount; ++c)
     EXPECT_EQ(files[kNames[c]], Header(c) + "\r\n\r\n") << kNames[c];
@@ -164,6 +165,53 @@ TEST_F(CatalogueStoreTest, LoadRulesForLinesAndRows) {
     store.SaveCatalogue(loaded);
     EXPECT_EQ(here.Read("zamet.rtf"), c.savedColumn);
   }
+}
+
+// The identities are saved with the seven files; a file that does not fit the catalogue (written
+// by hand, or left by another program's save of the seven) is told and costs the identities
+// only: each record is known by its number, and new records still get identities above the
+// file's own "next".
+TEST_F(CatalogueStoreTest, RecordIdsThatDoNotFitTheCatalogueFallBackToNumbers) {
+  SaveRecords(3);
+  EXPECT_EQ(dir.Read("record-ids"), "tarvik record ids\nnext\t5\n1\n2\n3\n");
+  struct Case {
+    const char* name;
+    std::string text;  // empty: no file at all
+    bool told;
+    RecordId next;  // at least
+  } cases[] = {
+      {"missing", "", false, 4},
+      {"too few", "tarvik record ids\nnext\t90\n7\n8\n", true, 90},
+      {"out of order", "tarvik record ids\nnext\t90\n7\n9\n8\n", true, 90},
+      {"repeated", "tarvik record ids\nnext\t90\n7\n7\n8\n", true, 90},
+      {"beyond next", "tarvik record ids\nnext\t8\n7\n8\n9\n", true, 8},
+      {"no last line end", "tarvik record ids\nnext\t90\n7\n8\n9", true, 90},
+      {"another file", "1\n2\n3\n", true, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::unlink(dir.File("record-ids").c_str());
+    if (!c.text.empty()) dir.Write("record-ids", c.text);
+    std::vector<std::string> notices;
+    sigc::connection told = store.signal_notice().connect(
+        [&](const std::string& message) { notices.push_back(message); });
+    Catalogue loaded;
+    store.LoadCatalogue(loaded);
+    told.disconnect();
+    ASSERT_EQ(notices.size(), c.told ? 1u : 0u);
+    if (c.told) {
+      EXPECT_NE(notices[0].find("по их номерам"), std::string::npos) << notices[0];
+    }
+    for (int n = 1; n <= 3; ++n) EXPECT_EQ(loaded.IdOf(n), static_cast<RecordId>(n));
+    EXPECT_GE(loaded.NextId(), c.next);
+  }
+  // A good file wins over numbers.
+  dir.Write("record-ids", "tarvik record ids\nnext\t90\n7\n8\n9\n");
+  Catalogue loaded;
+  store.LoadCatalogue(loaded);
+  EXPECT_EQ(loaded.RowOf(8), 2);
+  CatalogueEntry::Add(loaded, "http://site4.ru", "каталог", "");
+  EXPECT_GE(loaded.IdOf(4), 90u);
 }
 
 TEST_F(CatalogueStoreTest, CountFileTextBecomesTheMemoText) {
@@ -406,7 +454,7 @@ TEST_F(CatalogueStoreTest, InterruptedRenamesAreCompletedByTheNextLoad) {
   Catalogue loaded;
   CatalogueStore(dir.Path()).LoadCatalogue(loaded);
   auto files = Snapshot();
-  ASSERT_EQ(files.size(), 7u) << "journal or temporary files left";
+  ASSERT_EQ(files.size(), 8u) << "journal or temporary files left";
   for (size_t i = 0; i < 6; ++i) EXPECT_EQ(files[kNames[i]], "second " + kNames[i] + "\r\n");
   EXPECT_EQ(files["count.rtf"], "2\r\n");
   EXPECT_EQ(loaded.Cell(4, 0), "second date.rtf");
@@ -470,7 +518,7 @@ TEST_F(CatalogueStoreTest, LinkedFilesKeepTheirLinks) {
   EXPECT_TRUE(fs::is_symlink(dir.File("url.rtf")));
   EXPECT_EQ(elsewhere.Read("addresses.txt"), "third url.rtf\r\n");
   EXPECT_FALSE(dir.Exists(".catalogue-save"));
-  EXPECT_EQ(Snapshot().size(), 7u) << "temporary files left";
+  EXPECT_EQ(Snapshot().size(), 8u) << "temporary files left";
 }
 
 // A FIFO or a device in place of a catalogue file is refused at once; opening it would wait for

@@ -141,6 +141,42 @@ TEST_F(RecordEditsTest, RecordsAddedAfterADeletionStayBelowTheRestoredOnes) {
   EXPECT_EQ(grid.CountText(), "6\r\n");
 }
 
+std::vector<RecordId> IdsOf(const Catalogue& grid) {
+  std::vector<RecordId> ids;
+  for (int n = 1; n <= grid.RowCount() - 2; ++n) ids.push_back(grid.IdOf(n));
+  return ids;
+}
+
+// What is kept beside the files (answers, findings) names a record by its identity: it must go
+// with the record through deletions, undo and a restart, and never pass to another record.
+TEST_F(RecordEditsTest, EachRecordKeepsItsIdentityThroughDeletionUndoAndARestart) {
+  // A folder of an earlier version: each record is known by its number.
+  EXPECT_EQ(IdsOf(grid), (std::vector<RecordId>{1, 2, 3, 4, 5}));
+  edits.Delete({2, 4});
+  EXPECT_EQ(IdsOf(grid), (std::vector<RecordId>{1, 3, 5}));
+  EXPECT_EQ(grid.RowOf(5), 3);
+  EXPECT_EQ(grid.RowOf(4), 0);
+  CatalogueEntry::Add(grid, "http://six.ru/", "каталог", "");
+  const RecordId six = grid.IdOf(4);
+  for (RecordId gone : {2, 4, 5}) EXPECT_NE(six, gone);
+  store.SaveCatalogue(grid);
+  ASSERT_TRUE(edits.Undo());
+  EXPECT_EQ(IdsOf(grid), (std::vector<RecordId>{1, 2, 3, 4, 5, six}));
+
+  Catalogue restarted;
+  store.LoadCatalogue(restarted);
+  EXPECT_EQ(IdsOf(restarted), IdsOf(grid));
+  EXPECT_EQ(restarted.RowOf(six), 6);
+  // The last record deleted and a new one added: the new one does not take the old identity,
+  // not even after another restart in between.
+  RecordEdits again(restarted, store);
+  again.Delete({6});
+  Catalogue third;
+  store.LoadCatalogue(third);
+  CatalogueEntry::Add(third, "http://seven.ru/", "каталог", "");
+  EXPECT_GT(third.IdOf(6), six);
+}
+
 TEST_F(RecordEditsTest, DatesSetBackToPendingOrToTodayAreOneStepForAllRecords) {
   edits.SetPending({2, 4});
   std::vector<Site> sites = kFive;

@@ -7,7 +7,10 @@
 
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueEntry.h"
+#include "catalogue/CatalogueStore.h"
+#include "catalogue/RecordEdits.h"
 #include "catalogue/Records.h"
+#include "tests/support/TempDir.h"
 
 namespace tarvik {
 namespace {
@@ -55,6 +58,29 @@ TEST(RowStates, TheDateCellAndTheLastAnswerTellTheState) {
   // A reading of the log starts over.
   states.Load({});
   EXPECT_EQ(states.Of(5), State::kRegistered);
+}
+
+// The answer belongs to the record, not to its place: a deletion above it moves the «не буду» up
+// with it, and the record that takes its old number does not inherit it.
+TEST(RowStates, AnAnswerFollowsItsRecordWhenRecordsAboveItGo) {
+  test::TempDir dir;
+  CatalogueStore store(dir.Path());
+  Catalogue grid;
+  for (int n = 1; n <= 4; ++n) {
+    CatalogueEntry::Add(grid, "http://site" + std::to_string(n) + ".ru", "каталог", "");
+    grid.SetCell(Catalogue::kDate, n, "01.12.2026");
+  }
+  RowStates states(grid);
+  states.Load({Answer(3, Kind::kRefused)});
+  EXPECT_EQ(states.Of(3), State::kRefused);
+  RecordEdits edits(grid, store);
+  edits.Delete({1});
+  EXPECT_EQ(grid.Cell(Catalogue::kUrl, 2), "http://site3.ru");
+  EXPECT_EQ(states.Of(2), State::kRefused);
+  EXPECT_EQ(states.Of(3), State::kRegistered);
+  ASSERT_TRUE(edits.Undo());
+  EXPECT_EQ(states.Of(3), State::kRefused);
+  EXPECT_EQ(states.Of(4), State::kRegistered);
 }
 
 TEST(RowStates, OnlyAPendingRecordShowsThatItsSiteDidNotAnswer) {

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "catalogue/CatalogueEntry.h"
+#include "catalogue/RecordEdits.h"
 #include "catalogue/RegistrationDate.h"
 #include "check/CheckEvidence.h"
 #include "tests/check/CheckSites.h"
@@ -120,6 +121,47 @@ TEST_F(CheckRunTest, CancellingWritesWhatWasFoundSoFar) {
   const auto lines = CheckEvidence(dir_.File(CheckEvidence::kFileName)).Read();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(lines.at(1).result, "да");
+}
+
+// Records deleted while the look runs: each finding goes to its own record, wherever that stands
+// at the end, or to none when the record went; the evidence names the records' numbers of then.
+TEST_F(CheckRunTest, ADeletionDuringTheLookMovesNoFindingToAnotherRecord) {
+  HttpServer slow;
+  HttpServer::Response late;
+  late.delayMs = 1500;
+  late.body = "<p>ссылки нет</p>";
+  slow.Route("/", late);
+  grid_.SetCell(Catalogue::kUrl, 1, slow.Url("/"));
+  grid_.SetCell(Catalogue::kUrl, 2, "http://one.test/");
+  grid_.SetCell(Catalogue::kAnswer, 2, "");
+  grid_.SetCell(Catalogue::kAnswer, 3, "");
+  sites_.web.Page("http://three.test/", "<p>ссылки нет</p>");
+  RecordEdits edits(grid_, store_);
+  CheckRun run(grid_, store_, project_, sites_.Options());
+  std::vector<int> told;
+  run.signal_site_done().connect([&](const SiteFinding& finding) {
+    told.push_back(finding.number);
+    // The first record goes while its own site has not answered yet.
+    if (told.size() == 1) edits.Delete({1});
+  });
+  run.Start({1, 2, 3});
+  run.Wait();
+  // Told under the numbers of the moment: 2 and 3 came first, the deleted record as none.
+  ASSERT_EQ(told.size(), 3u);
+  EXPECT_EQ(told.back(), 0);
+
+  const std::string today = AnsiCodec::ToUtf8(RegistrationDate::TodayCell());
+  Catalogue stored;
+  store_.LoadCatalogue(stored);
+  EXPECT_EQ(AnsiCodec::ToUtf8(stored.Cell(Catalogue::kUrl, 1)), "http://one.test/");
+  EXPECT_EQ(Answer(stored, 1), "да " + today);
+  EXPECT_EQ(Answer(stored, 2), "нет " + today);
+  const auto lines = CheckEvidence(dir_.File(CheckEvidence::kFileName)).Read();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines.at(stored.IdOf(1)).number, 1);
+  EXPECT_EQ(lines.at(stored.IdOf(1)).result, "да");
+  EXPECT_EQ(lines.at(stored.IdOf(2)).number, 2);
+  EXPECT_EQ(lines.at(stored.IdOf(2)).result, "нет");
 }
 
 TEST_F(CheckRunTest, FindingsWaitForACatalogueSaveUnderWayInsteadOfBeingLost) {

@@ -63,8 +63,9 @@ std::set<std::string> Listing(const std::string& path) {
   return names;
 }
 
-const std::set<std::string> kSeven(std::begin(CatalogueStore::kFileNames),
-                                   std::end(CatalogueStore::kFileNames));
+// The seven files and the records' identities, which every save writes together.
+const std::set<std::string> kSaved(std::begin(CatalogueStore::kSavedNames),
+                                   std::end(CatalogueStore::kSavedNames));
 
 // Records whose cells carry `marker`, so that a file tells which save wrote it.
 void Fill(Catalogue& grid, int records, const std::string& marker) {
@@ -142,7 +143,7 @@ TEST_F(CatalogueFaultTest, FullDiskFailsWithStreamWriteErrorAndLeavesEveryFileWh
       EXPECT_TRUE(bytes == oldFiles.at(name) || bytes == newFiles.at(name))
           << name << " is neither the old nor the new file (" << bytes.size() << " bytes)";
     }
-    EXPECT_EQ(Listing(dir.Path()), kSeven) << "temporary files left behind";
+    EXPECT_EQ(Listing(dir.Path()), kSaved) << "temporary files left behind";
     Catalogue loaded;
     EXPECT_NO_THROW(CatalogueStore(dir.Path()).LoadCatalogue(loaded));
   }
@@ -160,7 +161,7 @@ TEST_F(CatalogueFaultTest, ReadOnlyFileFailsBeforeAnyFileIsReplaced) {
       EXPECT_EQ(std::string(e.what()), std::string("Cannot create file ") + name);
     }
     EXPECT_EQ(ReadAll(dir), oldFiles);
-    EXPECT_EQ(Listing(dir.Path()), kSeven) << "temporary files left behind";
+    EXPECT_EQ(Listing(dir.Path()), kSaved) << "temporary files left behind";
     fs::permissions(dir.File(name), fs::perms::owner_read | fs::perms::owner_write);
   }
 }
@@ -192,7 +193,7 @@ TEST_F(CatalogueFaultTest, RenameFailingPartWayIsFinishedByTheNextLoadOrSave) {
       store.SaveCatalogue(oldGrid);
       EXPECT_EQ(ReadAll(dir), oldFiles);
     }
-    EXPECT_EQ(Listing(dir.Path()), kSeven);
+    EXPECT_EQ(Listing(dir.Path()), kSaved);
   }
 }
 
@@ -276,7 +277,7 @@ TEST_F(CatalogueFaultTest, KilledDuringSavesLeavesSevenFilesOfOneSave) {
 
     // A killed save leaves its temporary files; they must not disturb the next one.
     for (const std::string& name : Listing(dir.Path())) {
-      if (!kSeven.count(name)) {
+      if (!kSaved.count(name)) {
         ++strayTemporaries;
         fs::remove(dir.File(name));
       }
