@@ -25,13 +25,13 @@ using P = BrowserPage;
 const std::array<P::QuickCopyButton, kProfileFieldCount> P::kQuickCopyButtons = {{
     {ProfileField::PURL, &P::BitBtn7, "URL проекта", 32, 1},
     {ProfileField::PDescription, &P::BitBtn8, "Описание", 80, 3},
-    {ProfileField::Pkeywords, &P::BitBtn9, "Ключевые слова", 128, 5},
+    {ProfileField::Pkeywords, &P::BitBtn9, "Ключевые слова", 128, 5, "через запятую"},
     {ProfileField::PMail, &P::BitBtn10, "e-mail", 184, 7},
     {ProfileField::PVSName, &P::BitBtn11, "Фамилия", 232, 9},
     {ProfileField::PLogin, &P::BitBtn12, "Логин", 280, 0},
     {ProfileField::PName, &P::BitBtn13, "Название", 56, 2},
     {ProfileField::PsmallDiscription, &P::BitBtn14, "Короткое описание", 104, 4},
-    {ProfileField::Pkeywords2, &P::BitBtn15, "Ключевые, слова", 152, 6},
+    {ProfileField::Pkeywords2, &P::BitBtn15, "Ключевые, слова", 152, 6, "через пробел"},
     {ProfileField::PVName, &P::BitBtn16, "Имя владельца", 208, 8},
     {ProfileField::PPage, &P::BitBtn17, "Страница", 256, 0},
     {ProfileField::PPassword, &P::BitBtn18, "Пароль", 304, 0},
@@ -54,9 +54,18 @@ void BrowserPage::BuildBrowserPage(TCppWebBrowser& main, TCppWebBrowser& promo) 
     items[i]->add(*bands[i]);
     bars[i]->append(*items[i]);
     bars[i]->set_show_arrow(false);
+    // A toolbar is one stop of Tab, its items reached by the arrow keys; a band here is a row of
+    // controls, and Tab goes through them as through any panel's.
+    bars[i]->signal_focus().connect(
+        [item = items[i]](Gtk::DirectionType direction) {
+          if (direction != Gtk::DIR_TAB_FORWARD && direction != Gtk::DIR_TAB_BACKWARD) return false;
+          return item->child_focus(direction);
+        },
+        false);
     CoolBar1.pack_start(*bars[i], Gtk::PACK_SHRINK);
   }
   CoolBar1.set_size_request(1016, -1);
+  FormLayout::ScrollWhenNarrow(coolBarScroll, coolBarView, CoolBar1);
 
   BuildQuickCopyPanel(promo);
   main.set_size_request(200, 150);
@@ -70,10 +79,11 @@ void BrowserPage::BuildBrowserPage(TCppWebBrowser& main, TCppWebBrowser& promo) 
   undoLesson.get_style_context()->add_class(WindowStyle::kNarrowButton);
   undoLesson.set_no_show_all(true);
   StatusBar1.pack_end(undoLesson, Gtk::PACK_SHRINK);
-  TabSheet3.pack_start(CoolBar1, Gtk::PACK_SHRINK);
+  TabSheet3.pack_start(coolBarScroll, Gtk::PACK_SHRINK);
   TabSheet3.pack_start(browserRow, Gtk::PACK_EXPAND_WIDGET);
   TabSheet3.pack_end(StatusBar1, Gtk::PACK_SHRINK);
   BuildSandboxNotice();
+  FormLayout::ScrollWhenSmall(sheet3Scroll, sheet3View, TabSheet3);
 }
 
 void BrowserPage::BuildBands() {
@@ -166,7 +176,10 @@ void BrowserPage::BuildQuickCopyPanel(TCppWebBrowser& promo) {
   for (const QuickCopyButton* c : fromTop) {
     Gtk::Button& button = this->*c->button;
     FormLayout::MakeButton(button, "object-select", c->caption);
-    if (c->shortcutDigit > 0) button.set_tooltip_text("Ctrl+" + std::to_string(c->shortcutDigit));
+    std::string tip = c->hint ? c->hint : "";
+    if (c->shortcutDigit > 0)
+      tip += (tip.empty() ? "" : "\n") + std::string("Ctrl+") + std::to_string(c->shortcutDigit);
+    if (!tip.empty()) button.set_tooltip_text(tip);
     // 24 pixels apart: a pixel less high than the form's 25, so that no two overlap.
     FormLayout::Place(Panel2, button, 8, c->top, 129, 24);
   }
@@ -193,7 +206,7 @@ void BrowserPage::BuildSandboxNotice() {
   close->show();
   TabSheet3.pack_start(sandboxNotice, Gtk::PACK_SHRINK);
   TabSheet3.reorder_child(sandboxNotice, 1);
-  TabSheet3.set_focus_chain({&CoolBar1, &sandboxNotice, &browserRow, &StatusBar1});
+  TabSheet3.set_focus_chain({&coolBarScroll, &sandboxNotice, &browserRow, &StatusBar1});
 }
 
 void BrowserPage::ShowSandboxNotice() { sandboxNotice.show(); }

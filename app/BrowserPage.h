@@ -37,6 +37,9 @@ class BrowserPage {
     const char* caption;
     int top;            // the button's place in the panel, pixels; left edge 8, size 129 x 25
     int shortcutDigit;  // Ctrl+digit presses the button; 0: no shortcut
+    // What the caption leaves unsaid, the tooltip's first line; none when null. The two keyword
+    // captions differ only by a comma.
+    const char* hint = nullptr;
   };
   static const std::array<QuickCopyButton, kProfileFieldCount> kQuickCopyButtons;
 
@@ -51,7 +54,15 @@ class BrowserPage {
   void SayInStatusBar(const char* context, const Glib::ustring& text);
 
   Gtk::Box TabSheet3{Gtk::ORIENTATION_VERTICAL};
+  // The page's tab, made with the window; TabSheet3 goes into it, scrolled in a smaller window,
+  // once the page is built.
+  Gtk::ScrolledWindow sheet3Scroll;
+  Gtk::Viewport sheet3View{Glib::RefPtr<Gtk::Adjustment>(), Glib::RefPtr<Gtk::Adjustment>()};
   Gtk::Box CoolBar1{Gtk::ORIENTATION_VERTICAL};
+  // The bands scroll sideways on their own in a narrow window, so that the browser and the
+  // quick-copy panel beside it stay in sight.
+  Gtk::ScrolledWindow coolBarScroll;
+  Gtk::Viewport coolBarView{Glib::RefPtr<Gtk::Adjustment>(), Glib::RefPtr<Gtk::Adjustment>()};
   Gtk::Toolbar ToolBar1, ToolBar2, ToolBar3;
   Gtk::ToolItem toolItem1, toolItem2, toolItem3;
   Gtk::Fixed band1, band2, band3;

@@ -85,6 +85,7 @@ void CataloguePage::BuildCataloguePage(Gtk::Widget& promo) {
   FormLayout::ScrollWhenShort(panel1Scroll, panel1View, Panel1);
   TabSheet1.pack_end(panel1Scroll, Gtk::PACK_SHRINK);
   TabSheet1.set_focus_chain({&panel1Scroll, &gridColumn});
+  FormLayout::ScrollWhenSmall(sheet1Scroll, sheet1View, TabSheet1);
 }
 
 void CataloguePage::BuildCatalogueTools() {

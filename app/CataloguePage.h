@@ -38,6 +38,8 @@ class CataloguePage {
   bool FindInCatalogue(const Catalogue& catalogue, bool forward, bool includeCurrent);
 
   Gtk::Box TabSheet1{Gtk::ORIENTATION_HORIZONTAL};
+  Gtk::ScrolledWindow sheet1Scroll;  // the page's tab: TabSheet1, scrolled in a smaller window
+  Gtk::Viewport sheet1View{Glib::RefPtr<Gtk::Adjustment>(), Glib::RefPtr<Gtk::Adjustment>()};
   Gtk::Fixed Panel1;
   Gtk::ScrolledWindow panel1Scroll;  // Panel1, scrolled on a screen too short for it
   Gtk::Viewport panel1View{Glib::RefPtr<Gtk::Adjustment>(), Glib::RefPtr<Gtk::Adjustment>()};

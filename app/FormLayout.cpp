@@ -80,6 +80,23 @@ void ScreenSize(Gtk::Window& window, int& width, int& height) {
   }
 }
 
+// `panel` inside `scroll` through `view`, scrolled the ways the policies allow; where there is
+// room, as large as it asks to be.
+void ScrollPanel(Gtk::ScrolledWindow& scroll, Gtk::Viewport& view, Gtk::Container& panel,
+                 Gtk::PolicyType across, Gtk::PolicyType down) {
+  scroll.set_policy(across, down);
+  scroll.set_shadow_type(Gtk::SHADOW_NONE);
+  scroll.set_propagate_natural_height(true);
+  scroll.set_propagate_natural_width(true);
+  scroll.set_can_focus(false);
+  view.set_shadow_type(Gtk::SHADOW_NONE);
+  view.add(panel);
+  scroll.add(view);
+  // The control with the focus scrolls into sight.
+  if (across != Gtk::POLICY_NEVER) panel.set_focus_hadjustment(scroll.get_hadjustment());
+  if (down != Gtk::POLICY_NEVER) panel.set_focus_vadjustment(scroll.get_vadjustment());
+}
+
 }  // namespace
 
 void FormLayout::Place(Gtk::Fixed& fixed, Gtk::Widget& widget, int x, int y, int width,
@@ -141,16 +158,17 @@ void FormLayout::GrowToFit(Gtk::Window& window, int width, int height) {
 
 void FormLayout::ScrollWhenShort(Gtk::ScrolledWindow& scroll, Gtk::Viewport& view,
                                  Gtk::Container& panel) {
-  scroll.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
-  scroll.set_shadow_type(Gtk::SHADOW_NONE);
-  scroll.set_propagate_natural_height(true);
-  scroll.set_propagate_natural_width(true);
-  scroll.set_can_focus(false);
-  view.set_shadow_type(Gtk::SHADOW_NONE);
-  view.add(panel);
-  scroll.add(view);
-  // The control with the focus scrolls into sight.
-  panel.set_focus_vadjustment(scroll.get_vadjustment());
+  ScrollPanel(scroll, view, panel, Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+}
+
+void FormLayout::ScrollWhenNarrow(Gtk::ScrolledWindow& scroll, Gtk::Viewport& view,
+                                  Gtk::Container& panel) {
+  ScrollPanel(scroll, view, panel, Gtk::POLICY_AUTOMATIC, Gtk::POLICY_NEVER);
+}
+
+void FormLayout::ScrollWhenSmall(Gtk::ScrolledWindow& scroll, Gtk::Viewport& view,
+                                 Gtk::Container& page) {
+  ScrollPanel(scroll, view, page, Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
 }
 
 bool FormLayout::IsInside(const Gtk::Widget* focus, const Gtk::Widget& container) {

@@ -39,6 +39,14 @@ class FormLayout {
   // vertically where there is not, always as wide as it is.
   static void ScrollWhenShort(Gtk::ScrolledWindow& scroll, Gtk::Viewport& view,
                               Gtk::Container& panel);
+  // The same across: as wide as it is where there is room, scrolled sideways where there is not,
+  // always as tall as it is.
+  static void ScrollWhenNarrow(Gtk::ScrolledWindow& scroll, Gtk::Viewport& view,
+                               Gtk::Container& panel);
+  // A whole page of the window, scrolled either way where the window is smaller than the page,
+  // so that the window never has to be larger than the screen's work area.
+  static void ScrollWhenSmall(Gtk::ScrolledWindow& scroll, Gtk::Viewport& view,
+                              Gtk::Container& page);
   // Whether `focus` is `container` or lies inside it.
   static bool IsInside(const Gtk::Widget* focus, const Gtk::Widget& container);
 };

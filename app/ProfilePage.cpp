@@ -1,10 +1,16 @@
 #include "app/ProfilePage.h"
 
 #include <atkmm/object.h>
+#include <glibmm/exception.h>
 
+#include <exception>
+#include <string>
+
+#include "app/FailureMessage.h"
 #include "app/FormLayout.h"
 #include "browser/AccessibleName.h"
 #include "profile/LengthLimit.h"
+#include "profile/LengthNotice.h"
 #include "text/HandlerGuard.h"
 
 namespace tarvik {
@@ -28,18 +34,64 @@ void ProfilePage::BuildProfilePage() {
     // The caption's text is 13 pixels high; 3 pixels above the edit.
     FormLayout::Place(TabSheet2, label, left, top - 16);
     FormLayout::Place(TabSheet2, Field(info.field), left, top, 185, 21);
-    if (info.maxChars > 0) LengthLimit::Attach(Field(info.field), info.maxChars);
+    if (info.maxChars > 0) LimitLength(Field(info.field), info);
   }
   PPassword.set_visibility(false);
   FormLayout::MakeButton(BitBtn2, "object-select", "Сохранить");
   FormLayout::MakeButton(BitBtn5, "application-exit", "Выход");
   FormLayout::Place(TabSheet2, BitBtn2, 424, 96, 81, 25);
   FormLayout::Place(TabSheet2, BitBtn5, 424, 136, 75, 25);
+  // Under the two columns: what is left of the focused box, then what the page has to say.
+  lengthLeft.set_xalign(0);
+  FormLayout::Place(TabSheet2, lengthLeft, 8, 248, 393, -1);
+  profileStatus.set_xalign(0);
+  profileStatus.set_line_wrap(true);
+  profileStatus.set_selectable(true);
+  profileStatus.set_can_focus(false);
+  FormLayout::Place(TabSheet2, profileStatus, 8, 272, 497, -1);
   Memo2.set_no_show_all(true);
   FormLayout::Place(TabSheet2, Memo2, 0, 0, 1000, 694);
   TabSheet2.set_focus_chain({&BitBtn2, &PURL, &PName, &PDescription, &PsmallDiscription, &Pkeywords,
                              &Pkeywords2, &PPassword, &PPage, &PLogin, &PMail, &PVSName, &PVName,
                              &BitBtn5});
+  FormLayout::ScrollWhenSmall(sheet2Scroll, sheet2View, TabSheet2);
+}
+
+void ProfilePage::LimitLength(Gtk::Entry& entry, const ProfileFieldInfo& info) {
+  LengthLimit::Attach(entry, info.maxChars);
+  // The count is shown while the box has the focus, and follows what is typed.
+  const auto count = [this, &entry, max = info.maxChars] {
+    if (entry.is_focus()) {
+      lengthLeft.set_text(LengthNotice::Left(static_cast<int>(entry.get_text().length()), max));
+    } else {
+      lengthLeft.set_text("");
+    }
+  };
+  entry.property_is_focus().signal_changed().connect(count);
+  entry.signal_changed().connect(count);
+  LengthLimit::signal_cut(entry).connect(
+      [this, caption = std::string(info.caption), max = info.maxChars](int offered, int kept) {
+        SayOnProfilePage(LengthNotice::Cut(caption, offered, kept, max));
+      });
+}
+
+void ProfilePage::SayOnProfilePage(const Glib::ustring& text) { profileStatus.set_text(text); }
+
+void ProfilePage::SaveProfileAndSay(const std::function<void()>& save) {
+  SayOnProfilePage("");
+  const auto failed = [this](const std::string& what) {
+    SayOnProfilePage("Профиль не сохранён: " + FailureMessage::WithFullStop(what));
+  };
+  try {
+    save();
+  } catch (const std::exception& e) {
+    failed(e.what());
+    throw;
+  } catch (const Glib::Exception& e) {
+    failed(e.what());
+    throw;
+  }
+  SayOnProfilePage("Профиль сохранён");
 }
 
 void ProfilePage::NameProfileControls() {
@@ -47,6 +99,10 @@ void ProfilePage::NameProfileControls() {
     const auto& info = ProfileFields()[i];
     AccessibleName::Caption(fieldLabels[i], Field(info.field), info.caption);
   }
+  AccessibleName::Set(lengthLeft, "Осталось символов");
+  AccessibleName::Set(profileStatus, "Состояние профиля");
+  // A screen reader tells a status line's changes as they come.
+  if (auto accessible = profileStatus.get_accessible()) accessible->set_role(Atk::ROLE_STATUSBAR);
 }
 
 void ProfilePage::ShowProfile(ProfileModel& model) {
@@ -99,8 +155,10 @@ void ProfilePage::FollowKeyring(ProfileStore& store,
   store.signal_password_state().connect(show);
   show();
   // Told once, when the keyring has answered a save; the other fields are written by then.
-  store.signal_password_saved().connect([showFailure](const std::string& problem) {
-    if (!problem.empty()) showFailure(problem + ".\nОстальные поля профиля сохранены");
+  store.signal_password_saved().connect([this, showFailure](const std::string& problem) {
+    if (problem.empty()) return;
+    SayOnProfilePage(problem + ". Остальные поля профиля сохранены");
+    showFailure(problem + ".\nОстальные поля профиля сохранены");
   });
   PPassword.property_is_focus().signal_changed().connect([this, &store, showFailure] {
     if (PPassword.is_focus())

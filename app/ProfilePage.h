@@ -5,7 +5,9 @@
 #include <gtkmm/entry.h>
 #include <gtkmm/fixed.h>
 #include <gtkmm/label.h>
+#include <gtkmm/scrolledwindow.h>
 #include <gtkmm/textview.h>
+#include <gtkmm/viewport.h>
 
 #include <array>
 #include <functional>
@@ -33,16 +35,29 @@ class ProfilePage {
   // The password field follows `store`'s keyring from now on; a failure to reach it, or to keep
   // a saved password, goes to `showFailure`.
   void FollowKeyring(ProfileStore& store, std::function<void(const std::string&)> showFailure);
+  // The page's own status line.
+  void SayOnProfilePage(const Glib::ustring& text);
+  // Runs `save` and says on the page whether the profile was saved; a failure is said and goes
+  // on to the caller.
+  void SaveProfileAndSay(const std::function<void()>& save);
 
   Gtk::Fixed TabSheet2;
+  // The page's tab, made with the window; TabSheet2 goes into it, scrolled in a smaller window,
+  // once the page is built.
+  Gtk::ScrolledWindow sheet2Scroll;
+  Gtk::Viewport sheet2View{Glib::RefPtr<Gtk::Adjustment>(), Glib::RefPtr<Gtk::Adjustment>()};
   Gtk::Entry PURL, PName, PDescription, PsmallDiscription, Pkeywords, Pkeywords2, PVName, PVSName,
       PMail, PLogin, PPassword, PPage;
   std::array<Gtk::Label, kProfileFieldCount> fieldLabels;
-  Gtk::Button BitBtn2;  // "Сохранить"
-  Gtk::Button BitBtn5;  // "Выход"
-  Gtk::TextView Memo2;  // never shown: the profile files go through the RTF reader and writer
+  Gtk::Button BitBtn2;       // "Сохранить"
+  Gtk::Button BitBtn5;       // "Выход"
+  Gtk::TextView Memo2;       // never shown: the profile files go through the RTF reader and writer
+  Gtk::Label lengthLeft;     // how many characters the focused box still takes
+  Gtk::Label profileStatus;  // what the page has to say: saved, not saved, a paste cut short
 
  private:
+  void LimitLength(Gtk::Entry& entry, const ProfileFieldInfo& info);
+
   bool showingModel_ = false;
 };
 

@@ -41,9 +41,9 @@ TForm1::TForm1(const std::string& dataDir)
   CppWebBrowser3 = std::make_unique<TCppWebBrowser>(TCppWebBrowser::WebsiteData::Ephemeral);
 
   BuildCataloguePage(*CppWebBrowser2);
-  PageControl1.append_page(TabSheet1, "База адресов");
-  PageControl1.append_page(TabSheet2, "Проект");
-  PageControl1.append_page(TabSheet3, "Браузер");
+  PageControl1.append_page(sheet1Scroll, "База адресов");
+  PageControl1.append_page(sheet2Scroll, "Проект");
+  PageControl1.append_page(sheet3Scroll, "Браузер");
   add(PageControl1);
 
   MakeParts();
@@ -200,8 +200,8 @@ void TForm1::BuildLaterPages() {
   TCppWebBrowser::StartEngineCheck();
   BuildProfilePage();
   BuildBrowserPage(*CppWebBrowser1, *CppWebBrowser3);
-  TabSheet2.show_all();
-  TabSheet3.show_all();
+  sheet2Scroll.show_all();
+  sheet3Scroll.show_all();
 }
 
 void TForm1::BuildKeys() {
@@ -320,7 +320,7 @@ void TForm1::BitBtn1Click() {
 }
 
 void TForm1::BitBtn2Click() {
-  project_->SaveProfile();
+  SaveProfileAndSay([this] { project_->SaveProfile(); });
   StatusBar1.push("Профиль сохранён");
 }
 

@@ -3,11 +3,14 @@
 #include <gdk/gdk.h>
 #include <glib-object.h>
 
+#include <stdexcept>
+
 namespace tarvik {
 namespace {
 
 struct Limit {
   int maxChars = 0;
+  sigc::signal<void(int, int)> cut;
   bool unlimited = false;  // set while the program itself sets the text
   bool inserting = false;  // set while the cut text is being inserted
 };
@@ -27,6 +30,7 @@ void OnInsertText(Gtk::Entry* entry, const Glib::ustring& text, int* position) {
   g_signal_stop_emission_by_name(entry->gobj(), "insert-text");
   if (room <= 0) {
     entry->error_bell();
+    limit->cut.emit(length, 0);
     return;
   }
   // Insert what fits through the normal path, so the cursor and undo see a plain insert.
@@ -34,6 +38,7 @@ void OnInsertText(Gtk::Entry* entry, const Glib::ustring& text, int* position) {
   limit->inserting = true;
   entry->insert_text(cut, static_cast<int>(cut.bytes()), *position);
   limit->inserting = false;
+  limit->cut.emit(length, room);
 }
 
 }  // namespace
@@ -51,6 +56,17 @@ void LengthLimit::Attach(Gtk::Entry& entry, int maxChars) {
   entry.signal_insert_text().connect(
       [e = &entry](const Glib::ustring& text, int* position) { OnInsertText(e, text, position); },
       false);
+}
+
+int LengthLimit::MaxChars(Gtk::Entry& entry) {
+  const Limit* limit = LimitOf(entry);
+  return limit ? limit->maxChars : 0;
+}
+
+sigc::signal<void(int, int)>& LengthLimit::signal_cut(Gtk::Entry& entry) {
+  Limit* limit = LimitOf(entry);
+  if (!limit) throw std::logic_error("an entry without a length limit has no cuts to tell");
+  return limit->cut;
 }
 
 void LengthLimit::SetTextUnlimited(Gtk::Entry& entry, const Glib::ustring& text) {

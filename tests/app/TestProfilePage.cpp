@@ -118,6 +118,74 @@ TEST(ProfilePage, ShowsOtherProgramsFilesAndSaveAndRestartGiveEveryFieldBack) {
   tarvik::PasswordStore(dir.Path()).Clear();
 }
 
+// The two boxes with a limit: while one has the focus the page counts what is left, and a paste
+// or a key cut to the limit is said in the page's own status line, as are a save and its failure.
+TEST(ProfilePage, LimitedBoxesCountWhatIsLeftAndTheStatusLineSaysWhatWasCut) {
+  TempDir dir;
+  dir.Write("project/.keep", "");
+  tarvik::PasswordStore(dir.Path()).Clear();
+  MessageBoxWatcher boxes;
+  auto form = OpenWindow(dir);
+  form->PageControl1.set_current_page(TForm1::kProfilePage);
+  ASSERT_TRUE(PumpUntil([&] { return form->PDescription.get_mapped(); }));
+  const auto left = [](int n, int max) {
+    return "Осталось символов: " + std::to_string(n) + " из " + std::to_string(max);
+  };
+  struct Case {
+    Gtk::Entry* box;
+    int max;
+    const char* name;
+  };
+  const Case cases[] = {{&form->PDescription, 255, "Описание"},
+                        {&form->PsmallDiscription, 155, "Маленькое описание"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string limit = std::string("Поле «") + c.name + "» вмещает не больше " +
+                              std::to_string(c.max) + " символов";
+    c.box->grab_focus();
+    tarvik::test::PumpPending();
+    EXPECT_EQ(form->lengthLeft.get_text(), left(c.max, c.max));
+    for (int i = 0; i < 3; ++i) tarvik::test::SendKey(*c.box, GDK_KEY_a);
+    EXPECT_EQ(form->lengthLeft.get_text(), left(c.max - 3, c.max));
+
+    // 300 characters of two bytes each: what fits goes in, counted in characters.
+    std::string paste;
+    for (int i = 0; i < 300; ++i) paste += "ж";
+    tarvik::test::SetClipboard(paste);
+    tarvik::test::SendKey(*c.box, GDK_KEY_v, GDK_CONTROL_MASK);
+    ASSERT_TRUE(PumpUntil([&] { return c.box->get_text().length() > 3; }));
+    EXPECT_EQ(c.box->get_text().length(), static_cast<std::size_t>(c.max));
+    EXPECT_EQ(form->profileStatus.get_text(),
+              limit + ": вставлено " + std::to_string(c.max - 3) + " из 300");
+    EXPECT_EQ(form->lengthLeft.get_text(), left(0, c.max));
+    // A key with no room left.
+    tarvik::test::SendKey(*c.box, GDK_KEY_b);
+    EXPECT_EQ(c.box->get_text().length(), static_cast<std::size_t>(c.max));
+    EXPECT_EQ(form->profileStatus.get_text(), limit + ": ничего не добавлено");
+  }
+  // A box without a limit has no count.
+  form->PName.grab_focus();
+  tarvik::test::PumpPending();
+  EXPECT_EQ(form->lengthLeft.get_text(), "");
+
+  form->BitBtn2.clicked();
+  ASSERT_TRUE(PumpUntil([&] { return !form->Profile().PasswordSaving(); }));
+  EXPECT_EQ(form->profileStatus.get_text(), "Профиль сохранён");
+  EXPECT_TRUE(boxes.Boxes().empty());
+
+  // A file of the profile that cannot be replaced: the page says the profile was not saved, as
+  // the failure's box does.
+  const std::string blocked = dir.File(tarvik::InfoOf(ProfileField::PDescription).file);
+  ASSERT_EQ(::remove(blocked.c_str()), 0);
+  ASSERT_EQ(g_mkdir_with_parents((blocked + "/inside").c_str(), 0700), 0);
+  form->BitBtn2.clicked();
+  ASSERT_TRUE(PumpUntil([&] { return !boxes.Boxes().empty(); }));
+  const std::string said = form->profileStatus.get_text();
+  EXPECT_EQ(said.rfind("Профиль не сохранён: ", 0), 0u) << said;
+  EXPECT_NE(said.find(boxes.Texts()[0]), std::string::npos) << said << "\n" << boxes.Texts()[0];
+  tarvik::PasswordStore(dir.Path()).Clear();
+}
+
 // A keyring that fails: the password field says so and takes no typing, Save keeps the stored
 // password and its old file, and going to the field asks the keyring again.
 TEST(ProfilePage, PasswordFieldTellsWhenTheKeyringFails) {
@@ -225,6 +293,9 @@ TEST(ProfilePageWithoutKeyring, SaveWritesEveryOtherField) {
   EXPECT_NE(text.find("Остальные поля профиля сохранены."), std::string::npos) << text;
   EXPECT_EQ(text.find("freedesktop"), std::string::npos) << text;
   EXPECT_EQ(form->PPassword.get_text(), "new PPassword");  // kept for the next try
+  // The profile page says it too.
+  EXPECT_EQ(form->profileStatus.get_text(),
+            text.substr(0, text.find(".\n")) + ". Остальные поля профиля сохранены");
 }
 
 }  // namespace

@@ -3,10 +3,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <gtkmm/clipboard.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -19,6 +16,7 @@
 #include "browser/BrowserNavigation.h"
 #include "browser/Promotion.h"
 #include "browser/PublisherSite.h"
+#include "tests/app/OwnScreen.h"
 #include "tests/app/WindowFixture.h"
 #include "tests/browser/BrowserFixture.h"
 #include "tests/support/PrivateBus.h"
@@ -292,6 +290,9 @@ TEST_F(TForm1Test, CtrlDigitsCopyThePanelsButtonsFromAnywhere) {
               "Скопировано в буфер: " + form->ComboBox1.get_entry_text());
   }
   EXPECT_EQ(form->BitBtn7.get_tooltip_text(), "Ctrl+1");
+  // The two keyword captions differ only by a comma: the tooltips say which list each copies.
+  EXPECT_EQ(form->BitBtn9.get_tooltip_text(), "через запятую\nCtrl+5");
+  EXPECT_EQ(form->BitBtn15.get_tooltip_text(), "через пробел\nCtrl+6");
 
   // The password button has no shortcut, but its button copies the whole password.
   form->BitBtn18.clicked();
@@ -372,43 +373,9 @@ TEST_F(TForm1Test, QuickCopyButtonsStandFromTheTopAndTabReachesThemByName) {
   EXPECT_EQ(form->Panel2.get_focus_chain(), byName);
 }
 
-// An X server of its own, with one screen of `size` ("1024x600x24"), for as long as it lives.
-class OwnScreen {
- public:
-  explicit OwnScreen(const char* size) {
-    const gchar* argv[] = {"Xvfb", "-displayfd", "1",   "-screen", "0",
-                           size,   "-nolisten",  "tcp", nullptr};
-    gint out = -1;
-    GError* error = nullptr;
-    if (!g_spawn_async_with_pipes(nullptr, const_cast<gchar**>(argv), nullptr,
-                                  GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD |
-                                              G_SPAWN_STDERR_TO_DEV_NULL),
-                                  nullptr, nullptr, &pid_, nullptr, &out, nullptr, &error)) {
-      ADD_FAILURE() << error->message;
-      g_error_free(error);
-      return;
-    }
-    // The server writes its display's number once it takes clients.
-    char c = 0;
-    while (::read(out, &c, 1) == 1 && c != '\n') number_ += c;
-    ::close(out);
-  }
-  ~OwnScreen() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-    g_spawn_close_pid(pid_);
-  }
-  std::string Display() const { return ":" + number_; }
-
- private:
-  GPid pid_ = 0;
-  std::string number_;
-};
-
 TEST(TForm1, FitsAScreenOf1024By600WithTheStatusBarInSight) {
   if (tarvik::test::InChildTest()) GTEST_SKIP() << "runs in the parent";
-  OwnScreen screen("1024x600x24");
+  tarvik::test::OwnScreen screen("1024x600x24");
   std::string output;
   EXPECT_TRUE(tarvik::test::RunChildTests("TForm1OnASmallScreen.*", {"DISPLAY=" + screen.Display()},
                                           &output))

@@ -4,6 +4,8 @@
 #include <gtkmm/entry.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "profile/LengthLimit.h"
 #include "tests/support/Ui.h"
@@ -49,6 +51,9 @@ TEST_F(LengthLimitTest, TypingStopsAtTheLimit) {
 
 TEST_F(LengthLimitTest, PasteIsCutToWhatFitsInCharacters) {
   LengthLimit::Attach(entry_, 5);
+  std::vector<std::pair<int, int>> cuts;  // offered, kept
+  LengthLimit::signal_cut(entry_).connect(
+      [&](int offered, int kept) { cuts.emplace_back(offered, kept); });
   LengthLimit::SetTextUnlimited(entry_, "аб");
   entry_.set_position(-1);
   Paste("вгдеж");
@@ -59,6 +64,13 @@ TEST_F(LengthLimitTest, PasteIsCutToWhatFitsInCharacters) {
   entry_.select_region(0, -1);
   Paste("1234567");
   EXPECT_EQ(entry_.get_text(), "12345");
+  // What fits whole is no cut; a key with no room left is one of nothing kept.
+  entry_.select_region(4, -1);
+  Paste("x");
+  Type(GDK_KEY_y, 1);
+  const std::vector<std::pair<int, int>> told = {{5, 3}, {7, 5}, {1, 0}};
+  EXPECT_EQ(cuts, told);
+  EXPECT_EQ(LengthLimit::MaxChars(entry_), 5);
 }
 
 TEST_F(LengthLimitTest, ALongerTextFromTheProgramIsKeptWholeButCannotGrow) {
