@@ -26,6 +26,7 @@
 #include "catalogue/CatalogueImport.h"
 #include "catalogue/CatalogueIndex.h"
 #include "catalogue/CatalogueModel.h"
+#include "catalogue/CatalogueOrder.h"
 #include "catalogue/CatalogueStore.h"
 #include "catalogue/CatalogueView.h"
 
@@ -384,6 +385,37 @@ int Main(int argc, char** argv) {
     Print("catalogue_import_1m", import.program / import.baseline);
     note("catalogue_import_1m", import);
     std::system(("rm -rf '" + listDir + "' '" + loadDir + "'").c_str());
+  }
+
+  if (!importOnly) {
+    // The grid sorted by address, which sorts by site, over 1,000,000 records, against a stable
+    // sort of the same rows by the cells' bytes as they stand: both CPU time.
+    Catalogue catalogue;
+    CatalogueStore(scratch.Path()).SetupGrid(catalogue);
+    SampleCatalogue::Fill(catalogue, 1000000);
+    CatalogueOrder::Criteria bySite;
+    bySite.sortColumn = Catalogue::kUrl;
+    const std::vector<std::string>& cells = catalogue.ColumnCells(Catalogue::kUrl);
+    auto plainSort = [&] {
+      std::vector<int> rows;
+      for (int row = 1; row + 1 < catalogue.RowCount(); ++row) rows.push_back(row);
+      std::stable_sort(rows.begin(), rows.end(),
+                       [&cells](int a, int b) { return cells[a] < cells[b]; });
+      return rows.size();
+    };
+    const int n = std::max(3, repeats / 3);
+    std::vector<double> program, baseline;
+    for (int i = 0; i < n; ++i) {
+      size_t sorted = 0;
+      program.push_back(
+          CpuSeconds([&] { sorted = CatalogueOrder::Rows(catalogue, bySite).size(); }));
+      if (sorted != 1000001) throw std::runtime_error("the sort lost rows");
+      baseline.push_back(CpuSeconds([&] { sorted = plainSort(); }));
+      if (sorted != 1000000) throw std::runtime_error("the baseline lost rows");
+    }
+    const Pair sort{Median(program), Median(baseline)};
+    Print("grid_sort_by_site_1m", sort.program / sort.baseline);
+    note("grid_sort_by_site_1m", sort);
   }
 
   if (!importOnly) {
