@@ -33,6 +33,8 @@ class GridViewBar : public Gtk::Box {
   void Attach(CatalogueView& view, const GridWidths& widths, LaterSteps& later,
               WalkRecording& recording);
   void NameControls();
+  // The grid it is attached to.
+  CatalogueView* View() const { return view_; }
   // The columns' widths anew for the window's text, as a start with it would give them, unless
   // they are the user's: kept from before or dragged.
   void FollowTextSize();

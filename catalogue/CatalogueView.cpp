@@ -191,11 +191,17 @@ void CatalogueView::FixDateWidth() {
   date.get_fixed_size(width, height);
   date.set_fixed_size(-1, height);
   const Glib::ustring kept = date.property_text().get_value();
-  date.property_text() = AnsiCodec::ToUtf8(RegistrationDate::TodayCell());
-  int minimum = 0, natural = 0;
-  date.get_preferred_width(base_, minimum, natural);
+  // Today's date as this locale writes it, and the form the catalogue's older dates have.
+  int widest = 0;
+  for (const Glib::ustring& sample :
+       {Glib::ustring(AnsiCodec::ToUtf8(RegistrationDate::TodayCell())), Glib::ustring("00.00.0000")}) {
+    date.property_text() = sample;
+    int minimum = 0, natural = 0;
+    date.get_preferred_width(base_, minimum, natural);
+    widest = std::max(widest, natural);
+  }
   date.property_text() = kept;
-  date.set_fixed_size(natural, height);
+  date.set_fixed_size(widest, height);
   columns_[Catalogue::kDate].queue_resize();
 }
 
