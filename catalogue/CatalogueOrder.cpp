@@ -63,8 +63,9 @@ struct IdnaCloser {
   void operator()(UIDNA* idna) const { uidna_close(idna); }
 };
 
-// A site key's host, which is in its "xn--" form, back in the letters it is written in ("xn--e1afmkfd.xn--p1ai" as
-// "пример.рф"), so that Cyrillic sites sort among themselves in alphabet order, not under "x".
+// A site key's host, which is in its "xn--" form, back in the letters it is written in
+// ("xn--e1afmkfd.xn--p1ai" as "пример.рф"), so that Cyrillic sites sort among themselves in
+// alphabet order, not under "x".
 void UnicodeHost(std::string& key) {
   const size_t at = key.find('@');
   const size_t start = at == std::string::npos ? 0 : at + 1;
@@ -81,9 +82,9 @@ void UnicodeHost(std::string& key) {
   std::string out(4 * (end - start) + 16, '\0');
   UErrorCode status = U_ZERO_ERROR;
   UIDNAInfo info = UIDNA_INFO_INITIALIZER;
-  const int32_t length = uidna_nameToUnicodeUTF8(
-      idna.get(), key.data() + start, static_cast<int32_t>(end - start), out.data(),
-      static_cast<int32_t>(out.size()), &info, &status);
+  const int32_t length =
+      uidna_nameToUnicodeUTF8(idna.get(), key.data() + start, static_cast<int32_t>(end - start),
+                              out.data(), static_cast<int32_t>(out.size()), &info, &status);
   if (U_FAILURE(status) || info.errors != 0) return;
   out.resize(length);
   key.replace(start, end - start, out);

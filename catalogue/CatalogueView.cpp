@@ -194,7 +194,8 @@ void CatalogueView::FixDateWidth() {
   // Today's date as this locale writes it, and the form the catalogue's older dates have.
   int widest = 0;
   for (const Glib::ustring& sample :
-       {Glib::ustring(AnsiCodec::ToUtf8(RegistrationDate::TodayCell())), Glib::ustring("00.00.0000")}) {
+       {Glib::ustring(AnsiCodec::ToUtf8(RegistrationDate::TodayCell())),
+        Glib::ustring("00.00.0000")}) {
     date.property_text() = sample;
     int minimum = 0, natural = 0;
     date.get_preferred_width(base_, minimum, natural);
@@ -419,8 +420,8 @@ void CatalogueView::PlaceFind(GtkTreeView* view, GtkWidget* popup, gpointer data
   GtkRequisition size;
   gtk_widget_get_preferred_size(popup, nullptr, &size);
   GdkRectangle work{0, 0, 0, 0};
-  if (GdkMonitor* monitor = gdk_display_get_monitor_at_window(gdk_window_get_display(window),
-                                                                window))
+  if (GdkMonitor* monitor =
+          gdk_display_get_monitor_at_window(gdk_window_get_display(window), window))
     gdk_monitor_get_workarea(monitor, &work);
   x = std::clamp(x + gtk_widget_get_allocated_width(widget) - size.width, work.x,
                  std::max(work.x, work.x + work.width - size.width));

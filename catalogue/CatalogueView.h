@@ -14,8 +14,8 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueModel.h"
 #include "catalogue/CatalogueOrder.h"
-#include "catalogue/GridWidths.h"
 #include "catalogue/CatalogueSearch.h"
+#include "catalogue/GridWidths.h"
 #include "catalogue/RowStates.h"
 #include "catalogue/StateRenderer.h"
 

@@ -144,9 +144,9 @@ TEST(GridOnASmallScreen, EveryRowsStateIsWholeFromTheFirstPaint) {
     EXPECT_EQ(cell.word, words[record - 1]);
     EXPECT_TRUE(cell.shownWhole) << cell.shown;
     EXPECT_NE(cell.tooltip.find(words[record - 1]), std::string::npos) << cell.tooltip;
-    EXPECT_NE(std::find(cell.accessibleTexts.begin(), cell.accessibleTexts.end(),
-                        words[record - 1]),
-              cell.accessibleTexts.end());
+    EXPECT_NE(
+        std::find(cell.accessibleTexts.begin(), cell.accessibleTexts.end(), words[record - 1]),
+        cell.accessibleTexts.end());
   }
   EXPECT_TRUE(boxes.Boxes().empty());
 }

@@ -216,7 +216,8 @@ GdkWindow* EdgeOf(Gtk::TreeView& view, int column) {
 
 // A double click of the first button on `window`, at its middle, as the X server delivers it.
 void DoubleClick(GdkWindow* window) {
-  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
+  GdkDevice* pointer =
+      gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default()));
   int originX = 0, originY = 0;
   gdk_window_get_origin(window, &originX, &originY);
   const double x = gdk_window_get_width(window) / 2.0, y = gdk_window_get_height(window) / 2.0;
@@ -276,9 +277,8 @@ TEST_F(CatalogueViewTest, ADoubleClickOnAColumnsEdgeFitsItToItsLongestText) {
   Gtk::TreeModel::Path first("0");
   date->cell_set_cell_data(view->Model(), view->Model()->get_iter(first), false, false);
   int x = 0, width = 0;
-  ASSERT_TRUE(gtk_tree_view_column_cell_get_position(date->gobj(),
-                                                     GTK_CELL_RENDERER(view->StateCell().gobj()),
-                                                     &x, &width));
+  ASSERT_TRUE(gtk_tree_view_column_cell_get_position(
+      date->gobj(), GTK_CELL_RENDERER(view->StateCell().gobj()), &x, &width));
   EXPECT_EQ(view->StateCell().ShownIn(base, width), "зарегистрирован");
   test::PumpPending();
 }
