@@ -187,6 +187,8 @@ int Main(int argc, char** argv) {
   const int repeats = argc > 1 ? std::atoi(argv[1]) : 9;
   // "import_1m" as the second argument times that figure alone, for work on the import.
   const bool importOnly = argc > 2 && std::string(argv[2]) == "import_1m";
+  // And "grid_sort_by_site_1m" that one, for work on the grid's order.
+  const bool sortOnly = argc > 2 && std::string(argv[2]) == "grid_sort_by_site_1m";
   ScratchDir scratch;
   std::vector<std::string> medians;
   auto note = [&](const std::string& name, const Pair& p) {
@@ -196,7 +198,7 @@ int Main(int argc, char** argv) {
     medians.push_back(line);
   };
 
-  if (!importOnly) {
+  if (!importOnly && !sortOnly) {
     const std::string dir100k = scratch.Path() + "/100k";
     ::mkdir(dir100k.c_str(), 0700);
     MakeStoredCatalogue(dir100k, 100000);
@@ -339,7 +341,7 @@ int Main(int argc, char** argv) {
 
   // A list of 1,000,000 lines, one in ten a repeat, from its file into an empty catalogue and
   // saved, against the load of a catalogue of 1,000,000 records: both CPU time.
-  {
+  if (!sortOnly) {
     const std::string listDir = scratch.Path() + "/list1m";
     const std::string loadDir = scratch.Path() + "/load1m";
     ::mkdir(listDir.c_str(), 0700);
@@ -418,7 +420,7 @@ int Main(int argc, char** argv) {
     note("grid_sort_by_site_1m", sort);
   }
 
-  if (!importOnly) {
+  if (!importOnly && !sortOnly) {
     // Load time per size; linear growth shows as about 10 per step.
     const int sizes[] = {1000, 10000, 100000, 1000000};
     std::vector<double> loads;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
@@ -99,6 +100,7 @@ class SiteKeys {
       : begin_(cells.size(), 0), length_(cells.size(), 0) {
     const auto& w = Weights();
     std::string key;
+    pool_.reserve(rows.size() * 24);
     for (int row : rows) {
       SiteAddress::CellKey(cells[row], key);
       UnicodeHost(key);
@@ -113,6 +115,16 @@ class SiteKeys {
 
   // Compared as unsigned bytes, as the weights are.
   std::string_view Of(int row) const { return {pool_.data() + begin_[row], length_[row]}; }
+
+  // The key's first eight bytes as a number that compares as they do (a shorter key padded
+  // with zeros, which no key holds): most comparisons end there, without reading the pool.
+  uint64_t Prefix(int row) const {
+    uint64_t prefix = 0;
+    const std::string_view key = Of(row);
+    for (size_t i = 0; i < 8; ++i)
+      prefix = (prefix << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0);
+    return prefix;
+  }
 
  private:
   std::string pool_;
@@ -180,7 +192,22 @@ std::vector<int> CatalogueOrder::Rows(const Catalogue& catalogue, const Criteria
   } else if (column == Catalogue::kUrl) {
     // By site: one site's http, https and "www." rows stand together, in record order.
     const SiteKeys keys(cells, rows);
-    sortBy([&keys](int a, int b) { return keys.Of(a) < keys.Of(b); });
+    struct Item {
+      uint64_t prefix;
+      int row;
+    };
+    std::vector<Item> items;
+    items.reserve(rows.size());
+    for (int row : rows) items.push_back({keys.Prefix(row), row});
+    const auto less = [&keys](const Item& a, const Item& b) {
+      return a.prefix != b.prefix ? a.prefix < b.prefix : keys.Of(a.row) < keys.Of(b.row);
+    };
+    if (descending)
+      std::stable_sort(items.begin(), items.end(),
+                       [&less](const Item& a, const Item& b) { return less(b, a); });
+    else
+      std::stable_sort(items.begin(), items.end(), less);
+    for (size_t i = 0; i < items.size(); ++i) rows[i] = items[i].row;
   } else {
     sortBy([&cells](int a, int b) { return TextLess(cells[a], cells[b]); });
   }
