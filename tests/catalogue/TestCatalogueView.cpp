@@ -172,6 +172,8 @@ TEST_F(CatalogueViewTest, TypingInTheGridFindsTheNextAddressThatHoldsTheText) {
   for (const int record : next) {
     test::SendKey(base, GDK_KEY_Down);
     EXPECT_EQ(CursorRecord(), record);
+    // Only the record found is selected, as a Delete would take it.
+    EXPECT_EQ(base.get_selection()->count_selected_rows(), 1);
   }
   // More letters narrow it down; one no address holds leaves the cursor where it is.
   for (const guint key : {GDK_KEY_minus, GDK_KEY_R}) test::SendKey(base, key);
