@@ -49,6 +49,7 @@ GridViewBar::GridViewBar() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4) {
 }
 
 GridViewBar::~GridViewBar() {
+  firstDraw_.disconnect();
   typesIdle_.disconnect();
   fitsIdle_.disconnect();
   rowsChanged_.disconnect();
@@ -69,11 +70,18 @@ void GridViewBar::Attach(CatalogueView& view, const GridWidths& widths, LaterSte
   widths_ = widths;
   failure_ = [this](const std::string& message) { ShowFailure(message); };
   view.Model()->HoldRows(kFirstRows);
+  recording_ = &recording;
+  // The first paint shows each row's state already: the answer log is read for it then, once
+  // the catalogue is loaded.
+  firstDraw_ = view.View().signal_draw().connect(
+      [this](const Cairo::RefPtr<Cairo::Context>&) {
+        HandlerGuard::Run(failure_, [this] { ShowStates(); });
+        return false;
+      },
+      false);
   // The step after the first paint and the window's answer to the window manager: a view takes
   // 100,000 rows in a tenth of a second, too long to keep the first paint waiting.
-  later.Add([this, &recording] {
-    HandlerGuard::Run(failure_, [&] { ShowAllRows(recording.States()); });
-  });
+  later.Add([this] { HandlerGuard::Run(failure_, [&] { ShowAllRows(); }); });
   std::string problem;
   // The user's own widths are kept as set.
   if (const auto kept = widths.Load(&problem)) {
@@ -127,8 +135,14 @@ void GridViewBar::FollowTextSize() {
   });
 }
 
-void GridViewBar::ShowAllRows(const RowStates& states) {
-  view_->ShowStates(states);
+void GridViewBar::ShowStates() {
+  if (!firstDraw_.connected()) return;
+  firstDraw_.disconnect();
+  view_->ShowStates(recording_->States());
+}
+
+void GridViewBar::ShowAllRows() {
+  ShowStates();
   view_->Model()->ShowAllRows();
   // Named only now: an accessible of the grid is told of each cell the view takes.
   AccessibleName::Set(view_->View(), "База адресов");

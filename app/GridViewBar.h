@@ -27,12 +27,14 @@ class GridViewBar : public Gtk::Box {
   ~GridViewBar() override;
 
   // Connects the controls to the grid and puts the widths kept on it. Until the window is on
-  // screen and has answered, the grid shows only its first screenful of rows: a later step gives
-  // it all of them, with their states from `recording`, which must outlive the bar. Call before
+  // screen and has answered, the grid shows only its first screenful of rows, with their states
+  // from `recording` (which must outlive the bar): a later step gives it all of them. Call before
   // the catalogue is loaded, and after the later steps that must come before the rows.
   void Attach(CatalogueView& view, const GridWidths& widths, LaterSteps& later,
               WalkRecording& recording);
   void NameControls();
+  // The grid it is attached to.
+  CatalogueView* View() const { return view_; }
   // The columns' widths anew for the window's text, as a start with it would give them, unless
   // they are the user's: kept from before or dragged.
   void FollowTextSize();
@@ -49,7 +51,9 @@ class GridViewBar : public Gtk::Box {
   Gtk::CheckButton sortDescending;
 
  private:
-  void ShowAllRows(const RowStates& states);
+  // The rows' states to the grid, at its first paint or with all its rows, whichever comes first.
+  void ShowStates();
+  void ShowAllRows();
   void ShowFailure(const std::string& message);
   void Apply();   // the controls' choice to the grid
   void Follow();  // the grid's criteria (a title clicked) to the controls
@@ -64,6 +68,8 @@ class GridViewBar : public Gtk::Box {
   void FitTitle(int column);
 
   CatalogueView* view_ = nullptr;
+  WalkRecording* recording_ = nullptr;
+  sigc::connection firstDraw_;  // until the states are shown
   // Copies: the window's view and project go before its pages, and so before the bar, which
   // still keeps a width dragged just before the close.
   GridWidths widths_{std::string()};

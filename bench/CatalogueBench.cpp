@@ -26,6 +26,7 @@
 #include "catalogue/CatalogueImport.h"
 #include "catalogue/CatalogueIndex.h"
 #include "catalogue/CatalogueModel.h"
+#include "catalogue/CatalogueOrder.h"
 #include "catalogue/CatalogueStore.h"
 #include "catalogue/CatalogueView.h"
 
@@ -186,6 +187,8 @@ int Main(int argc, char** argv) {
   const int repeats = argc > 1 ? std::atoi(argv[1]) : 9;
   // "import_1m" as the second argument times that figure alone, for work on the import.
   const bool importOnly = argc > 2 && std::string(argv[2]) == "import_1m";
+  // And "grid_sort_by_site_1m" that one, for work on the grid's order.
+  const bool sortOnly = argc > 2 && std::string(argv[2]) == "grid_sort_by_site_1m";
   ScratchDir scratch;
   std::vector<std::string> medians;
   auto note = [&](const std::string& name, const Pair& p) {
@@ -195,7 +198,7 @@ int Main(int argc, char** argv) {
     medians.push_back(line);
   };
 
-  if (!importOnly) {
+  if (!importOnly && !sortOnly) {
     const std::string dir100k = scratch.Path() + "/100k";
     ::mkdir(dir100k.c_str(), 0700);
     MakeStoredCatalogue(dir100k, 100000);
@@ -338,7 +341,7 @@ int Main(int argc, char** argv) {
 
   // A list of 1,000,000 lines, one in ten a repeat, from its file into an empty catalogue and
   // saved, against the load of a catalogue of 1,000,000 records: both CPU time.
-  {
+  if (!sortOnly) {
     const std::string listDir = scratch.Path() + "/list1m";
     const std::string loadDir = scratch.Path() + "/load1m";
     ::mkdir(listDir.c_str(), 0700);
@@ -387,6 +390,37 @@ int Main(int argc, char** argv) {
   }
 
   if (!importOnly) {
+    // The grid sorted by address, which sorts by site, over 1,000,000 records, against a stable
+    // sort of the same rows by the cells' bytes as they stand: both CPU time.
+    Catalogue catalogue;
+    CatalogueStore(scratch.Path()).SetupGrid(catalogue);
+    SampleCatalogue::Fill(catalogue, 1000000);
+    CatalogueOrder::Criteria bySite;
+    bySite.sortColumn = Catalogue::kUrl;
+    const std::vector<std::string>& cells = catalogue.ColumnCells(Catalogue::kUrl);
+    auto plainSort = [&] {
+      std::vector<int> rows;
+      for (int row = 1; row + 1 < catalogue.RowCount(); ++row) rows.push_back(row);
+      std::stable_sort(rows.begin(), rows.end(),
+                       [&cells](int a, int b) { return cells[a] < cells[b]; });
+      return rows.size();
+    };
+    const int n = std::max(3, repeats / 3);
+    std::vector<double> program, baseline;
+    for (int i = 0; i < n; ++i) {
+      size_t sorted = 0;
+      program.push_back(
+          CpuSeconds([&] { sorted = CatalogueOrder::Rows(catalogue, bySite).size(); }));
+      if (sorted != 1000001) throw std::runtime_error("the sort lost rows");
+      baseline.push_back(CpuSeconds([&] { sorted = plainSort(); }));
+      if (sorted != 1000000) throw std::runtime_error("the baseline lost rows");
+    }
+    const Pair sort{Median(program), Median(baseline)};
+    Print("grid_sort_by_site_1m", sort.program / sort.baseline);
+    note("grid_sort_by_site_1m", sort);
+  }
+
+  if (!importOnly && !sortOnly) {
     // Load time per size; linear growth shows as about 10 per step.
     const int sizes[] = {1000, 10000, 100000, 1000000};
     std::vector<double> loads;

@@ -35,6 +35,9 @@ class CatalogueModel : public Gtk::TreeModel, public Glib::Object {
   int GridRow(const GtkTreeIter* iter) const;
   // The list path of a grid row; empty when the list does not show the row.
   Path PathOf(int gridRow) const;
+  // How many rows the list shows, and the grid row at a list position.
+  int ShownRows() const { return shown_; }
+  int GridRowAt(int index) const { return index >= 0 && index < shown_ ? RowAt(index) : -1; }
 
   // Sorts and filters the list (a reset); record order and no filter need no list of rows. A
   // sorted list is sorted again when rows come or go; a changed cell keeps its row's place until

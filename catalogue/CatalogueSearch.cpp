@@ -70,6 +70,10 @@ bool CatalogueSearch::Matches(const Catalogue& catalogue, int row) const {
          Contains(catalogue.Cell(Catalogue::kNotes, row));
 }
 
+bool CatalogueSearch::AddressMatches(const Catalogue& catalogue, int row) const {
+  return searchable_ && Contains(catalogue.Cell(Catalogue::kUrl, row));
+}
+
 std::optional<int> CatalogueSearch::Next(const Catalogue& catalogue, int from, bool forward,
                                          bool includeFrom) const {
   const int records = Records(catalogue).Count();

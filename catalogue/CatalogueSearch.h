@@ -18,6 +18,8 @@ class CatalogueSearch {
 
   // An empty text, or one with a character the catalogue cannot hold, matches nothing.
   bool Matches(const Catalogue& catalogue, int row) const;
+  // The same, of the address alone.
+  bool AddressMatches(const Catalogue& catalogue, int row) const;
 
   // The next matching record row from `from` on (forward) or back (backward), wrapping round the
   // records once; `from` itself is looked at first when `includeFrom` is set.

@@ -3,9 +3,16 @@
 #include <atk/atk.h>
 #include <atkmm/object.h>
 
+#include <gdkmm/window.h>
+#include <gtkmm/entry.h>
+
 #include <algorithm>
+#include <numeric>
+#include <utility>
+#include <vector>
 
 #include "catalogue/Records.h"
+#include "catalogue/RegistrationDate.h"
 #include "text/AnsiCodec.h"
 
 namespace tarvik {
@@ -28,6 +35,31 @@ const char* TintOf(RowStates::State state) {
   return nullptr;
 }
 
+// The sign a row shows where its column cannot hold the state's word.
+const char* SignOf(RowStates::State state) {
+  switch (state) {
+    case RowStates::State::kPending:
+      return "○";
+    case RowStates::State::kPostponed:
+      return "↷";
+    case RowStates::State::kRegistered:
+      return "✓";
+    case RowStates::State::kRefused:
+      return "✗";
+    case RowStates::State::kUnreachable:
+      return "⚠";
+  }
+  return "";
+}
+
+// A column fitted to its text is measured on this many of its longest cells: measuring a
+// million cells would take seconds, and the longest by letters is the widest but for a few.
+constexpr size_t kFitCandidates = 48;
+
+// How near a column's edge a double click counts as one on the edge, in pixels; GTK's handle
+// for dragging the edge is 6 pixels wide across it.
+constexpr int kEdgeReach = 4;
+
 }  // namespace
 
 constexpr int CatalogueView::kWidths[Catalogue::kColumnCount];
@@ -47,7 +79,7 @@ CatalogueView::CatalogueView(Gtk::TreeView& base, Catalogue& catalogue)
     renderer.property_editable() = false;
     renderer.property_ellipsize() = Pango::ELLIPSIZE_END;
     Gtk::TreeViewColumn& column = columns_[c];
-    column.pack_start(renderer, true);
+    column.pack_start(renderer, c != Catalogue::kDate);
     column.set_cell_data_func(
         renderer, [this, c](Gtk::CellRenderer* r, const Gtk::TreeModel::iterator& iter) {
           RenderCell(r, iter, c);
@@ -66,21 +98,31 @@ CatalogueView::CatalogueView(Gtk::TreeView& base, Catalogue& catalogue)
     base_.append_column(column);
     UpdateTitle(c);
   }
+  // Visible from the start, empty until the states are known: a column measures its cells once,
+  // and a renderer hidden then would keep no room when it is shown.
   stateRenderer_.set_fixed_size(-1, cellHeight);
-  stateRenderer_.property_ellipsize() = Pango::ELLIPSIZE_END;
   stateRenderer_.property_scale() = 0.8;
   stateRenderer_.property_foreground() = "#555555";
-  stateRenderer_.property_visible() = false;
-  columns_[Catalogue::kDate].pack_start(stateRenderer_, false);
-  columns_[Catalogue::kDate].set_cell_data_func(
+  // The date keeps the width of a date; the state has the rest of the column.
+  Gtk::TreeViewColumn& dateColumn = columns_[Catalogue::kDate];
+  dateColumn.pack_start(stateRenderer_, true);
+  dateColumn.set_cell_data_func(
       stateRenderer_,
       [this](Gtk::CellRenderer*, const Gtk::TreeModel::iterator& iter) { RenderState(iter); });
+  FixDateWidth();
+  base_.signal_style_updated().connect([this] { FixDateWidth(); });
+  base_.signal_button_press_event().connect(sigc::mem_fun(*this, &CatalogueView::ButtonPressed),
+                                            false);
   base_.set_has_tooltip(true);
   base_.signal_query_tooltip().connect(sigc::mem_fun(*this, &CatalogueView::QueryTooltip));
   base_.set_fixed_height_mode(true);
   base_.set_headers_visible(true);
   base_.set_grid_lines(Gtk::TREE_VIEW_GRID_LINES_BOTH);
-  base_.set_enable_search(false);
+  // Typing in the grid finds by address: the cells' bytes are compared, nothing is decoded.
+  base_.set_enable_search(true);
+  base_.set_search_column(Catalogue::kUrl);
+  gtk_tree_view_set_search_equal_func(base_.gobj(), &CatalogueView::FailsFind, this, nullptr);
+  gtk_tree_view_set_search_position_func(base_.gobj(), &CatalogueView::PlaceFind, this, nullptr);
   base_.set_rubber_banding(true);
   base_.get_selection()->set_mode(Gtk::SELECTION_MULTIPLE);
   base_.set_model(model_);
@@ -128,16 +170,40 @@ void CatalogueView::RenderState(const Gtk::TreeModel::iterator& iter) {
   const int row = model_->GridRow(iter.gobj());
   // The trailing row is no record and has no state to tell.
   const bool record = states_ && row > 0 && row + 1 < catalogue_.RowCount();
-  stateRenderer_.property_text() = record ? RowStates::Word(states_->Of(row)) : "";
-  const char* tint = record ? TintOf(states_->Of(row)) : nullptr;
+  const RowStates::State state = record ? states_->Of(row) : RowStates::State::kPending;
+  if (record)
+    stateRenderer_.SetState(RowStates::Word(state), SignOf(state));
+  else
+    stateRenderer_.SetState("", "");
+  const char* tint = record ? TintOf(state) : nullptr;
   if (tint) stateRenderer_.property_cell_background() = tint;
   stateRenderer_.property_cell_background_set() = tint != nullptr;
 }
 
 void CatalogueView::ShowStates(const RowStates& states) {
   states_ = &states;
-  stateRenderer_.property_visible() = true;
   base_.queue_draw();
+}
+
+void CatalogueView::FixDateWidth() {
+  Gtk::CellRendererText& date = renderers_[Catalogue::kDate];
+  int width = 0, height = 0;
+  date.get_fixed_size(width, height);
+  date.set_fixed_size(-1, height);
+  const Glib::ustring kept = date.property_text().get_value();
+  // Today's date as this locale writes it, and the form the catalogue's older dates have.
+  int widest = 0;
+  for (const Glib::ustring& sample :
+       {Glib::ustring(AnsiCodec::ToUtf8(RegistrationDate::TodayCell())),
+        Glib::ustring("00.00.0000")}) {
+    date.property_text() = sample;
+    int minimum = 0, natural = 0;
+    date.get_preferred_width(base_, minimum, natural);
+    widest = std::max(widest, natural);
+  }
+  date.property_text() = kept;
+  date.set_fixed_size(widest, height);
+  columns_[Catalogue::kDate].queue_resize();
 }
 
 void CatalogueView::StatesChanged() {
@@ -223,6 +289,15 @@ bool CatalogueView::QueryTooltip(int x, int y, bool keyboard,
   int c = 0;
   while (c < Catalogue::kColumnCount && &columns_[c] != column) ++c;
   if (row <= 0 || c == Catalogue::kColumnCount) return false;
+  const Glib::ustring text = TooltipText(row, c);
+  if (text.empty()) return false;
+  tooltip->set_text(text);
+  base_.set_tooltip_cell(tooltip, &path, column, nullptr);
+  return true;
+}
+
+Glib::ustring CatalogueView::TooltipText(int row, int c) const {
+  if (row <= 0 || row >= catalogue_.RowCount() || c < 0 || c >= Catalogue::kColumnCount) return "";
   Glib::ustring text = AnsiCodec::ToUtf8(catalogue_.Cell(c, row));
   if (c == Catalogue::kDate && states_ && row + 1 < catalogue_.RowCount()) {
     Glib::ustring state = RowStates::Word(states_->Of(row));
@@ -232,10 +307,128 @@ bool CatalogueView::QueryTooltip(int x, int y, bool keyboard,
                                                                            : state;
   }
   // Blanks say nothing; the tooltip is for what the cell cannot show.
-  if (text.find_first_not_of(" ") == Glib::ustring::npos) return false;
-  tooltip->set_text(text);
-  base_.set_tooltip_cell(tooltip, &path, column, nullptr);
-  return true;
+  if (text.find_first_not_of(" ") == Glib::ustring::npos) return "";
+  return text;
+}
+
+bool CatalogueView::ButtonPressed(GdkEventButton* event) {
+  // The edge of a column is GTK's own small window over the titles, neither the rows nor a
+  // title's button: a double click there fits the column, as a spreadsheet does.
+  if (event->type != GDK_2BUTTON_PRESS || event->button != 1) return false;
+  if (event->window == base_.get_bin_window()->gobj()) return false;
+  int originX = 0, originY = 0;
+  base_.get_window()->get_origin(originX, originY);
+  const int x = static_cast<int>(event->x_root) - originX;
+  for (int c = 0; c < Catalogue::kColumnCount; ++c) {
+    Gtk::Widget* button = columns_[c].get_button();
+    if (!button || !columns_[c].get_visible()) continue;
+    const Gtk::Allocation title = button->get_allocation();
+    if (event->window == button->get_window()->gobj() && x > title.get_x() + kEdgeReach &&
+        x < title.get_x() + title.get_width() - kEdgeReach)
+      return false;
+    if (std::abs(x - (title.get_x() + title.get_width())) <= kEdgeReach) {
+      FitColumn(c);
+      return true;
+    }
+  }
+  return false;
+}
+
+void CatalogueView::FitColumn(int c) {
+  if (c < 0 || c >= Catalogue::kColumnCount) return;
+  Gtk::TreeViewColumn& column = columns_[c];
+  // The candidates: the rows shown whose cells are longest.
+  const int shown = model_->ShownRows();
+  std::vector<std::pair<size_t, int>> lengths;
+  lengths.reserve(shown);
+  const std::vector<std::string>& cells = catalogue_.ColumnCells(c);
+  for (int index = 0; index < shown; ++index) {
+    const int row = model_->GridRowAt(index);
+    if (row <= 0 || row >= static_cast<int>(cells.size())) continue;
+    size_t length = cells[row].size();
+    if (c == Catalogue::kDate && states_)
+      length += Glib::ustring(RowStates::Word(states_->Of(row))).size();
+    lengths.emplace_back(length, index);
+  }
+  const size_t n = std::min(lengths.size(), kFitCandidates);
+  std::partial_sort(lengths.begin(), lengths.begin() + n, lengths.end(),
+                    [](const auto& a, const auto& b) { return a.first > b.first; });
+  int separator = 0;
+  base_.get_style_property("horizontal-separator", separator);
+  int widest = 0;
+  for (size_t i = 0; i < n; ++i) {
+    Gtk::TreeModel::Path path;
+    path.push_back(lengths[i].second);
+    column.cell_set_cell_data(model_, model_->get_iter(path), false, false);
+    int width = 0;
+    for (Gtk::CellRenderer* cell : column.get_cells()) {
+      if (!cell->get_visible()) continue;
+      int minimum = 0, natural = 0;
+      cell->get_preferred_width(base_, minimum, natural);
+      width += natural;
+    }
+    widest = std::max(widest, width + separator);
+  }
+  if (Gtk::Widget* title = column.get_button()) {
+    int minimum = 0, natural = 0;
+    title->get_preferred_width(minimum, natural);
+    widest = std::max(widest, natural);
+  }
+  if (widest > 0)
+    column.set_fixed_width(std::clamp(widest, GridWidths::kMinWidth, GridWidths::kMaxWidth));
+}
+
+gboolean CatalogueView::FailsFind(GtkTreeModel*, gint, const gchar* key, GtkTreeIter* iter,
+                                  gpointer data) {
+  auto* self = static_cast<CatalogueView*>(data);
+  // One folding of the text for all the rows it is tried on.
+  if (self->findText_ != key) {
+    self->findText_ = key;
+    self->find_ = CatalogueSearch(self->findText_);
+  }
+  const int row = self->model_->GridRow(iter);
+  return !(row > 0 && row + 1 < self->catalogue_.RowCount() &&
+           self->find_.AddressMatches(self->catalogue_, row));
+}
+
+void CatalogueView::PlaceFind(GtkTreeView* view, GtkWidget* popup, gpointer data) {
+  // GTK makes its find box when it is first typed into and lends it to nobody: it is found in
+  // its popup and named when the popup is first placed.
+  auto* self = static_cast<CatalogueView*>(data);
+  if (!self->findBox_) {
+    std::vector<GtkWidget*> widgets = {popup};
+    for (size_t i = 0; i < widgets.size() && !self->findBox_; ++i) {
+      if (GTK_IS_ENTRY(widgets[i])) {
+        self->findBox_ = Glib::wrap(GTK_ENTRY(widgets[i]));
+      } else if (GTK_IS_CONTAINER(widgets[i])) {
+        GList* children = gtk_container_get_children(GTK_CONTAINER(widgets[i]));
+        for (GList* c = children; c; c = c->next) widgets.push_back(GTK_WIDGET(c->data));
+        g_list_free(children);
+      }
+    }
+    if (self->findBox_) {
+      self->findBox_->get_accessible()->set_name(kFindName);
+      self->findBox_->set_tooltip_text(
+          "Часть адреса; ↓ и ↑ — следующая и предыдущая запись, Escape — закрыть");
+    }
+  }
+  // Under the grid's right edge, on the screen, as GTK itself places it.
+  GtkWidget* widget = GTK_WIDGET(view);
+  GdkWindow* window = gtk_widget_get_window(widget);
+  if (!window) return;
+  gint x = 0, y = 0;
+  gdk_window_get_origin(window, &x, &y);
+  GtkRequisition size;
+  gtk_widget_get_preferred_size(popup, nullptr, &size);
+  GdkRectangle work{0, 0, 0, 0};
+  if (GdkMonitor* monitor =
+          gdk_display_get_monitor_at_window(gdk_window_get_display(window), window))
+    gdk_monitor_get_workarea(monitor, &work);
+  x = std::clamp(x + gtk_widget_get_allocated_width(widget) - size.width, work.x,
+                 std::max(work.x, work.x + work.width - size.width));
+  y = std::clamp(y + gtk_widget_get_allocated_height(widget), work.y,
+                 std::max(work.y, work.y + work.height - size.height));
+  gtk_window_move(GTK_WINDOW(popup), x, y);
 }
 
 GridWidths::Widths CatalogueView::Widths() const {

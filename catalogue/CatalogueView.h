@@ -2,6 +2,7 @@
 
 #include <gtkmm/button.h>
 #include <gtkmm/cellrenderertext.h>
+#include <gtkmm/entry.h>
 #include <gtkmm/treeview.h>
 
 #include <gtkmm/tooltip.h>
@@ -13,21 +14,28 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueModel.h"
 #include "catalogue/CatalogueOrder.h"
+#include "catalogue/CatalogueSearch.h"
 #include "catalogue/GridWidths.h"
 #include "catalogue/RowStates.h"
+#include "catalogue/StateRenderer.h"
 
 namespace tarvik {
 
 // Dresses the grid `base`: six fixed-width, resizable, read-only columns titled with row 0's
 // cells, 24-pixel rows, lines between all cells, several rows selectable (rubber banding).
 // Cells are read from the catalogue and decoded only when drawn, so 100,000 records cost
-// nothing at load. A click on a column title sorts by it (again: the other way round); a cell's
-// whole text is its tooltip; with ShowStates() each row is tinted by its state, which the date
-// column also names. Keep the object as long as the view; both must not outlive `catalogue`.
+// nothing at load. A click on a column title sorts by it (again: the other way round); a double
+// click on a column's edge fits the column to its longest text; a cell's whole text is its
+// tooltip; with ShowStates() each row is tinted by its state, which the date column also names
+// (by its sign where the word does not fit). Typing while the grid has the focus finds the next
+// record whose address holds the text. Keep the object as long as the view; both must not
+// outlive `catalogue`.
 class CatalogueView {
  public:
   static constexpr int kRowHeight = 24;
   static constexpr int kWidths[Catalogue::kColumnCount] = {20, 140, 70, 90, 100, 105};
+  // The accessible name of the find box that typing in the grid opens.
+  static constexpr const char* kFindName = "Поиск по адресу в каталоге";
 
   CatalogueView(Gtk::TreeView& base, Catalogue& catalogue);
   ~CatalogueView();
@@ -55,6 +63,20 @@ class CatalogueView {
   // a screen reader.
   void StatesChanged();
 
+  // The text a cell's tooltip shows (empty: none): the whole cell, and in the date column the
+  // row's state in words.
+  Glib::ustring TooltipText(int gridRow, int column) const;
+  // The date column's renderers: the date, then the state.
+  Gtk::CellRendererText& DateRenderer() { return renderers_[Catalogue::kDate]; }
+  StateRenderer& StateCell() { return stateRenderer_; }
+
+  // The find box that typing in the grid opens, once it was opened.
+  Gtk::Entry* FindBox() const { return findBox_; }
+
+  // Fits a column to the longest text among the rows shown and its title, as a double click on
+  // its edge does; told by signal_widths_changed() as a drag is.
+  void FitColumn(int column);
+
   // The columns' widths; a width the user drags is told by signal_widths_changed().
   GridWidths::Widths Widths() const;
   void SetWidths(const GridWidths::Widths& widths);
@@ -72,14 +94,25 @@ class CatalogueView {
   void TitleClicked(int column);
   void ShowSortIndicator();
   bool QueryTooltip(int x, int y, bool keyboard, const Glib::RefPtr<Gtk::Tooltip>& tooltip);
+  // The date renderer as wide as a date of today's form: the state has the rest of the column.
+  void FixDateWidth();
+  bool ButtonPressed(GdkEventButton* event);
+  // The find that typing in the grid starts: whether the row at `iter` fails the text.
+  static gboolean FailsFind(GtkTreeModel* model, gint column, const gchar* key, GtkTreeIter* iter,
+                            gpointer self);
+  static void PlaceFind(GtkTreeView* view, GtkWidget* popup, gpointer self);
 
   Gtk::TreeView& base_;
   Catalogue& catalogue_;
   Glib::RefPtr<CatalogueModel> model_;
   std::array<Gtk::CellRendererText, Catalogue::kColumnCount> renderers_;
   std::array<Gtk::TreeViewColumn, Catalogue::kColumnCount> columns_;
-  // In the date column after its text: the row's state in words.
-  Gtk::CellRendererText stateRenderer_;
+  // In the date column after its text: the row's state in words, or its sign.
+  StateRenderer stateRenderer_;
+  // The text typed into the grid, as last searched for.
+  std::string findText_;
+  CatalogueSearch find_{""};
+  Gtk::Entry* findBox_ = nullptr;  // GTK's, in its popup
   const RowStates* states_ = nullptr;
   std::set<int> described_;  // the rows whose date cell has an accessible description
   bool settingWidths_ = false;

@@ -141,6 +141,7 @@ TEST_F(GridViewBarTest, WidthsAreKeptForTheNextWindow) {
   std::string file;
   std::string saved;
   bool existed = false;
+  int fitted = 0;
   {
     auto form = Open();
     file = form->Project().Widths().File();
@@ -155,12 +156,20 @@ TEST_F(GridViewBarTest, WidthsAreKeptForTheNextWindow) {
     // As a drag of the column's edge sets it.
     form->base.get_column(Catalogue::kUrl)->set_fixed_width(333);
     form->base.get_column(Catalogue::kNotes)->set_fixed_width(222);
-    ASSERT_TRUE(PumpUntil([&] { return form->Project().Widths().Load().has_value(); }));
+    // As a double click on its edge fits it.
+    form->viewBar.View()->FitColumn(Catalogue::kIndex);
+    fitted = form->base.get_column(Catalogue::kIndex)->get_fixed_width();
+    ASSERT_TRUE(PumpUntil([&] {
+      const auto kept = form->Project().Widths().Load();
+      return kept && (*kept)[Catalogue::kIndex] == fitted;
+    }));
   }
   auto form = Open();
   EXPECT_EQ(form->base.get_column(Catalogue::kUrl)->get_fixed_width(), 333);
   EXPECT_EQ(form->base.get_column(Catalogue::kNotes)->get_fixed_width(), 222);
   EXPECT_EQ(form->base.get_column(Catalogue::kType)->get_fixed_width(), 70);
+  EXPECT_EQ(form->base.get_column(Catalogue::kIndex)->get_fixed_width(), fitted);
+  EXPECT_NE(fitted, 20);
   // The test run's settings stay as they were.
   if (existed)
     ASSERT_TRUE(g_file_set_contents(file.c_str(), saved.data(), saved.size(), nullptr));

@@ -105,6 +105,34 @@ TEST_F(CatalogueOrderTest, NeverChangesTheCatalogue) {
   for (int c = 0; c < Catalogue::kColumnCount; ++c) EXPECT_EQ(grid.ColumnCells(c), before[c]);
 }
 
+TEST(CatalogueOrderBySite, AddressesSortBySiteWithSchemeAndWwwAside) {
+  Catalogue grid;
+  const char* const urls[] = {
+      "https://www.beta.ru/add",       // 1
+      "http://alpha.ru/",              // 2
+      "http://www.Gamma.ru",           // 3
+      "https://beta.ru/add",           // 4
+      "HTTP://WWW.ALPHA.RU",           // 5
+      "http://beta.ru/",               // 6
+      "http://пример.рф/",             // 7
+      "https://www.delta.ru",          // 8
+      "http://xn--e1afmkfd.xn--p1ai",  // 9: the same site as 7
+      "ftp://alpha.ru",                // 10: another scheme is another site
+      "http://ёж.рф",                  // 11: Cyrillic sites in alphabet order
+  };
+  for (const char* url : urls) CatalogueEntry::Add(grid, url, "каталог", "");
+  const int trailing = 12;
+  Criteria bySite;
+  bySite.sortColumn = Catalogue::kUrl;
+  Criteria bySiteDown = bySite;
+  bySiteDown.descending = true;
+  // One site's rows stand together in record order, either way round.
+  EXPECT_EQ(CatalogueOrder::Rows(grid, bySite),
+            (std::vector<int>{2, 5, 6, 1, 4, 8, 10, 3, 11, 7, 9, trailing}));
+  EXPECT_EQ(CatalogueOrder::Rows(grid, bySiteDown),
+            (std::vector<int>{7, 9, 11, 3, 10, 8, 1, 4, 6, 2, 5, trailing}));
+}
+
 TEST(CatalogueOrderEmpty, AnEmptyCatalogueShowsItsTrailingRowOnly) {
   Catalogue grid;
   Criteria criteria;
