@@ -172,6 +172,7 @@ void CheckControls::Finished(bool cancelled) {
   checkProgress.hide();
   ReadEvidence();
   view_.StatesChanged();
+  finished_.emit();
   // The run is still emitting: it goes once its signal has returned.
   drop_ = Glib::signal_idle().connect([this] {
     run_.reset();

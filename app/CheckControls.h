@@ -48,6 +48,8 @@ class CheckControls {
   // Whether the walk passes over pending record `number`: «Пропускать недоступные» is on and
   // the last check found its site unreachable.
   bool PassOver(int number) const;
+  // Told after each check ended, its findings written.
+  sigc::signal<void()>& signal_finished() { return finished_; }
   // Told, now and after each check, of the records whose sites the last check found unreachable.
   void FollowUnreachable(std::function<void(std::set<RecordId>)> follow);
 
@@ -75,6 +77,7 @@ class CheckControls {
   CheckSettings settings_;
   int placed_ = 0;  // «да» so far in this run
   int total_ = 0;
+  sigc::signal<void()> finished_;
   sigc::connection clicked_, cancelled_, tooltip_, drop_, skipToggled_;
 };
 

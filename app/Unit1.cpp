@@ -97,6 +97,13 @@ void TForm1::MakeParts() {
       [this](const std::string& message) { ShowFailure(message); });
   tarvik::OwnPages::SetStartPage([this] { return recording_->StartPageHtml(); });
   check_->FollowUnreachable(sigc::mem_fun(*recording_, &tarvik::WalkRecording::MarkUnreachable));
+  traitControls_ = std::make_unique<tarvik::TraitControls>(
+      check_->checkBar, check_->checkSkip, *baseView_, *walk_, *CppWebBrowser1, p,
+      [this](const std::string& message) { ShowFailure(message); });
+  liveStart_ = std::make_unique<tarvik::LiveStartPage>(*CppWebBrowser1, p.Base());
+  check_->signal_finished().connect([this] { liveStart_->Changed(); });
+  walk_->signal_answered().connect(
+      [this](int, const std::string&, tarvik::WalkAnswer) { liveStart_->Changed(); });
 }
 
 void TForm1::SetForm2(TForm2& form2) {

@@ -10,8 +10,10 @@
 #include "app/CataloguePage.h"
 #include "app/CheckControls.h"
 #include "app/LaterSteps.h"
+#include "app/LiveStartPage.h"
 #include "app/ProfilePage.h"
 #include "app/Project.h"
+#include "app/TraitControls.h"
 #include "app/WalkRecording.h"
 #include "app/WindowFont.h"
 #include "app/WindowKeys.h"
@@ -75,6 +77,8 @@ class TForm1 : public Gtk::Window,
   tarvik::Project& Project() { return *project_; }
   tarvik::Catalogue& Base() { return project_->Base(); }
   tarvik::CheckControls& Check() { return *check_; }
+  tarvik::TraitControls& Traits() { return *traitControls_; }
+  tarvik::LiveStartPage& LiveStart() { return *liveStart_; }
   tarvik::ProfileStore& Profile() { return project_->Profile(); }
   tarvik::BrowserNavigation& Navigation() { return *navigation_; }
   tarvik::Promotion& Promo() { return *promotion_; }
@@ -121,6 +125,8 @@ class TForm1 : public Gtk::Window,
   std::unique_ptr<tarvik::WalkRecording> recording_;
   std::unique_ptr<tarvik::FillControls> fill_;
   std::unique_ptr<tarvik::CheckControls> check_;
+  std::unique_ptr<tarvik::TraitControls> traitControls_;
+  std::unique_ptr<tarvik::LiveStartPage> liveStart_;
   tarvik::WindowKeys keys_;
   tarvik::ClipboardCopier copier_;  // a password copied is gone when the window is
   sigc::connection comboBox1Changed_;

@@ -13,6 +13,7 @@
 namespace tarvik {
 
 const char* const SubmissionWalk::kNoneLeft = "Необработанных сайтов больше нет.";
+const char* const SubmissionWalk::kPassedChosen = "Пропущено по выбору «Пропускать»: ";
 
 SubmissionWalk::SubmissionWalk(Catalogue& base, std::function<void(const std::string&)> navigate)
     : base_(base), navigate_(std::move(navigate)) {}
@@ -29,14 +30,22 @@ void SubmissionWalk::NoneLeft() {
   std::string text = NoneLeftText(registered_, refused_, postponed_);
   if (!passed_.empty())
     text += " Пропущено недоступных сайтов: " + std::to_string(passed_.size()) + ".";
+  if (!passedChosen_.empty())
+    text += std::string(" ") + kPassedChosen + std::to_string(passedChosen_.size()) + ".";
   notice_.emit(text);
 }
 
 int SubmissionWalk::NextToVisit(int from) {
   const Records records(base_);
   int row = records.NextPending(from);
-  while (row != 0 && passOver_ && passOver_(row)) {
-    passed_.insert(base_.IdOf(row));
+  while (row != 0) {
+    if (passOver_ && passOver_(row)) {
+      passed_.insert(base_.IdOf(row));
+    } else if (passOverChosen_ && passOverChosen_(row)) {
+      passedChosen_.insert(base_.IdOf(row));
+    } else {
+      break;
+    }
     row = records.NextPending(row + 1);
   }
   return row;

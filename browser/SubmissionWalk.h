@@ -50,6 +50,11 @@ class SubmissionWalk {
   // Which pending records the walk passes over (sites the last check found unreachable, while
   // «Пропускать недоступные» is on); the end-of-list text counts them.
   void SetPassOver(std::function<bool(int number)> passOver) { passOver_ = std::move(passOver); }
+  // Which pending records the walk passes over for what their catalogues ask (the traits the
+  // user chose to skip); counted apart from the unreachable ones.
+  void SetPassOverChosen(std::function<bool(int number)> passOver) {
+    passOverChosen_ = std::move(passOver);
+  }
 
   // One press of the Next button. `reached` is the address the browser shows now, which the
   // question offers as the one to keep.
@@ -85,6 +90,7 @@ class SubmissionWalk {
   sigc::signal<void(const std::string&)>& signal_notice() { return notice_; }
   static const char* const kNoneLeft;
   static std::string NoneLeftText(int registered, int refused, int postponed);
+  static const char* const kPassedChosen;
 
   // Told after an answer was written into the grid: the record, the address written (UTF-8) and
   // the answer, never kNone.
@@ -108,7 +114,9 @@ class SubmissionWalk {
   Asker ask_;
   std::function<std::string()> password_;
   std::function<bool(int)> passOver_;
+  std::function<bool(int)> passOverChosen_;
   std::set<RecordId> passed_;  // by identity: the rows move when records are deleted
+  std::set<RecordId> passedChosen_;
   int registered_ = 0;
   int refused_ = 0;
   int postponed_ = 0;

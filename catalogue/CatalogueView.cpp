@@ -113,6 +113,16 @@ CatalogueView::CatalogueView(Gtk::TreeView& base, Catalogue& catalogue)
   base_.signal_style_updated().connect([this] { FixDateWidth(); });
   base_.signal_button_press_event().connect(sigc::mem_fun(*this, &CatalogueView::ButtonPressed),
                                             false);
+  traitsRenderer_.set_fixed_size(-1, cellHeight);
+  traitsRenderer_.property_scale() = 0.8;
+  traitsRenderer_.property_foreground() = "#8a3b12";
+  traitsRenderer_.property_weight() = Pango::WEIGHT_BOLD;
+  // Visible from the start, as the state's renderer is: one hidden when the column measured
+  // its cells would get no room when shown.
+  columns_[Catalogue::kNotes].pack_end(traitsRenderer_, false);
+  columns_[Catalogue::kNotes].set_cell_data_func(
+      traitsRenderer_,
+      [this](Gtk::CellRenderer*, const Gtk::TreeModel::iterator& iter) { RenderTraits(iter); });
   base_.set_has_tooltip(true);
   base_.signal_query_tooltip().connect(sigc::mem_fun(*this, &CatalogueView::QueryTooltip));
   base_.set_fixed_height_mode(true);
@@ -133,6 +143,8 @@ CatalogueView::CatalogueView(Gtk::TreeView& base, Catalogue& catalogue)
     // The rows' accessibles went with the model.
     described_.clear();
     StatesChanged();
+    notesDescribed_.clear();
+    TraitsChanged();
   });
   model_->signal_header_changed().connect([this](int column) { UpdateTitle(column); });
   model_->signal_contents_changed().connect([this] { base_.queue_draw(); });
@@ -178,6 +190,54 @@ void CatalogueView::RenderState(const Gtk::TreeModel::iterator& iter) {
   const char* tint = record ? TintOf(state) : nullptr;
   if (tint) stateRenderer_.property_cell_background() = tint;
   stateRenderer_.property_cell_background_set() = tint != nullptr;
+}
+
+void CatalogueView::RenderTraits(const Gtk::TreeModel::iterator& iter) {
+  const int row = model_->GridRow(iter.gobj());
+  const bool record = traits_ && row > 0 && row + 1 < catalogue_.RowCount();
+  traitsRenderer_.property_text() =
+      record ? CatalogueTraits::Marks(traits_->Of(catalogue_.IdOf(row))) : "";
+  const char* tint = record && states_ ? TintOf(states_->Of(row)) : nullptr;
+  if (tint) traitsRenderer_.property_cell_background() = tint;
+  traitsRenderer_.property_cell_background_set() = tint != nullptr;
+}
+
+void CatalogueView::ShowTraits(const CatalogueTraits& traits) {
+  traits_ = &traits;
+  traitsRenderer_.property_visible() = true;
+  // The cells are described once the rows are in (the model's reset, or a trait found): an
+  // accessible made before would be told of every cell the view gets.
+  base_.queue_draw();
+}
+
+void CatalogueView::DescribeCell(int row, int column, const char* text) {
+  AtkObject* table = gtk_widget_get_accessible(GTK_WIDGET(base_.gobj()));
+  if (!table || !ATK_IS_TABLE(table)) return;
+  const Gtk::TreeModel::Path path = model_->PathOf(row);
+  if (path.empty()) return;
+  if (AtkObject* cell = atk_table_ref_at(ATK_TABLE(table), path[0], column)) {
+    atk_object_set_description(cell, text);
+    g_object_unref(cell);
+  }
+}
+
+void CatalogueView::TraitsChanged() {
+  base_.queue_draw();
+  if (!traits_) return;
+  // The mark is a letter or two; a screen reader hears the words as the notes cell's
+  // description, as the view's cells' accessibles are made anew, so this runs again then.
+  std::set<int> described;
+  for (const auto& [id, bits] : traits_->All()) {
+    const int row = catalogue_.RowOf(id);
+    if (row < 1 || !bits) continue;
+    DescribeCell(row, Catalogue::kNotes,
+                 ("Требования каталога: " + CatalogueTraits::Words(bits)).c_str());
+    described.insert(row);
+  }
+  for (const int row : notesDescribed_)
+    if (!described.count(row) && row + 1 < catalogue_.RowCount())
+      DescribeCell(row, Catalogue::kNotes, "");
+  notesDescribed_ = std::move(described);
 }
 
 void CatalogueView::ShowStates(const RowStates& states) {
@@ -305,6 +365,13 @@ Glib::ustring CatalogueView::TooltipText(int row, int c) const {
       state += ": " + more;
     text = Records::StateOf(catalogue_.Cell(c, row)) == RecordState::kDone ? text + " — " + state
                                                                            : state;
+  }
+  if (c == Catalogue::kNotes && traits_ && row + 1 < catalogue_.RowCount()) {
+    if (const unsigned bits = traits_->Of(catalogue_.IdOf(row))) {
+      const std::string words = "Требования каталога: " + CatalogueTraits::Words(bits);
+      text = text.find_first_not_of(" ") == Glib::ustring::npos ? Glib::ustring(words)
+                                                                : text + "\n" + words;
+    }
   }
   // Blanks say nothing; the tooltip is for what the cell cannot show.
   if (text.find_first_not_of(" ") == Glib::ustring::npos) return "";

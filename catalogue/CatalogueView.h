@@ -15,6 +15,7 @@
 #include "catalogue/CatalogueModel.h"
 #include "catalogue/CatalogueOrder.h"
 #include "catalogue/CatalogueSearch.h"
+#include "catalogue/CatalogueTraits.h"
 #include "catalogue/GridWidths.h"
 #include "catalogue/RowStates.h"
 #include "catalogue/StateRenderer.h"
@@ -76,6 +77,12 @@ class CatalogueView {
   // Fits a column to the longest text among the rows shown and its title, as a double click on
   // its edge does; told by signal_widths_changed() as a drag is.
   void FitColumn(int column);
+  // Marks each record's traits at the end of its notes cell from now on, their words in the
+  // cell's tooltip and accessible description (once the rows are in); `traits` must outlive the
+  // view.
+  void ShowTraits(const CatalogueTraits& traits);
+  // After traits were found: redraws and describes the marked cells anew.
+  void TraitsChanged();
 
   // The columns' widths; a width the user drags is told by signal_widths_changed().
   GridWidths::Widths Widths() const;
@@ -90,6 +97,8 @@ class CatalogueView {
   void RenderCell(Gtk::CellRenderer* renderer, const Gtk::TreeModel::iterator& iter,
                   int column) const;
   void RenderState(const Gtk::TreeModel::iterator& iter);
+  void RenderTraits(const Gtk::TreeModel::iterator& iter);
+  void DescribeCell(int row, int column, const char* text);
   void UpdateTitle(int column);
   void TitleClicked(int column);
   void ShowSortIndicator();
@@ -115,6 +124,10 @@ class CatalogueView {
   Gtk::Entry* findBox_ = nullptr;  // GTK's, in its popup
   const RowStates* states_ = nullptr;
   std::set<int> described_;  // the rows whose date cell has an accessible description
+  // At the end of the notes column: the compact mark of the record's traits.
+  Gtk::CellRendererText traitsRenderer_;
+  const CatalogueTraits* traits_ = nullptr;
+  std::set<int> notesDescribed_;  // the rows whose notes cell tells their traits
   bool settingWidths_ = false;
   bool titlesNamed_ = false;
   sigc::signal<void()> criteriaChanged_;

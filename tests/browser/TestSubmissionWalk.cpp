@@ -214,6 +214,22 @@ TEST_F(SubmissionWalkTest, SitesFoundUnreachableArePassedOverAndCountedAtTheEnd)
   ExpectOn(1);
 }
 
+TEST_F(SubmissionWalkTest, SitesPassedOverForTheirTraitsAreCountedApartFromUnreachableOnes) {
+  Catalogue({" ", " ", " ", " ", " "});
+  // Record 3 is both: unreachable counts first, so it is counted once.
+  walk_->SetPassOver([](int number) { return number == 3; });
+  walk_->SetPassOverChosen([](int number) { return number == 1 || number == 3 || number == 4; });
+  Press();
+  ExpectOn(2);
+  Press({WalkAnswer::kYes});
+  ExpectOn(5);
+  Press({WalkAnswer::kWontDo});
+  ASSERT_EQ(notices_.size(), 1u);
+  EXPECT_EQ(notices_[0], SubmissionWalk::NoneLeftText(1, 1, 0) +
+                             " Пропущено недоступных сайтов: 1. " + SubmissionWalk::kPassedChosen +
+                             "2.");
+}
+
 TEST_F(SubmissionWalkTest, EndOfTheListNeverTakesTheTrailingRow) {
   Catalogue({"01.02.2024", " "});
   Press();
