@@ -28,7 +28,7 @@ std::string LocalTime(std::time_t when) {
 std::string CheckEvidence::Format(const Line& line) {
   return Field(line.when) + "\t" + std::to_string(line.number) + "\t" + Field(line.address) + "\t" +
          Field(line.result) + "\t" + Field(line.where) + "\t" + std::to_string(line.status) + "\t" +
-         std::to_string(line.id);
+         std::to_string(line.id ? line.id : static_cast<RecordId>(line.number));
 }
 
 std::optional<CheckEvidence::Line> CheckEvidence::Parse(const std::string& text) {

@@ -24,7 +24,7 @@ class CheckEvidence {
     std::string result;
     std::string where;
     int status = 0;
-    RecordId id = 0;
+    RecordId id = 0;  // 0: not known, the number names the record
   };
 
   static constexpr const char* kFileName = "checks.tsv";
