@@ -2,6 +2,7 @@
 
 #include <gtkmm/window.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,8 @@ class FillControls {
   void WalkSiteOpened(const std::string& address);
 
   FormFillBridge& Bridge() { return *bridge_; }
+  // Changes the profile's texts for each fill, where a catalogue has an account of its own.
+  void SetAccountTexts(std::function<void(ProfileTexts&)> adjust) { adjust_ = std::move(adjust); }
 
  private:
   void PageLoaded(const std::string& uri);
@@ -51,6 +54,7 @@ class FillControls {
   std::string lastFailure_;  // a failure to keep a lesson is shown once, not at every key
   std::unique_ptr<FormFillBridge> bridge_;
   std::string walked_;  // the address the walk opened last
+  std::function<void(ProfileTexts&)> adjust_;
   sigc::connection toggled_, clicked_, pageLoaded_, forgetClicked_;
 };
 
