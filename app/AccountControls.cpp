@@ -191,8 +191,10 @@ void AccountControls::Adjust(ProfileTexts& texts) {
   if (!FillScope::OwnOrigin(walkSite_, browser_.LocationURL())) return;
   const auto account = project_.Accounts().Find(walkRecord_);
   if (!account) return;
-  if (!account->login.empty()) texts[static_cast<std::size_t>(ProfileField::PLogin)] = account->login;
-  if (!account->email.empty()) texts[static_cast<std::size_t>(ProfileField::PMail)] = account->email;
+  if (!account->login.empty())
+    texts[static_cast<std::size_t>(ProfileField::PLogin)] = account->login;
+  if (!account->email.empty())
+    texts[static_cast<std::size_t>(ProfileField::PMail)] = account->email;
   if (walkPassword_) texts[static_cast<std::size_t>(ProfileField::PPassword)] = *walkPassword_;
 }
 
@@ -247,8 +249,7 @@ void AccountControls::ChangeAccount() {
   if (project_.Base().RowOf(id) != number) return;
   account.login = dialog_->Login();
   account.email = dialog_->Email();
-  const bool own =
-      !typed.empty() && typed != project_.Texts().Text(ProfileField::PPassword).raw();
+  const bool own = !typed.empty() && typed != project_.Texts().Text(ProfileField::PPassword).raw();
   if (own) {
     if (typed != password.raw()) project_.Passwords().StoreRecord(id, typed);
   } else if (account.ownPassword) {
@@ -257,9 +258,9 @@ void AccountControls::ChangeAccount() {
   account.ownPassword = own;
   if (id == walkRecord_) walkPassword_ = own ? std::optional<Glib::ustring>(typed) : std::nullopt;
   project_.Accounts().Keep(id, account);
-  editing_.editStatus.set_text("Запись " + std::to_string(number) +
-                               (account.Empty() ? ": логин каталога забыт"
-                                                : ": логин каталога сохранён"));
+  editing_.editStatus.set_text(
+      "Запись " + std::to_string(number) +
+      (account.Empty() ? ": логин каталога забыт" : ": логин каталога сохранён"));
 }
 
 }  // namespace tarvik

@@ -108,8 +108,9 @@ std::string CatalogueAccounts::Load() {
     }
   }
   if (damaged == 0) return {};
-  return std::string("В файле ") + kFileName + " пропущено испорченных строк: " +
-         std::to_string(damaged) + "; остальные логины каталогов на месте";
+  return std::string("В файле ") + kFileName +
+         " пропущено испорченных строк: " + std::to_string(damaged) +
+         "; остальные логины каталогов на месте";
 }
 
 std::optional<CatalogueAccount> CatalogueAccounts::Find(RecordId id) const {

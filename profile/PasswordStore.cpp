@@ -483,8 +483,8 @@ void PasswordStore::StoreRecord(std::uint64_t record, const Glib::ustring& passw
   }
   const std::string id = ReadId();
   const Key key = id.empty() ? Key{"project", project_} : Key{"id", id};
-  const std::string label = "Tarvik: пароль каталога (запись " + std::to_string(record) +
-                            ") проекта " + project_;
+  const std::string label =
+      "Tarvik: пароль каталога (запись " + std::to_string(record) + ") проекта " + project_;
   AttributesPtr attributes(RecordAttributes(key, record));
   ResultPtr result = RunBounded(
       [&](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {

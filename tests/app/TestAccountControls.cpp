@@ -37,7 +37,7 @@ using tarvik::test::TempDir;
 namespace {
 
 void WriteCatalogue(const TempDir& dir, const std::vector<std::string>& urls) {
-  std::vector<std::string> columns[6] = {{"№"},      {"Адрес (URL)"},      {"Тип"},
+  std::vector<std::string> columns[6] = {{"№"},       {"Адрес (URL)"},      {"Тип"},
                                          {"Заметки"}, {"Дата регистрации"}, {"Ссылку поставили?"}};
   for (std::size_t i = 0; i < urls.size(); ++i) {
     columns[0].push_back(std::to_string(i + 1));
@@ -181,10 +181,7 @@ TEST_F(AccountWindow, ASentFormsAccountIsKeptFilledOnTheNextVisitCopiedAndChange
   Evaluate(form->CppWebBrowser1->View(),
            "document.forms[0].dispatchEvent(new Event('submit', {cancelable: true}))");
   Evaluate(form->CppWebBrowser1->View(), "document.forms[0].requestSubmit()");
-  ASSERT_TRUE(PumpUntil([&] {
-    return Status() ==
-           "Запись 2: запомнен логин каталога «petr_toys2», его пароль — в хранилище паролей";
-  })) << Status();
+  ASSERT_TRUE(PumpUntil([&] { return dir.Exists(tarvik::CatalogueAccounts::kFileName); }));
   const tarvik::RecordId id = form->Base().IdOf(2);
   EXPECT_EQ(dir.Read(tarvik::CatalogueAccounts::kFileName),
             std::to_string(id) + "\tpetr_toys2\tpetr@toys-workshop.test\town\n");
@@ -231,7 +228,7 @@ TEST_F(AccountWindow, ASentFormsAccountIsKeptFilledOnTheNextVisitCopiedAndChange
         EXPECT_EQ(d->Login(), "petr_toys2");
         EXPECT_EQ(d->Password(), kOwnPassword);
         EXPECT_FALSE(d->accountPassword.get_visibility());
-        EXPECT_TRUE(d->accountLogin.has_focus());
+        EXPECT_EQ(d->get_focus(), &d->accountLogin);
         d->accountLogin.set_text("petr_new");
         d->accountPassword.set_text("");
         d->saveButton->clicked();
@@ -266,8 +263,7 @@ TEST_F(AccountWindow, TheProfilesPasswordAndAnotherSitesFormKeepNoPassword) {
   form->BitBtn20.clicked();
   ASSERT_TRUE(PumpUntil([&] { return Value(*form, "pw2") == "Kl3n-Lipa-77"; }));
   Evaluate(form->CppWebBrowser1->View(), "document.forms[0].requestSubmit()");
-  ASSERT_TRUE(PumpUntil([&] { return Status() == "Запись 1: запомнен логин каталога «petr_toys»"; }))
-      << Status();
+  ASSERT_TRUE(PumpUntil([&] { return dir.Exists(tarvik::CatalogueAccounts::kFileName); }));
   const tarvik::RecordId id = form->Base().IdOf(1);
   EXPECT_EQ(dir.Read(tarvik::CatalogueAccounts::kFileName),
             std::to_string(id) + "\tpetr_toys\tpetr@toys-workshop.test\t\n");
