@@ -313,6 +313,7 @@ void CatalogueEditing::ShowMenu(const GdkEvent* event) {
        {&openItem, &copyItem, &editItem, &deleteItem, &pendingItem, &doneItem})
     item->set_sensitive(any);
   undoItem.set_sensitive(edits_.CanUndo());
+  menuOpening_.emit();
   if (event) {
     menu.popup_at_pointer(event);
   } else {

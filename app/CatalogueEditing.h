@@ -53,6 +53,9 @@ class CatalogueEditing : public sigc::trackable {
   void CopyAddresses();
   void OpenInBrowser();
 
+  // Told just before the context menu opens, so that items of other parts can show the record.
+  sigc::signal<void()>& signal_menu_opening() { return menuOpening_; }
+
   Gtk::Box editBar{Gtk::ORIENTATION_HORIZONTAL, 4};
   Gtk::Button editButton, deleteButton, undoButton;
   Gtk::Label editStatus;
@@ -84,6 +87,7 @@ class CatalogueEditing : public sigc::trackable {
   CatalogueIndex& index_;
   Open open_;
   HandlerGuard::Show showFailure_;
+  sigc::signal<void()> menuOpening_;
 };
 
 }  // namespace tarvik

@@ -29,11 +29,12 @@ FillControls::FillControls(Gtk::Window& owner, BrowserPage& page, TCppWebBrowser
 
   bridge_ = std::make_unique<FormFillBridge>(
       browser,
-      [&texts] {
+      [this, &texts] {
         ProfileTexts all;
         for (const auto& info : ProfileFields()) {
           all[static_cast<std::size_t>(info.field)] = texts.Text(info.field);
         }
+        if (adjust_) adjust_(all);
         return all;
       },
       &corrections_);

@@ -2,6 +2,7 @@
 
 #include <gtkmm/window.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,6 +41,8 @@ class FillControls {
   void WalkSiteOpened(const std::string& address);
 
   FormFillBridge& Bridge() { return *bridge_; }
+  // Changes the profile's texts for each fill, where a catalogue has an account of its own.
+  void SetAccountTexts(std::function<void(ProfileTexts&)> adjust) { adjust_ = std::move(adjust); }
 
  private:
   void PageLoaded(const std::string& uri);
@@ -58,6 +61,7 @@ class FillControls {
   std::unique_ptr<FormFillBridge> bridge_;
   std::string walked_;                               // the address the walk opened last
   std::optional<FormFillBridge::Learned> undoable_;  // the lesson «Отменить» forgets
+  std::function<void(ProfileTexts&)> adjust_;
   sigc::connection toggled_, clicked_, pageLoaded_, forgetClicked_, undoClicked_;
 };
 

@@ -11,7 +11,9 @@ Project::Project(std::string dataDir)
       store_(dataDir_),
       index_(catalogue_),
       passwords_(dataDir_),
-      profile_(dataDir_, passwords_) {
+      profile_(dataDir_, passwords_),
+      accounts_((dataDir_.empty() ? std::string(".") : dataDir_) + "/" +
+                CatalogueAccounts::kFileName) {
   profile_.signal_password().connect(
       [this](const Glib::ustring& text) { texts_.Load(ProfileField::PPassword, text); });
 }

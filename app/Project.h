@@ -6,6 +6,7 @@
 
 #include "browser/WebsiteFolders.h"
 #include "catalogue/Catalogue.h"
+#include "catalogue/CatalogueAccounts.h"
 #include "catalogue/CatalogueIndex.h"
 #include "catalogue/CatalogueStore.h"
 #include "catalogue/GridWidths.h"
@@ -34,6 +35,10 @@ class Project {
   // The user's corrections of records, with their undo steps for this run.
   RecordEdits& Edits() { return edits_; }
   ProfileStore& Profile() { return profile_; }
+  // The keyring entries: the profile's password, and those of catalogues that took another.
+  PasswordStore& Passwords() { return passwords_; }
+  // The account the user has at each catalogue (its password, when its own, in Passwords()).
+  CatalogueAccounts& Accounts() { return accounts_; }
   ProfileModel& Texts() { return texts_; }
   FillSettings& Settings() { return settings_; }
   // The grid's column widths, in the same settings file.
@@ -65,6 +70,7 @@ class Project {
   ProfileStore profile_;
   ProfileModel texts_;
   FillSettings settings_;
+  CatalogueAccounts accounts_;
   GridWidths widths_{settings_.File()};
 };
 

@@ -4,6 +4,7 @@
 #include <glibmm/main.h>
 #include <gtkmm/main.h>
 
+#include "app/AccountControls.h"
 #include "app/AddressListDialog.h"
 #include "app/CatalogueEditing.h"
 #include "app/CatalogueExporter.h"
@@ -79,6 +80,7 @@ void TForm1::MakeParts() {
   walk_ = std::make_unique<tarvik::SubmissionWalk>(p.Base(), [this](const std::string& address) {
     CBURL.get_entry()->set_text(address);
     fill_->WalkSiteOpened(address);
+    if (accounts_) accounts_->WalkSiteOpened(Base().IdOf(walk_->Row()), address);
     navigation_->NavigateAll();
   });
   walk_->Follow(p.Edits());
@@ -90,6 +92,9 @@ void TForm1::MakeParts() {
         CBURL.get_entry()->set_text(address);
         navigation_->NavigateAll();
       },
+      [this](const std::string& message) { ShowFailure(message); });
+  accounts_ = std::make_unique<tarvik::AccountControls>(
+      *this, p, *this, *CppWebBrowser1, *fill_, *editing_, copier_,
       [this](const std::string& message) { ShowFailure(message); });
   completion_ = std::make_unique<tarvik::AddressCompletion>(CBURL, navigation_->History());
   recording_ = std::make_unique<tarvik::WalkRecording>(

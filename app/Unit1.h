@@ -23,6 +23,7 @@
 
 class TForm2;
 namespace tarvik {
+class AccountControls;
 class AddressCompletion;
 class AddressListDialog;
 class CatalogueExporter;
@@ -86,6 +87,7 @@ class TForm1 : public Gtk::Window,
   // The list dialog once "Список…" has opened it.
   tarvik::AddressListDialog* ListDialog() { return listDialog_.get(); }
   tarvik::CatalogueExporter& Exporter() { return *exporter_; }
+  tarvik::AccountControls& Accounts() { return *accounts_; }
 
   Gtk::Notebook PageControl1;
   // The three web views are made before the pages that hold them; the promotional two stand in
@@ -127,6 +129,7 @@ class TForm1 : public Gtk::Window,
   std::unique_ptr<tarvik::CheckControls> check_;
   std::unique_ptr<tarvik::TraitControls> traitControls_;
   std::unique_ptr<tarvik::LiveStartPage> liveStart_;
+  std::unique_ptr<tarvik::AccountControls> accounts_;
   tarvik::WindowKeys keys_;
   tarvik::ClipboardCopier copier_;  // a password copied is gone when the window is
   sigc::connection comboBox1Changed_;

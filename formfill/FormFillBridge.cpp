@@ -168,6 +168,7 @@ FormFillBridge::FormFillBridge(TCppWebBrowser& browser, std::function<ProfileTex
     const std::string kind = StringOf(value, "kind");
     if (kind == "input") Input(value);
     if (kind == "edit") Edited(value);
+    if (kind == "sent") Sent(value);
   });
 }
 
@@ -332,6 +333,45 @@ bool FormFillBridge::Unlearn(const Learned& lesson) {
     failed_.emit(e.what());
     return false;
   }
+}
+
+void FormFillBridge::Sent(JSCValue* message) {
+  const std::string uri = browser_.LocationURL();
+  if (!FillScope::IsWebPage(uri)) return;
+  GObjectPtr<JSCValue> list(jsc_value_object_get_property(message, "controls"));
+  if (!list || !jsc_value_is_array(list.get())) return;
+  std::vector<ControlDescription> all;
+  std::vector<std::string> values;
+  const int count = static_cast<int>(NumberOf(list.get(), "length", 0));
+  for (int i = 0; i < count; ++i) {
+    GObjectPtr<JSCValue> c(jsc_value_object_get_property_at_index(list.get(), i));
+    if (!c || !jsc_value_is_object(c.get())) continue;
+    all.push_back(Describe(c.get()));
+    values.push_back(StringOf(c.get(), "value"));
+  }
+  const auto lessons = LessonsFor(all, corrections_);
+  SentAccount account;
+  account.page = uri;
+  bool anyPassword = false;
+  for (std::size_t k = 0; k < all.size(); ++k) {
+    const ControlDescription& d = all[k];
+    // The page says which box is a password box; nothing else goes for the password.
+    if (d.kind == "input" && d.type == "password") {
+      anyPassword = true;
+      if (account.password.empty()) account.password = values[k];
+      continue;
+    }
+    if (values[k].empty()) continue;
+    const auto choice = FieldClassifier::Choose(d);
+    const auto field =
+        FillCorrections::Heed(lessons[k], d,
+                              choice ? std::optional<ProfileField>(choice->field) : std::nullopt)
+            .Single();
+    if (!field) continue;
+    if (*field == ProfileField::PLogin && account.login.empty()) account.login = values[k];
+    if (*field == ProfileField::PMail && account.email.empty()) account.email = values[k];
+  }
+  if (anyPassword) sent_.emit(account);
 }
 
 void FormFillBridge::ForgetPageForms() {

@@ -22,6 +22,14 @@ namespace tarvik {
 // https: pages.
 class FormFillBridge {
  public:
+  // What a form of the page itself with a password box held as the user sent it: the box the
+  // classifier takes for the login, the one for the e-mail, the first password box not empty.
+  // Any of them may be empty. Never written to any log.
+  struct SentAccount {
+    std::string page;  // the address the browser showed as it was sent
+    std::string login, email, password;
+  };
+
   // `profile` is asked for the texts at fill time, so a fill uses the profile as it stands.
   // With `corrections`, fills follow what the user taught, and the user's edits of the page's
   // boxes teach it.
@@ -63,6 +71,8 @@ class FormFillBridge {
   // Puts back what the box had before `lesson`, that lesson only; whether it could. A failure
   // comes through signal_failed.
   bool Unlearn(const Learned& lesson);
+  // A form with a password box of the page shown (not of a frame) is being sent.
+  sigc::signal<void(const SentAccount&)>& signal_sent() { return sent_; }
   // A lesson could not be kept or forgotten: the message says why.
   sigc::signal<void(const std::string&)>& signal_failed() { return failed_; }
 
@@ -78,6 +88,7 @@ class FormFillBridge {
   void Input(JSCValue* input);
   void Edited(JSCValue* edit);
   void Forget(const PageScript::Answer& answer);
+  void Sent(JSCValue* message);
 
   TCppWebBrowser& browser_;
   std::function<ProfileTexts()> profile_;
@@ -102,6 +113,7 @@ class FormFillBridge {
   UserInputWatch inputs_;
   UserInputHook hook_;
   sigc::signal<void(const std::string&)> failed_;
+  sigc::signal<void(const SentAccount&)> sent_;
   sigc::connection message_;
 };
 

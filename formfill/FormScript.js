@@ -505,6 +505,31 @@
     pending.set(el, setTimeout(() => tell(el), 400));
   }
 
+  // A form of the page itself (never of a frame) with a password box, as the user sends it:
+  // its controls described, with what its text, e-mail and password boxes hold, so that the
+  // program keeps the account used at the catalogue. A page's own dispatched event sends
+  // nothing, and neither does it here.
+  const keepable = (el) => el.tagName === 'INPUT' && /^(text|email|password|tel|)$/.test(el.type);
+
+  function sent(e) {
+    const form = e.target;
+    if (!e.isTrusted || !form || form.tagName !== 'FORM' || form.ownerDocument !== document) return;
+    if (!isWeb(document)) return;
+    const members = Array.from(formElements.call(form))
+        .filter((el) => /^(INPUT|TEXTAREA|SELECT)$/.test(el.tagName));
+    if (!members.some((el) => el.tagName === 'INPUT' && el.type === 'password')) return;
+    sending = new WeakMap();
+    const list = members.map((el, i) => {
+      // Whether a person sees it matters not here: what is sent is what counts.
+      const d = describe(el, i, true);
+      d.formIndex = 0;
+      d.formPath = pathOf(el);
+      d.value = keepable(el) ? el.value : '';
+      return d;
+    });
+    window.webkit.messageHandlers.tarvikForms.postMessage({kind: 'sent', controls: list});
+  }
+
   function follow(doc) {
     if (!doc || hooked.has(doc)) return;
     hooked.add(doc);
@@ -520,6 +545,7 @@
       const el = e.composedPath()[0];
       if (el && /^(INPUT|TEXTAREA)$/.test(el.tagName || '')) note(el);
     }, true);
+    if (doc === document) doc.addEventListener('submit', sent, true);
     // Frames of the page's origin load after it: followed as they come.
     doc.addEventListener('load', (e) => {
       const frame = e.target;

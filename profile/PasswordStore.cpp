@@ -37,6 +37,28 @@ const SecretSchema* Schema() {
   return &schema;
 }
 
+// A catalogue's own password: a schema apart, so that a lookup of the project's password, which
+// matches every entry holding its attributes, never finds one of these.
+const SecretSchema* RecordSchema() {
+  static const SecretSchema schema = {"org.tarvik.CataloguePassword",
+                                      SECRET_SCHEMA_NONE,
+                                      {
+                                          {"project", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                          {"id", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                          {"record", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                          {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                      },
+                                      0,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr};
+  return &schema;
+}
+
 struct SourceDestroy {
   void operator()(GSource* s) const {
     g_source_destroy(s);
@@ -155,6 +177,12 @@ GHashTable* Attributes(const Key& key) {
   return table;
 }
 using AttributesPtr = std::unique_ptr<GHashTable, GlibFree<g_hash_table_unref>>;
+
+GHashTable* RecordAttributes(const Key& key, std::uint64_t record) {
+  GHashTable* table = Attributes(key);
+  g_hash_table_insert(table, g_strdup("record"), g_strdup(std::to_string(record).c_str()));
+  return table;
+}
 
 }  // namespace
 
@@ -435,6 +463,77 @@ void PasswordStore::ClearKey(const char* name, const std::string& value, bool mu
   GErrorPtr error(rawError);
   if ((!result || error) && mustSucceed) {
     throw std::runtime_error("Не удалось удалить пароль из хранилища паролей: " +
+                             Reason(error.get(), timeoutMs_));
+  }
+}
+
+void PasswordStore::StoreRecord(std::uint64_t record, const Glib::ustring& password) {
+  if (ReadId().empty()) {
+    // The identifier is made now; the project's password, under the path until then, moves to
+    // it, or a later lookup by the identifier would miss it.
+    if (const auto project = Lookup()) {
+      Store(*project);
+    } else {
+      try {
+        PrepareStore();
+      } catch (const std::runtime_error& e) {
+        throw std::runtime_error(kStoreFailed + std::string(e.what()));
+      }
+    }
+  }
+  const std::string id = ReadId();
+  const Key key = id.empty() ? Key{"project", project_} : Key{"id", id};
+  const std::string label =
+      "Tarvik: пароль каталога (запись " + std::to_string(record) + ") проекта " + project_;
+  AttributesPtr attributes(RecordAttributes(key, record));
+  ResultPtr result = RunBounded(
+      [&](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
+        secret_password_storev(RecordSchema(), attributes.get(), SECRET_COLLECTION_DEFAULT,
+                               label.c_str(), password.c_str(), c, cb, data);
+      },
+      timeoutMs_);
+  GError* rawError = nullptr;
+  const bool stored = result && secret_password_store_finish(result.get(), &rawError);
+  GErrorPtr error(rawError);
+  if (!stored) throw std::runtime_error(kStoreFailed + Reason(error.get(), timeoutMs_));
+}
+
+std::optional<Glib::ustring> PasswordStore::LookupRecord(std::uint64_t record) {
+  const std::string id = ReadId();
+  AttributesPtr attributes(
+      RecordAttributes(id.empty() ? Key{"project", project_} : Key{"id", id}, record));
+  ResultPtr result = RunBounded(
+      [&](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
+        secret_password_lookupv(RecordSchema(), attributes.get(), c, cb, data);
+      },
+      timeoutMs_);
+  GError* rawError = nullptr;
+  gchar* password = result ? secret_password_lookup_finish(result.get(), &rawError) : nullptr;
+  GErrorPtr error(rawError);
+  if (!result || error) {
+    throw std::runtime_error("Не удалось прочитать пароль каталога из хранилища паролей: " +
+                             Reason(error.get(), timeoutMs_));
+  }
+  if (!password) return std::nullopt;
+  Glib::ustring text(password);
+  secret_password_free(password);
+  return text;
+}
+
+void PasswordStore::ClearRecord(std::uint64_t record) {
+  const std::string id = ReadId();
+  AttributesPtr attributes(
+      RecordAttributes(id.empty() ? Key{"project", project_} : Key{"id", id}, record));
+  ResultPtr result = RunBounded(
+      [&](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
+        secret_password_clearv(RecordSchema(), attributes.get(), c, cb, data);
+      },
+      timeoutMs_);
+  GError* rawError = nullptr;
+  if (result) secret_password_clear_finish(result.get(), &rawError);
+  GErrorPtr error(rawError);
+  if (!result || error) {
+    throw std::runtime_error("Не удалось удалить пароль каталога из хранилища паролей: " +
                              Reason(error.get(), timeoutMs_));
   }
 }

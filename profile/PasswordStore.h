@@ -2,6 +2,7 @@
 
 #include <glibmm/ustring.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -60,6 +61,15 @@ class PasswordStore {
 
   // Removes the project's entry, if any. Throws std::runtime_error like Store.
   void Clear();
+
+  // A catalogue record's own password, where a catalogue took another than the profile's: an
+  // entry of its own kind, named by the project (as above) and the record's identity, which no
+  // lookup of the project's password finds. Bounded in time like Lookup, Store and Clear, and
+  // throwing as they do. A store in a folder without project/keyring-id makes it first, moving
+  // the project's password to it, so that later stores of that password find the same name.
+  void StoreRecord(std::uint64_t record, const Glib::ustring& password);
+  std::optional<Glib::ustring> LookupRecord(std::uint64_t record);
+  void ClearRecord(std::uint64_t record);
 
   const std::string& ProjectPath() const { return project_; }
 

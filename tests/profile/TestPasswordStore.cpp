@@ -129,6 +129,64 @@ TEST_F(PasswordStoreTest, EntryNamedByItsPathIsFoundAndMovedToTheIdentifier) {
   moved.Clear();
 }
 
+// A catalogue's own password: under its record, apart from the project's and from other
+// records' and folders'; the first one in a folder without an identifier makes it and moves the
+// project's password along, so that both follow the folder.
+TEST_F(PasswordStoreTest, RecordPasswordsStandApartAndFollowTheFolder) {
+  namespace fs = std::filesystem;
+  fs::create_directories(dir_.File("a/project"));
+  TempDir other;
+  PasswordStore store(dir_.File("a"));
+  PasswordStore elsewhere(other.Path());
+  // No identifier yet: the project's password is named by the path.
+  const SecretSchema schema = {"org.tarvik.ProjectPassword",
+                               SECRET_SCHEMA_NONE,
+                               {{"project", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                {"id", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+                               0,
+                               nullptr,
+                               nullptr,
+                               nullptr,
+                               nullptr,
+                               nullptr,
+                               nullptr,
+                               nullptr};
+  const std::string path = fs::canonical(dir_.File("a/project")).string();
+  GError* error = nullptr;
+  ASSERT_TRUE(secret_password_store_sync(&schema, SECRET_COLLECTION_DEFAULT, "older entry",
+                                         "profile's", nullptr, &error, "project", path.c_str(),
+                                         nullptr))
+      << error->message;
+
+  EXPECT_EQ(store.LookupRecord(7), std::nullopt);
+  store.StoreRecord(7, "Свой-Пароль 7");
+  store.StoreRecord(8, "eight");
+  elsewhere.StoreRecord(7, "other folder");
+  EXPECT_TRUE(dir_.Exists(std::string("a/") + PasswordStore::kIdFile));
+  EXPECT_EQ(store.Lookup(), std::optional<Glib::ustring>("profile's"));
+  EXPECT_EQ(store.LookupRecord(7), std::optional<Glib::ustring>("Свой-Пароль 7"));
+  EXPECT_EQ(store.LookupRecord(8), std::optional<Glib::ustring>("eight"));
+  EXPECT_EQ(elsewhere.LookupRecord(7), std::optional<Glib::ustring>("other folder"));
+
+  // The project's password is not a record's, nor the other way round.
+  store.Clear();
+  EXPECT_EQ(store.Lookup(), std::nullopt);
+  EXPECT_EQ(store.LookupRecord(7), std::optional<Glib::ustring>("Свой-Пароль 7"));
+  store.Store("profile's again");
+  store.ClearRecord(7);
+  store.ClearRecord(7);  // nothing left to clear is not a failure
+  EXPECT_EQ(store.LookupRecord(7), std::nullopt);
+  EXPECT_EQ(store.Lookup(), std::optional<Glib::ustring>("profile's again"));
+
+  fs::rename(dir_.File("a"), dir_.File("b"));
+  PasswordStore moved(dir_.File("b"));
+  EXPECT_EQ(moved.LookupRecord(8), std::optional<Glib::ustring>("eight"));
+  moved.ClearRecord(8);
+  moved.Clear();
+  elsewhere.ClearRecord(7);
+}
+
 // The asynchronous lookup, as the window uses it, through the identifier and the old path alike.
 TEST_F(PasswordStoreTest, LookupAsyncAnswersFromTheMainLoop) {
   std::filesystem::create_directories(dir_.File("project"));
