@@ -322,26 +322,30 @@ void PasswordStore::LookupAsync(std::function<void(const PasswordLookup&)> done)
   secret_password_lookupv(Schema(), attributes.get(), cancellable, OnLookedUp, call.release());
 }
 
-std::optional<Glib::ustring> PasswordStore::Lookup() {
-  const std::string id = ReadId();
-  const Key key = id.empty() ? Key{"project", project_} : Key{"id", id};
-  AttributesPtr attributes(Attributes(key));
-  ResultPtr result = RunBounded(
-      [&](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
-        secret_password_lookupv(Schema(), attributes.get(), c, cb, data);
-      },
-      timeoutMs_);
+// One lookup within the time-out; throws `failure` and the reason when the keyring fails.
+static std::optional<Glib::ustring> LookupBounded(const SecretSchema* schema,
+                                                  GHashTable* attributes, int timeoutMs,
+                                                  const char* failure) {
+  ResultPtr result =
+      RunBounded([&](GCancellable* c, GAsyncReadyCallback cb,
+                     gpointer data) { secret_password_lookupv(schema, attributes, c, cb, data); },
+                 timeoutMs);
   GError* rawError = nullptr;
   gchar* password = result ? secret_password_lookup_finish(result.get(), &rawError) : nullptr;
   GErrorPtr error(rawError);
-  if (!result || error) {
-    throw std::runtime_error("Не удалось прочитать пароль из хранилища паролей: " +
-                             Reason(error.get(), timeoutMs_));
-  }
+  if (!result || error) throw std::runtime_error(failure + Reason(error.get(), timeoutMs));
   if (!password) return std::nullopt;
   Glib::ustring text(password);
   secret_password_free(password);
   return text;
+}
+
+std::optional<Glib::ustring> PasswordStore::Lookup() {
+  const std::string id = ReadId();
+  const Key key = id.empty() ? Key{"project", project_} : Key{"id", id};
+  AttributesPtr attributes(Attributes(key));
+  return LookupBounded(Schema(), attributes.get(), timeoutMs_,
+                       "Не удалось прочитать пароль из хранилища паролей: ");
 }
 
 PasswordStore::StoreKey PasswordStore::PrepareStore() {
@@ -502,22 +506,8 @@ std::optional<Glib::ustring> PasswordStore::LookupRecord(std::uint64_t record) {
   const std::string id = ReadId();
   AttributesPtr attributes(
       RecordAttributes(id.empty() ? Key{"project", project_} : Key{"id", id}, record));
-  ResultPtr result = RunBounded(
-      [&](GCancellable* c, GAsyncReadyCallback cb, gpointer data) {
-        secret_password_lookupv(RecordSchema(), attributes.get(), c, cb, data);
-      },
-      timeoutMs_);
-  GError* rawError = nullptr;
-  gchar* password = result ? secret_password_lookup_finish(result.get(), &rawError) : nullptr;
-  GErrorPtr error(rawError);
-  if (!result || error) {
-    throw std::runtime_error("Не удалось прочитать пароль каталога из хранилища паролей: " +
-                             Reason(error.get(), timeoutMs_));
-  }
-  if (!password) return std::nullopt;
-  Glib::ustring text(password);
-  secret_password_free(password);
-  return text;
+  return LookupBounded(RecordSchema(), attributes.get(), timeoutMs_,
+                       "Не удалось прочитать пароль каталога из хранилища паролей: ");
 }
 
 void PasswordStore::ClearRecord(std::uint64_t record) {
