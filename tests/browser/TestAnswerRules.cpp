@@ -88,7 +88,7 @@ TEST(AnswerRulesTest, TheSentenceShownIsCleanAndShort) {
   std::string many = "Сайт добавлен";
   for (int i = 0; i < 60; ++i) many += " слово";
   const std::string shown = AnswerRules::Shown(many);
-  EXPECT_EQ(shown.substr(shown.size() - 13), " слово…");  // cut at a whole word
+  EXPECT_EQ(shown.substr(shown.size() - 14), " слово…");  // cut at a whole word
   EXPECT_LE(shown.size(), 2 * CatalogueAnswer::kSentenceLength + 3);
   // One endless word is cut where it reaches the length.
   EXPECT_EQ(AnswerRules::Shown(std::string(300, 'y')),
