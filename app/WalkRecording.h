@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/Project.h"
+#include "browser/AnswerReader.h"
 #include "browser/BrowserNavigation.h"
 #include "browser/SubmissionWalk.h"
 #include "browser/TCppWebBrowser.h"
@@ -15,7 +16,8 @@ namespace tarvik {
 
 // What the walk keeps besides the grid: each answer in the data folder's answer log, addresses
 // only as they may be kept (never with the password), the page reached as the dialog's address,
-// and the start page's figures counted from the log.
+// and the start page's figures counted from the log; what the catalogue's page answered to a form
+// of the walk's site, in the status bar at once, in the dialog and beside the answer in the log.
 class WalkRecording {
  public:
   WalkRecording(Project& project, SubmissionWalk& walk, BrowserNavigation& navigation,
@@ -28,6 +30,7 @@ class WalkRecording {
   std::string StartPageHtml() const;
 
   const AnswerLog& Log() const { return log_; }
+  const AnswerReader& Reader() const { return reader_; }
 
   // Each record's state for the grid: the log is read the first time they are asked for (not
   // before the window's first paint), and they keep up with the walk's answers from then on.
@@ -38,11 +41,14 @@ class WalkRecording {
  private:
   void Record(int number, const std::string& address, WalkAnswer answer);
   std::string Password() const;
+  bool OfTheWalkSite(const std::string& uri) const;
 
   Project& project_;
+  SubmissionWalk& walk_;
   BrowserNavigation& navigation_;
   std::function<void(const std::string&)> failure_;
   AnswerLog log_;
+  AnswerReader reader_;
   RowStates states_;
   bool statesRead_ = false;
 };
