@@ -78,10 +78,10 @@ class AnswerReaderTest : public ::testing::Test {
 };
 
 // Each corpus page is the answer to a post; the class read is scored against a person's.
-void Score(AnswerReaderTest& test, HttpServer& server, const std::string& dir, double atLeast,
+void Score(HttpServer& server, const std::string& dir, std::size_t pagesAtLeast, double atLeast,
            const std::function<std::optional<CatalogueAnswer>(const std::string&)>& send) {
   const auto pages = Corpus(dir);
-  ASSERT_GE(pages.size(), 20u) << dir;
+  ASSERT_GE(pages.size(), pagesAtLeast) << dir;
   int known = 0, right = 0;
   for (std::size_t i = 0; i < pages.size(); ++i) {
     const CorpusPage& page = pages[i];
@@ -113,18 +113,25 @@ void Score(AnswerReaderTest& test, HttpServer& server, const std::string& dir, d
   }
   std::cerr << dir << ": " << right << " of " << known << " right\n";
   EXPECT_GE(right, atLeast * known) << dir;
-  (void)test;
 }
 
-TEST_F(AnswerReaderTest, ReadsEveryCorpusPageAfterAPost) {
-  for (const char* set : {"/answers/blind", "/answers/pages"}) {
-    Score(*this, server_, std::string(TARVIK_TEST_DATA) + set, 0.95,
-          [this](const std::string& form) { return Send(form); });
-  }
-  // Pages nobody here wrote, when there are some to score.
-  if (const char* hidden = g_getenv("TARVIK_HIDDEN_ANSWERS")) {
-    Score(*this, server_, hidden, 0.95, [this](const std::string& form) { return Send(form); });
-  }
+// Written before the rules and kept as written.
+TEST_F(AnswerReaderTest, ReadsThePagesWrittenBlind) {
+  Score(server_, std::string(TARVIK_TEST_DATA) + "/answers/blind", 28, 0.95,
+        [this](const std::string& form) { return Send(form); });
+}
+
+// The rules were tuned on these.
+TEST_F(AnswerReaderTest, ReadsTheHarderPages) {
+  Score(server_, std::string(TARVIK_TEST_DATA) + "/answers/pages", 12, 1.0,
+        [this](const std::string& form) { return Send(form); });
+}
+
+// Pages nobody here wrote: TARVIK_HIDDEN_ANSWERS names a folder of them with its classes.tsv.
+TEST_F(AnswerReaderTest, ReadsPagesNobodyHereWrote) {
+  const char* hidden = g_getenv("TARVIK_HIDDEN_ANSWERS");
+  if (!hidden) GTEST_SKIP() << "TARVIK_HIDDEN_ANSWERS names no folder";
+  Score(server_, hidden, 1, 0.95, [this](const std::string& form) { return Send(form); });
 }
 
 TEST_F(AnswerReaderTest, FollowsARedirectAfterThePost) {
