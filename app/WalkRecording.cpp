@@ -1,6 +1,7 @@
 #include "app/WalkRecording.h"
 
 #include <glib.h>
+#include <glibmm/main.h>
 
 #include <exception>
 #include <iostream>
@@ -48,8 +49,16 @@ WalkRecording::WalkRecording(Project& project, SubmissionWalk& walk, BrowserNavi
   });
   // Only the walk's own site is read: another site's page says nothing about this record.
   reader_.SetScope([this](const std::string& uri) { return OfTheWalkSite(uri); });
-  reader_.signal_read().connect(
-      [this](const CatalogueAnswer& answer) { navigation_.CppWebBrowser1Notice(answer.Text()); });
+  reader_.signal_read().connect([this](const CatalogueAnswer&) { SayAnswer(); });
+  // The load's last progress report may come after the answer was read: the answer stays the
+  // status bar's text.
+  browser.OnProgressChange().connect([this](int, int) {
+    if (!reader_.Answer() || sayAgain_.connected()) return;
+    sayAgain_ = Glib::signal_idle().connect([this] {
+      SayAnswer();
+      return false;
+    });
+  });
   walk.signal_changed().connect([this] { reader_.Forget(); });
   walk.SetReading([this](WalkQuestion& question) {
     if (const auto& answer = reader_.Answer()) {
@@ -59,6 +68,12 @@ WalkRecording::WalkRecording(Project& project, SubmissionWalk& walk, BrowserNavi
   });
   walk.signal_status().connect(
       [this](const std::string& text) { navigation_.CppWebBrowser1Notice(text); });
+}
+
+WalkRecording::~WalkRecording() { sayAgain_.disconnect(); }
+
+void WalkRecording::SayAnswer() {
+  if (const auto& answer = reader_.Answer()) navigation_.CppWebBrowser1Notice(answer->Text());
 }
 
 std::string WalkRecording::Password() const {

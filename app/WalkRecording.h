@@ -22,6 +22,9 @@ class WalkRecording {
  public:
   WalkRecording(Project& project, SubmissionWalk& walk, BrowserNavigation& navigation,
                 TCppWebBrowser& browser, std::function<void(const std::string&)> failure);
+  ~WalkRecording();
+  WalkRecording(const WalkRecording&) = delete;
+  WalkRecording& operator=(const WalkRecording&) = delete;
 
   // The address the dialog offers: the last page reached by a link, typing or the walk.
   std::string Reached() const { return navigation_.Reached(); }
@@ -42,6 +45,7 @@ class WalkRecording {
   void Record(int number, const std::string& address, WalkAnswer answer);
   std::string Password() const;
   bool OfTheWalkSite(const std::string& uri) const;
+  void SayAnswer();
 
   Project& project_;
   SubmissionWalk& walk_;
@@ -51,6 +55,7 @@ class WalkRecording {
   AnswerReader reader_;
   RowStates states_;
   bool statesRead_ = false;
+  sigc::connection sayAgain_;
 };
 
 }  // namespace tarvik

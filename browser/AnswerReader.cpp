@@ -23,6 +23,8 @@ bool BoolOf(JSCValue* object, const char* property) {
   return value && jsc_value_is_boolean(value.get()) && jsc_value_to_boolean(value.get());
 }
 
+std::string WithoutFragment(const std::string& uri) { return uri.substr(0, uri.find('#')); }
+
 }  // namespace
 
 AnswerReader::AnswerReader(TCppWebBrowser& browser, const AnswerRules& rules)
@@ -30,32 +32,62 @@ AnswerReader::AnswerReader(TCppWebBrowser& browser, const AnswerRules& rules)
               ProgramResources::Read("answers/answer-page.js").value_or(""),
               PageScript::Frames::MainOnly),
       rules_(rules) {
-  address_ = browser.OnMainFrameAddress().connect(
-      [this](const Glib::ustring&, TCppWebBrowser::Reached how) {
+  addressSignal_ = browser.OnMainFrameAddress().connect(
+      [this](const Glib::ustring& uri, TCppWebBrowser::Reached how) {
+        address_ = WithoutFragment(uri.raw());
         ++page_;
         answer_.reset();
-        reading_ = false;
+        posted_.reset();
+        reading_ = loaded_ = false;
         formSent_ = how == TCppWebBrowser::Reached::kFormSent;
       });
-  loaded_ = browser.OnPageLoaded().connect([this](const Glib::ustring& uri) { Loaded(uri); });
+  loadedSignal_ =
+      browser.OnPageLoaded().connect([this](const Glib::ustring& uri) { Loaded(uri); });
+  message_ = script_.signal_message().connect(
+      [this](const std::string&, JSCValue* value) { Posted(value); });
 }
 
 AnswerReader::~AnswerReader() {
-  address_.disconnect();
-  loaded_.disconnect();
+  addressSignal_.disconnect();
+  loadedSignal_.disconnect();
+  message_.disconnect();
+}
+
+void AnswerReader::Posted(JSCValue* message) {
+  if (!message || !jsc_value_is_object(message) || StringOf(message, "kind") != "read") return;
+  // Only the first posting of the page shown counts: it comes once, at its load, and one of the
+  // page before may come late.
+  if (posted_ || WithoutFragment(StringOf(message, "url")) != address_) return;
+  GObjectPtr<JSCValue> blocks(jsc_value_object_get_property(message, "blocks"));
+  posted_ = Blocks(blocks.get());
+  // Told before the load itself when the page was quicker: the load then takes it.
+  if (loaded_ && reading_ && !answer_) Classified(*posted_);
+}
+
+void AnswerReader::Classified(const std::vector<AnswerRules::Block>& blocks) {
+  const CatalogueAnswer answer = rules_.Classify(blocks);
+  const bool changed =
+      !answer_ || answer_->kind != answer.kind || answer_->sentence != answer.sentence;
+  answer_ = answer;
+  if (changed) read_.emit(answer);
 }
 
 void AnswerReader::Forget() {
   ++page_;
   answer_.reset();
+  posted_.reset();
   formSent_ = false;
   reading_ = false;
 }
 
 void AnswerReader::Loaded(const Glib::ustring& uri) {
+  loaded_ = true;
   if (!formSent_ || (scope_ && !scope_(uri.raw()))) return;
   reading_ = true;
-  Read(page_, g_get_monotonic_time() + gint64(kWatchMs) * 1000);
+  const gint64 watchUntil = g_get_monotonic_time() + gint64(kWatchMs) * 1000;
+  if (!posted_) return Read(page_, watchUntil);
+  Classified(*posted_);
+  Watch(page_, watchUntil);
 }
 
 std::vector<AnswerRules::Block> AnswerReader::Blocks(JSCValue* list) {
@@ -82,13 +114,7 @@ void AnswerReader::Read(unsigned page, gint64 watchUntil) {
   script_.Call("return tarvikAnswer.read();", nullptr, kReadMs,
                [this, page, watchUntil](const PageScript::Answer& reply) {
                  if (page != page_) return;
-                 if (reply.Answered()) {
-                   const CatalogueAnswer answer = rules_.Classify(Blocks(reply.value.get()));
-                   const bool changed =
-                       !answer_ || answer_->kind != answer.kind || answer_->sentence != answer.sentence;
-                   answer_ = answer;
-                   if (changed) read_.emit(answer);
-                 }
+                 if (reply.Answered()) Classified(Blocks(reply.value.get()));
                  Watch(page, watchUntil);
                });
 }

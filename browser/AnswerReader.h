@@ -50,6 +50,8 @@ class AnswerReader {
 
  private:
   void Loaded(const Glib::ustring& uri);
+  void Posted(JSCValue* message);
+  void Classified(const std::vector<AnswerRules::Block>& blocks);
   void Read(unsigned page, gint64 watchUntil);
   void Watch(unsigned page, gint64 watchUntil);
 
@@ -57,10 +59,13 @@ class AnswerReader {
   const AnswerRules& rules_;
   std::function<bool(const std::string&)> scope_;
   std::optional<CatalogueAnswer> answer_;
+  std::string address_;  // of the page shown, without its fragment
   unsigned page_ = 0;  // counts the main frame's addresses: an older page's answer is dropped
   bool formSent_ = false;
   bool reading_ = false;
-  sigc::connection address_, loaded_;
+  bool loaded_ = false;  // the page shown has loaded
+  std::optional<std::vector<AnswerRules::Block>> posted_;  // what the page shown posted
+  sigc::connection addressSignal_, loadedSignal_, message_;
   sigc::signal<void(const CatalogueAnswer&)> read_;
 };
 

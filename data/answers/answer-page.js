@@ -126,6 +126,8 @@
   // false: a message a script writes after the load.
   function watch(ms) {
     return new Promise((resolve) => {
+      // Written between the posting and this watch.
+      if (posted !== null && JSON.stringify(reader()) !== posted) return resolve(true);
       let quiet = 0;
       const end = (changed) => {
         observer.disconnect();
@@ -144,4 +146,20 @@
   }
 
   window.tarvikAnswer = {read: reader, watch: watch};
+
+  // The reading goes to the program as soon as the page has loaded (after its own load
+  // handlers), so that the answer is known when the program hears of the load, with no call
+  // across to the page then.
+  let posted = null;
+  const post = () => {
+    try {
+      const blocks = reader();
+      posted = JSON.stringify(blocks);
+      window.webkit.messageHandlers.tarvikAnswer.postMessage(
+          {kind: 'read', url: location.href, blocks: blocks});
+    } catch (e) {
+    }
+  };
+  if (document.readyState === 'complete') setTimeout(post, 0);
+  else window.addEventListener('load', () => setTimeout(post, 0));
 })();

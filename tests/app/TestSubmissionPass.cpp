@@ -277,7 +277,7 @@ TEST(SubmissionPass, TheCataloguesAnswerIsReadSuggestedAndLogged) {
   suggested = &dialog.BitBtn2;
   form.BitBtn3.clicked();  // Enter: «Нет»
   ASSERT_TRUE(PumpUntil([&] { return Requested(server, "/two-sent"); }));
-  ASSERT_TRUE(PumpUntil([&] { return status().find("принято") != std::string::npos; }));
+  ASSERT_TRUE(PumpUntil([&] { return status().find("принято") != std::string::npos; })) << status();
   suggested = &dialog.BitBtn1;
   form.BitBtn3.clicked();  // Enter: «Да»
   shown.disconnect();
