@@ -41,8 +41,7 @@ AnswerReader::AnswerReader(TCppWebBrowser& browser, const AnswerRules& rules)
         reading_ = loaded_ = false;
         formSent_ = how == TCppWebBrowser::Reached::kFormSent;
       });
-  loadedSignal_ =
-      browser.OnPageLoaded().connect([this](const Glib::ustring& uri) { Loaded(uri); });
+  loadedSignal_ = browser.OnPageLoaded().connect([this](const Glib::ustring& uri) { Loaded(uri); });
   message_ = script_.signal_message().connect(
       [this](const std::string&, JSCValue* value) { Posted(value); });
 }

@@ -60,10 +60,10 @@ class AnswerReader {
   std::function<bool(const std::string&)> scope_;
   std::optional<CatalogueAnswer> answer_;
   std::string address_;  // of the page shown, without its fragment
-  unsigned page_ = 0;  // counts the main frame's addresses: an older page's answer is dropped
+  unsigned page_ = 0;    // counts the main frame's addresses: an older page's answer is dropped
   bool formSent_ = false;
   bool reading_ = false;
-  bool loaded_ = false;  // the page shown has loaded
+  bool loaded_ = false;                                    // the page shown has loaded
   std::optional<std::vector<AnswerRules::Block>> posted_;  // what the page shown posted
   sigc::connection addressSignal_, loadedSignal_, message_;
   sigc::signal<void(const CatalogueAnswer&)> read_;

@@ -5,7 +5,7 @@ namespace tarvik {
 namespace {
 
 constexpr CatalogueAnswer::Kind kKinds[] = {
-    CatalogueAnswer::Kind::kAccepted, CatalogueAnswer::Kind::kAlreadyListed,
+    CatalogueAnswer::Kind::kAccepted,  CatalogueAnswer::Kind::kAlreadyListed,
     CatalogueAnswer::Kind::kFormError, CatalogueAnswer::Kind::kReturnLink,
     CatalogueAnswer::Kind::kPaid,      CatalogueAnswer::Kind::kClosed,
     CatalogueAnswer::Kind::kUnclear};

@@ -64,9 +64,8 @@ std::string AnswerLog::Line(const Entry& entry) {
     for (char c : text) out += (c == '\t' || c == '\n' || c == '\r') ? ' ' : c;
     return out;
   };
-  std::string line = entry.when + '\t' + std::to_string(entry.number) + '\t' +
-                     cell(entry.address) + '\t' + Word(entry.kind) + '\t' +
-                     std::to_string(entry.id);
+  std::string line = entry.when + '\t' + std::to_string(entry.number) + '\t' + cell(entry.address) +
+                     '\t' + Word(entry.kind) + '\t' + std::to_string(entry.id);
   if (!entry.answerClass.empty()) line += '\t' + cell(entry.answerClass);
   return line + '\n';
 }

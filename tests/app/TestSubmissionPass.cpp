@@ -207,12 +207,11 @@ TEST(SubmissionPass, WhatReallyHappenedIsKeptAndNothingFromFramesOrSentForms) {
   const std::string date = dir.Read("date.rtf");
   EXPECT_EQ(date, Lines({"Дата регистрации", TodayAnsi(), TodayAnsi(), " ", TodayAnsi(), " "}));
   const std::string log = dir.Read("answers.tsv");
-  for (const std::string& line :
-       {"\t1\t" + server.Url("/framed") + "\tда\t1\n",
-        // The pages the sent forms led to say nothing the rules know.
-        "\t2\t" + server.Url("/getform") + "\tда\t2\tне понят\n",
-        "\t3\t" + server.Url("/postform") + "\tнет\t3\tне понят\n",
-        "\t4\t" + server.Url("/alerts") + "\tне буду\t4\n"}) {
+  for (const std::string& line : {"\t1\t" + server.Url("/framed") + "\tда\t1\n",
+                                  // The pages the sent forms led to say nothing the rules know.
+                                  "\t2\t" + server.Url("/getform") + "\tда\t2\tне понят\n",
+                                  "\t3\t" + server.Url("/postform") + "\tнет\t3\tне понят\n",
+                                  "\t4\t" + server.Url("/alerts") + "\tне буду\t4\n"}) {
     EXPECT_NE(log.find(line), std::string::npos) << line << " in " << log;
   }
   EXPECT_EQ(log.find("pass"), std::string::npos);

@@ -90,9 +90,8 @@ void Score(HttpServer& server, const std::string& dir, std::size_t pagesAtLeast,
     response.body = page.body;
     response.contentType = "text/html";  // the page's own meta tag names its encoding
     server.Route(result, response);
-    server.Page("/form-" + std::to_string(i),
-                "<html><body><form method='post' action='" + result +
-                    "'><input name='url'></form></body></html>");
+    server.Page("/form-" + std::to_string(i), "<html><body><form method='post' action='" + result +
+                                                  "'><input name='url'></form></body></html>");
     const auto answer = send("/form-" + std::to_string(i));
     ASSERT_TRUE(answer) << page.file << ": not read";
     const std::string got = CatalogueAnswer::Word(answer->kind);
@@ -105,8 +104,8 @@ void Score(HttpServer& server, const std::string& dir, std::size_t pagesAtLeast,
       EXPECT_EQ(got, page.kind) << page.file;
     }
     if (got != page.kind)
-      std::cerr << page.file << ": " << got << " \"" << answer->sentence << "\", not "
-                << page.kind << "\n";
+      std::cerr << page.file << ": " << got << " \"" << answer->sentence << "\", not " << page.kind
+                << "\n";
     if (answer->kind != CatalogueAnswer::Kind::kUnclear) {
       EXPECT_FALSE(answer->sentence.empty()) << page.file;
     }
