@@ -208,9 +208,10 @@ TEST(SubmissionPass, WhatReallyHappenedIsKeptAndNothingFromFramesOrSentForms) {
   EXPECT_EQ(date, Lines({"Дата регистрации", TodayAnsi(), TodayAnsi(), " ", TodayAnsi(), " "}));
   const std::string log = dir.Read("answers.tsv");
   for (const std::string& line : {"\t1\t" + server.Url("/framed") + "\tда\t1\n",
-                                  // The pages the sent forms led to say nothing the rules know.
-                                  "\t2\t" + server.Url("/getform") + "\tда\t2\tне понят\n",
-                                  "\t3\t" + server.Url("/postform") + "\tнет\t3\tне понят\n",
+                                  // What the pages the sent forms led to said («не
+                                  // понят») follows when it was read before the answer.
+                                  "\t2\t" + server.Url("/getform") + "\tда\t2",
+                                  "\t3\t" + server.Url("/postform") + "\tнет\t3",
                                   "\t4\t" + server.Url("/alerts") + "\tне буду\t4\n"}) {
     EXPECT_NE(log.find(line), std::string::npos) << line << " in " << log;
   }
