@@ -1,6 +1,7 @@
 #include "app/WalkRecording.h"
 
 #include <glib.h>
+#include <glibmm/main.h>
 
 #include <exception>
 #include <iostream>
@@ -12,6 +13,7 @@
 #include "catalogue/RegistrationDate.h"
 #include "check/CheckEvidence.h"
 #include "profile/ProfileField.h"
+#include "text/Url.h"
 
 namespace tarvik {
 
@@ -30,9 +32,11 @@ WalkRecording::WalkRecording(Project& project, SubmissionWalk& walk, BrowserNavi
                              TCppWebBrowser& browser,
                              std::function<void(const std::string&)> failure)
     : project_(project),
+      walk_(walk),
       navigation_(navigation),
       failure_(std::move(failure)),
       log_(LogPath(project)),
+      reader_(browser),
       states_(project.Base()) {
   navigation_.SetPassword([this] { return Password(); });
   walk.SetPassword([this] { return Password(); });
@@ -43,12 +47,44 @@ WalkRecording::WalkRecording(Project& project, SubmissionWalk& walk, BrowserNavi
   walk.signal_answered().connect([this](int number, const std::string& address, WalkAnswer answer) {
     Record(number, address, answer);
   });
+  // Only the walk's own site is read: another site's page says nothing about this record.
+  reader_.SetScope([this](const std::string& uri) { return OfTheWalkSite(uri); });
+  reader_.signal_read().connect([this](const CatalogueAnswer&) { SayAnswer(); });
+  // The load's last progress report may come after the answer was read: the answer stays the
+  // status bar's text.
+  browser.OnProgressChange().connect([this](int, int) {
+    if (!reader_.Answer() || sayAgain_.connected()) return;
+    sayAgain_ = Glib::signal_idle().connect([this] {
+      SayAnswer();
+      return false;
+    });
+  });
+  walk.signal_changed().connect([this] { reader_.Forget(); });
+  walk.SetReading([this](WalkQuestion& question) {
+    if (const auto& answer = reader_.Answer()) {
+      question.answerText = answer->Text();
+      question.suggested = CatalogueAnswer::Suggested(answer->kind);
+    }
+  });
   walk.signal_status().connect(
       [this](const std::string& text) { navigation_.CppWebBrowser1Notice(text); });
 }
 
+WalkRecording::~WalkRecording() { sayAgain_.disconnect(); }
+
+void WalkRecording::SayAnswer() {
+  if (const auto& answer = reader_.Answer()) navigation_.CppWebBrowser1Notice(answer->Text());
+}
+
 std::string WalkRecording::Password() const {
   return project_.Texts().Text(ProfileField::PPassword).raw();
+}
+
+bool WalkRecording::OfTheWalkSite(const std::string& uri) const {
+  if (!walk_.Started() || walk_.Counter() == 0) return false;
+  const Url page(uri), site(walk_.Address());
+  return page.IsWeb() && !page.Host().empty() &&
+         Url::WithoutWww(page.Host()) == Url::WithoutWww(site.Host());
 }
 
 void WalkRecording::Record(int number, const std::string& address, WalkAnswer answer) {
@@ -60,7 +96,9 @@ void WalkRecording::Record(int number, const std::string& address, WalkAnswer an
   states_.Answered(id, kind);
   // The grid has the answer already; a log that cannot be written is told, and the walk goes on.
   try {
-    log_.Append(id, number, address, kind);
+    const auto& read = reader_.Answer();
+    log_.Append(id, number, address, kind, std::time(nullptr),
+                read ? CatalogueAnswer::Word(read->kind) : "");
   } catch (const std::exception& e) {
     failure_(e.what());
   }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/Project.h"
+#include "browser/AnswerReader.h"
 #include "browser/BrowserNavigation.h"
 #include "browser/SubmissionWalk.h"
 #include "browser/TCppWebBrowser.h"
@@ -15,11 +16,15 @@ namespace tarvik {
 
 // What the walk keeps besides the grid: each answer in the data folder's answer log, addresses
 // only as they may be kept (never with the password), the page reached as the dialog's address,
-// and the start page's figures counted from the log.
+// and the start page's figures counted from the log; what the catalogue's page answered to a form
+// of the walk's site, in the status bar at once, in the dialog and beside the answer in the log.
 class WalkRecording {
  public:
   WalkRecording(Project& project, SubmissionWalk& walk, BrowserNavigation& navigation,
                 TCppWebBrowser& browser, std::function<void(const std::string&)> failure);
+  ~WalkRecording();
+  WalkRecording(const WalkRecording&) = delete;
+  WalkRecording& operator=(const WalkRecording&) = delete;
 
   // The address the dialog offers: the last page reached by a link, typing or the walk.
   std::string Reached() const { return navigation_.Reached(); }
@@ -28,6 +33,7 @@ class WalkRecording {
   std::string StartPageHtml() const;
 
   const AnswerLog& Log() const { return log_; }
+  const AnswerReader& Reader() const { return reader_; }
 
   // Each record's state for the grid: the log is read the first time they are asked for (not
   // before the window's first paint), and they keep up with the walk's answers from then on.
@@ -38,13 +44,18 @@ class WalkRecording {
  private:
   void Record(int number, const std::string& address, WalkAnswer answer);
   std::string Password() const;
+  bool OfTheWalkSite(const std::string& uri) const;
+  void SayAnswer();
 
   Project& project_;
+  SubmissionWalk& walk_;
   BrowserNavigation& navigation_;
   std::function<void(const std::string&)> failure_;
   AnswerLog log_;
+  AnswerReader reader_;
   RowStates states_;
   bool statesRead_ = false;
+  sigc::connection sayAgain_;
 };
 
 }  // namespace tarvik

@@ -68,6 +68,7 @@ bool SubmissionWalk::AskAboutCurrentRow(const std::string& reached) {
   question.address = reached;
   question.type = AnsiCodec::ToUtf8(base_.Cell(Catalogue::kType, row_));
   question.notes = AnsiCodec::ToUtf8(base_.Cell(Catalogue::kNotes, row_));
+  if (reading_) reading_(question);
   Answer(row_, ask_(question));
   return true;
 }

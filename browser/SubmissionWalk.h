@@ -20,6 +20,10 @@ enum class WalkAnswer { kNone, kYes, kNo, kWontDo };
 struct WalkQuestion {
   int number = 0;
   std::string address, type, notes;
+  // What the catalogue's page answered, when it was read: the dialog's line about it and the
+  // button it points to (kNone: nothing suggested).
+  std::string answerText{};
+  WalkAnswer suggested = WalkAnswer::kNone;
 };
 
 // What the dialog gives back: the answer and its three boxes as the user left them (UTF-8).
@@ -42,6 +46,9 @@ class SubmissionWalk {
 
   // The dialog that asks about the current site. Without one, presses only move on.
   void SetAsker(Asker ask) { ask_ = std::move(ask); }
+
+  // Completes each question with what the catalogue answered, where that was read.
+  void SetReading(std::function<void(WalkQuestion&)> reading) { reading_ = std::move(reading); }
 
   // Where the project's password comes from: an answered address that carries it is written
   // without its query and fragment, and signal_status says so.
@@ -113,6 +120,7 @@ class SubmissionWalk {
   std::function<void(const std::string&)> navigate_;
   Asker ask_;
   std::function<std::string()> password_;
+  std::function<void(WalkQuestion&)> reading_;
   std::function<bool(int)> passOver_;
   std::function<bool(int)> passOverChosen_;
   std::set<RecordId> passed_;  // by identity: the rows move when records are deleted

@@ -46,6 +46,10 @@ TForm2::TForm2(Gtk::Window& owner, std::function<void(const std::string&)> showF
   SetIcon(BitBtn3, "go-jump");
 
   Label1.set_halign(Gtk::ALIGN_START);
+  answerText.set_halign(Gtk::ALIGN_START);
+  answerText.set_xalign(0);
+  answerText.set_line_wrap(true);
+  answerText.set_max_width_chars(60);
   boxes_.pack_start(Edit1, Gtk::PACK_EXPAND_WIDGET);
   boxes_.pack_start(ComboBox1, Gtk::PACK_EXPAND_WIDGET);
   boxes_.pack_start(Edit2, Gtk::PACK_EXPAND_WIDGET);
@@ -56,11 +60,13 @@ TForm2::TForm2(Gtk::Window& owner, std::function<void(const std::string&)> showF
   Gtk::Box* content = get_content_area();
   content->set_spacing(8);
   content->pack_start(Label1, Gtk::PACK_SHRINK);
+  content->pack_start(answerText, Gtk::PACK_SHRINK);
   content->pack_start(boxes_, Gtk::PACK_SHRINK);
   content->pack_start(buttons_, Gtk::PACK_SHRINK);
   content->show_all();
+  answerText.hide();
 
-  BitBtn1.set_can_default(true);
+  for (Gtk::Button* button : {&BitBtn1, &BitBtn2, &BitBtn3}) button->set_can_default(true);
   set_default(BitBtn1);
 
   BitBtn1.signal_clicked().connect(
@@ -113,11 +119,37 @@ tarvik::WalkReply TForm2::Ask(const tarvik::WalkQuestion& question) {
   Edit1.set_text(question.address);
   if (Gtk::Entry* entry = ComboBox1.get_entry()) entry->set_text(question.type);
   Edit2.set_text(question.notes);
+  Gtk::Button* suggested = question.answerText.empty() ? nullptr : ButtonOf(question.suggested);
+  if (question.answerText.empty()) {
+    answerText.hide();
+    get_accessible()->set_description(Label1.get_text());
+  } else {
+    answerText.set_text(question.answerText);
+    tarvik::AccessibleName::Set(answerText, question.answerText);
+    answerText.show();
+    get_accessible()->set_description(Label1.get_text() + " " + question.answerText);
+  }
+  set_default(suggested ? *suggested : BitBtn1);
   BitBtn1.grab_focus();
   Edit1.grab_focus();
+  if (suggested) suggested->grab_focus();
   run();
   hide();
   return reply_;
+}
+
+Gtk::Button* TForm2::ButtonOf(tarvik::WalkAnswer answer) {
+  switch (answer) {
+    case tarvik::WalkAnswer::kYes:
+      return &BitBtn1;
+    case tarvik::WalkAnswer::kNo:
+      return &BitBtn2;
+    case tarvik::WalkAnswer::kWontDo:
+      return &BitBtn3;
+    case tarvik::WalkAnswer::kNone:
+      break;
+  }
+  return nullptr;
 }
 
 void TForm2::BitBtn1Click() { Close(tarvik::WalkAnswer::kYes, true); }

@@ -19,6 +19,7 @@ class TForm2 : public Gtk::Dialog {
   TForm2(Gtk::Window& owner, std::function<void(const std::string&)> showFailure);
 
   Gtk::Label Label1;
+  Gtk::Label answerText;        // what the catalogue's page answered, when it was read
   Gtk::Entry Edit1;             // the address
   Gtk::ComboBoxText ComboBox1;  // the type
   Gtk::Entry Edit2;             // the notes
@@ -27,7 +28,10 @@ class TForm2 : public Gtk::Dialog {
   Gtk::Button BitBtn3;          // "Не буду"
 
   // Shows the question's address, type and notes in the boxes and runs the dialog modally until an
-  // answer or the close box ends it.
+  // answer or the close box ends it. With an answer read from the catalogue's page, its line is
+  // shown and the button it suggests is the default and has the focus, so that Enter gives it and
+  // no stray key reaches the address; without one the focus is in the address box, "Да" the
+  // default.
   tarvik::WalkReply Ask(const tarvik::WalkQuestion& question);
 
   // "Да" and "Не буду": the boxes must be texts the catalogue can hold (a failure names the box
@@ -51,6 +55,7 @@ class TForm2 : public Gtk::Dialog {
   // What a screen reader says for the three boxes, which have no caption of their own.
   void NameControls();
   void Close(tarvik::WalkAnswer answer, bool withBoxes);
+  Gtk::Button* ButtonOf(tarvik::WalkAnswer answer);
 
   std::function<void(const std::string&)> showFailure_;
   tarvik::WalkReply reply_;

@@ -59,10 +59,15 @@ std::string AnswerLog::LocalTime(std::time_t when) {
 std::string AnswerLog::Line(const Entry& entry) {
   // An address has no tab or line break of its own; one that came with them must not split the
   // line.
-  std::string address;
-  for (char c : entry.address) address += (c == '\t' || c == '\n' || c == '\r') ? ' ' : c;
-  return entry.when + '\t' + std::to_string(entry.number) + '\t' + address + '\t' +
-         Word(entry.kind) + '\t' + std::to_string(entry.id) + '\n';
+  auto cell = [](const std::string& text) {
+    std::string out;
+    for (char c : text) out += (c == '\t' || c == '\n' || c == '\r') ? ' ' : c;
+    return out;
+  };
+  std::string line = entry.when + '\t' + std::to_string(entry.number) + '\t' + cell(entry.address) +
+                     '\t' + Word(entry.kind) + '\t' + std::to_string(entry.id);
+  if (!entry.answerClass.empty()) line += '\t' + cell(entry.answerClass);
+  return line + '\n';
 }
 
 std::optional<AnswerLog::Entry> AnswerLog::Parse(const std::string& line) {
@@ -75,7 +80,7 @@ std::optional<AnswerLog::Entry> AnswerLog::Parse(const std::string& line) {
     if (tab == std::string::npos) break;
     start = tab + 1;
   }
-  if (fields.size() != 4 && fields.size() != 5) return std::nullopt;
+  if (fields.size() < 4 || fields.size() > 6) return std::nullopt;
   Entry entry;
   entry.when = fields[0];
   std::tm parsed{};
@@ -88,7 +93,8 @@ std::optional<AnswerLog::Entry> AnswerLog::Parse(const std::string& line) {
   entry.number = std::stoi(number);
   if (entry.number <= 0) return std::nullopt;
   entry.id = static_cast<RecordId>(entry.number);
-  if (fields.size() == 5) {
+  if (fields.size() == 6) entry.answerClass = fields[5];
+  if (fields.size() >= 5) {
     const std::string& id = fields[4];
     if (id.empty() || id.size() > 19 || id.find_first_not_of("0123456789") != std::string::npos)
       return std::nullopt;
@@ -107,8 +113,8 @@ std::optional<AnswerLog::Entry> AnswerLog::Parse(const std::string& line) {
 }
 
 void AnswerLog::Append(RecordId id, int number, const std::string& address, Kind kind,
-                       std::time_t when) const {
-  const std::string line = Line({LocalTime(when), number, address, kind, id});
+                       std::time_t when, const std::string& answerClass) const {
+  const std::string line = Line({LocalTime(when), number, address, kind, id, answerClass});
   const int fd = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) throw std::runtime_error(Failure(path_, errno));
   // One write for the line: a kill leaves it whole or cut short, never mixed with another.

@@ -11,6 +11,7 @@
 
 #include "app/Unit1.h"
 #include "browser/Unit2.h"
+#include "tests/browser/BrowserFixture.h"
 #include "tests/browser/DialogAnswers.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/TempDir.h"
@@ -207,12 +208,99 @@ TEST(SubmissionPass, WhatReallyHappenedIsKeptAndNothingFromFramesOrSentForms) {
   EXPECT_EQ(date, Lines({"Дата регистрации", TodayAnsi(), TodayAnsi(), " ", TodayAnsi(), " "}));
   const std::string log = dir.Read("answers.tsv");
   for (const std::string& line : {"\t1\t" + server.Url("/framed") + "\tда\t1\n",
-                                  "\t2\t" + server.Url("/getform") + "\tда\t2\n",
-                                  "\t3\t" + server.Url("/postform") + "\tнет\t3\n",
+                                  // What the pages the sent forms led to said («не
+                                  // понят») follows when it was read before the answer.
+                                  "\t2\t" + server.Url("/getform") + "\tда\t2",
+                                  "\t3\t" + server.Url("/postform") + "\tнет\t3",
                                   "\t4\t" + server.Url("/alerts") + "\tне буду\t4\n"}) {
     EXPECT_NE(log.find(line), std::string::npos) << line << " in " << log;
   }
   EXPECT_EQ(log.find("pass"), std::string::npos);
+}
+
+// The catalogue's answer read through the real window: each site's form posts itself, the
+// status bar names the answer at once, the dialog shows it with its suggested button focused and
+// the default, Enter gives that answer, and the log keeps the class beside it.
+TEST(SubmissionPass, TheCataloguesAnswerIsReadSuggestedAndLogged) {
+  HttpServer server;
+  const auto autoPost = [](const std::string& action) {
+    return "<html><body><form id='f' method='post' action='" + action +
+           "'><input name='url' value='http://my.example/'></form>"
+           "<script>onload = () => document.getElementById('f').submit()</script></body></html>";
+  };
+  server.Page("/one", autoPost("/one-sent"));
+  server.Redirect("/one-sent", "/one-result", 303);
+  server.Page("/one-result",
+              "<html><body><div class='error'>Неверно введён код с картинки.</div>"
+              "<footer>Спасибо, что вы с нами! Тысячи сайтов успешно добавлены.</footer>"
+              "</body></html>");
+  server.Page("/two", autoPost("/two-sent"));
+  server.Page("/two-sent",
+              "<html><body><p>Спасибо! Ваш сайт добавлен в каталог и будет проверен "
+              "модератором.</p><aside><form><p>Ошибка? Напишите нам.</p></form></aside>"
+              "</body></html>");
+  TempDir dir;
+  dir.Write("count.rtf", "2\r\n");
+  dir.Write("index.rtf", Lines({"№", "1", "2", ""}));
+  dir.Write("url.rtf", Lines({"Адрес (URL)", server.Url("/one"), server.Url("/two"), ""}));
+  dir.Write("type.rtf", Lines({"Тип", "каталог", "каталог", ""}));
+  dir.Write("zamet.rtf", Lines({"Заметки", "", "", ""}));
+  dir.Write("date.rtf", Lines({"Дата регистрации", "", "", ""}));
+  dir.Write("otvet.rtf", Lines({"Ссылку поставили?", "", "", ""}));
+
+  MessageBoxWatcher boxes;
+  TForm1 form(dir.Path());
+  TForm2 dialog(form, [](const std::string& message) { ADD_FAILURE() << message; });
+  form.SetForm2(dialog);
+  tarvik::test::ShowAndWait(form);
+  form.PageControl1.set_current_page(2);
+
+  struct Seen {
+    std::string label;
+    bool focusOnSuggested = false, suggestedIsDefault = false;
+  };
+  std::vector<Seen> seen;
+  Gtk::Button* suggested = nullptr;
+  auto shown = tarvik::test::OnEachShow(dialog, [&] {
+    Seen s;
+    s.label = dialog.answerText.get_visible() ? dialog.answerText.get_text() : "";
+    s.focusOnSuggested = dialog.get_focus() == suggested;
+    s.suggestedIsDefault = suggested && suggested->has_default();
+    seen.push_back(s);
+    tarvik::test::SendKey(*dialog.get_focus(), GDK_KEY_Return);
+  });
+  const auto status = [&] { return tarvik::test::StatusText(form.StatusBar1); };
+
+  form.BitBtn3.clicked();
+  ASSERT_TRUE(PumpUntil([&] { return status().find("Ответ каталога") != std::string::npos; }));
+  EXPECT_EQ(status(), "Ответ каталога: ошибка в форме \"Неверно введён код с картинки.\"");
+  suggested = &dialog.BitBtn2;
+  form.BitBtn3.clicked();  // Enter: «Нет»
+  ASSERT_TRUE(PumpUntil([&] { return Requested(server, "/two-sent"); }));
+  ASSERT_TRUE(PumpUntil([&] { return status().find("принято") != std::string::npos; })) << status();
+  suggested = &dialog.BitBtn1;
+  form.BitBtn3.clicked();  // Enter: «Да»
+  shown.disconnect();
+
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].label, "Ответ каталога: ошибка в форме \"Неверно введён код с картинки.\"");
+  EXPECT_EQ(seen[1].label,
+            "Ответ каталога: принято \"Ваш сайт добавлен в каталог и будет проверен "
+            "модератором.\"");
+  for (const Seen& s : seen) {
+    EXPECT_TRUE(s.focusOnSuggested) << s.label;
+    EXPECT_TRUE(s.suggestedIsDefault) << s.label;
+  }
+  EXPECT_EQ(form.Base().Cell(Catalogue::kDate, 2), TodayAnsi());
+  const std::string log = dir.Read("answers.tsv");
+  EXPECT_NE(log.find("\t1\t" + server.Url("/one") + "\tнет\t1\tошибка в форме\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("\tда\t2\tпринято\n"), std::string::npos) << log;
+  PumpUntil([&] { return !boxes.Boxes().empty(); }, 2000);
+  boxes.Clear();
+  form.close();
+  PumpPending();
 }
 
 }  // namespace

@@ -102,6 +102,61 @@ TEST_F(TForm2Test, EscapeDoesNotCloseIt) {
   EXPECT_TRUE(stillShown);
 }
 
+// With the catalogue's answer read, its line names it and its suggested button is the default
+// with the focus: a stray key leaves the address alone and Enter gives the suggestion. Without a
+// suggestion the dialog opens as ever, the focus in the address box and "Да" the default.
+TEST_F(TForm2Test, TheAnswerReadIsShownAndItsButtonTakesEnter) {
+  const struct {
+    const char* text;
+    WalkAnswer suggested;
+    Gtk::Widget* focus;
+    Gtk::Button* byDefault;
+    WalkAnswer enter;
+  } cases[] = {
+      {"Ответ каталога: принято \"Ваш сайт добавлен.\"", WalkAnswer::kYes, &form_.BitBtn1,
+       &form_.BitBtn1, WalkAnswer::kYes},
+      {"Ответ каталога: ошибка в форме \"Неверный код.\"", WalkAnswer::kNo, &form_.BitBtn2,
+       &form_.BitBtn2, WalkAnswer::kNo},
+      {"Ответ каталога: платно \"Размещение платное.\"", WalkAnswer::kWontDo, &form_.BitBtn3,
+       &form_.BitBtn3, WalkAnswer::kWontDo},
+      {"Ответ каталога: не понят", WalkAnswer::kNone, &form_.Edit1, &form_.BitBtn1,
+       WalkAnswer::kYes},
+      {"", WalkAnswer::kNone, &form_.Edit1, &form_.BitBtn1, WalkAnswer::kYes},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    WalkQuestion question = question_;
+    question.answerText = c.text;
+    question.suggested = c.suggested;
+    bool labelShown = false, focused = false, isDefault = false;
+    std::string label, name, address;
+    auto shown = OnEachShow(form_, [&] {
+      labelShown = form_.answerText.get_visible();
+      label = form_.answerText.get_text();
+      name = form_.answerText.get_accessible()->get_name();
+      focused = form_.get_focus() == c.focus;
+      isDefault = c.byDefault->has_default();
+      Gtk::Widget* focus = form_.get_focus();
+      if (c.suggested != WalkAnswer::kNone) SendKey(*focus, GDK_KEY_x);
+      address = form_.Edit1.get_text();
+      SendKey(*form_.get_focus(), GDK_KEY_Return);
+    });
+    const WalkReply reply = form_.Ask(question);
+    shown.disconnect();
+    EXPECT_EQ(labelShown, *c.text != '\0');
+    if (*c.text) {
+      EXPECT_EQ(label, c.text);
+      EXPECT_EQ(name, c.text);
+    }
+    EXPECT_TRUE(focused);
+    EXPECT_TRUE(isDefault);
+    if (c.suggested != WalkAnswer::kNone) {
+      EXPECT_EQ(address, question_.address);
+    }
+    EXPECT_EQ(reply.answer, c.enter);
+  }
+}
+
 // The answers convert their texts as Add does, with the same message naming the box, while the
 // dialog stays open for the user to mend them.
 TEST_F(TForm2Test, TextTheCatalogueCannotHoldIsRefusedAndWritesNothing) {

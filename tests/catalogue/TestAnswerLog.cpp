@@ -97,6 +97,26 @@ TEST(AnswerLog, LinesWithoutAnIdentityAreKnownByTheirNumber) {
   EXPECT_EQ(reading.entries[1].number, 3);
 }
 
+// What the walk read on the catalogue's page goes after the identity, only when it read one, so
+// that lines without it read as before.
+TEST(AnswerLog, TheAnswerReadIsKeptBesideTheAnswer) {
+  test::TempDir dir;
+  const AnswerLog log(dir.File(AnswerLog::kFileName));
+  log.Append(3, 3, "http://a.example/", Kind::kRegistered, At(9, 5), "принято");
+  log.Append(4, 4, "http://b.example/", Kind::kPostponed, At(9, 6), "ошибка\tв форме");
+  log.Append(5, 5, "http://c.example/", Kind::kRefused, At(9, 7));
+  EXPECT_EQ(Contents(log.Path()),
+            "2026-12-17T09:05:00\t3\thttp://a.example/\tда\t3\tпринято\n"
+            "2026-12-17T09:06:00\t4\thttp://b.example/\tнет\t4\tошибка в форме\n"
+            "2026-12-17T09:07:00\t5\thttp://c.example/\tне буду\t5\n");
+  const auto reading = log.Read();
+  ASSERT_EQ(reading.entries.size(), 3u);
+  EXPECT_EQ(reading.entries[0].answerClass, "принято");
+  EXPECT_EQ(reading.entries[1].answerClass, "ошибка в форме");
+  EXPECT_EQ(reading.entries[2].answerClass, "");
+  EXPECT_EQ(reading.entries[1].id, 4u);
+}
+
 // The program killed while answering, at whatever moment: every answer written before is there,
 // and the log goes on.
 TEST(AnswerLog, AKillDuringAnAnswerLeavesTheLogReadable) {
