@@ -105,6 +105,9 @@ void TForm1::MakeParts() {
   traitControls_ = std::make_unique<tarvik::TraitControls>(
       check_->checkBar, check_->checkSkip, *baseView_, *walk_, *CppWebBrowser1, p,
       [this](const std::string& message) { ShowFailure(message); });
+  // What the catalogue answered tells what it asks for (a return link, money, closed).
+  recording_->signal_answer_read().connect(
+      sigc::mem_fun(*traitControls_, &tarvik::TraitControls::Answered));
   liveStart_ = std::make_unique<tarvik::LiveStartPage>(*CppWebBrowser1, p.Base());
   check_->signal_finished().connect([this] { liveStart_->Changed(); });
   walk_->signal_answered().connect(

@@ -95,13 +95,14 @@ void WalkRecording::Record(int number, const std::string& address, WalkAnswer an
   const RecordId id = project_.Base().IdOf(number);
   states_.Answered(id, kind);
   // The grid has the answer already; a log that cannot be written is told, and the walk goes on.
+  const auto& read = reader_.Answer();
+  const std::string answerClass = read ? CatalogueAnswer::Word(read->kind) : "";
   try {
-    const auto& read = reader_.Answer();
-    log_.Append(id, number, address, kind, std::time(nullptr),
-                read ? CatalogueAnswer::Word(read->kind) : "");
+    log_.Append(id, number, address, kind, std::time(nullptr), answerClass);
   } catch (const std::exception& e) {
     failure_(e.what());
   }
+  if (!answerClass.empty()) answerRead_.emit(id, answerClass);
 }
 
 const RowStates& WalkRecording::States() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sigc++/signal.h>
+
 #include <functional>
 #include <set>
 #include <string>
@@ -41,6 +43,9 @@ class WalkRecording {
   // The records whose sites the last check of the catalogue found unreachable.
   void MarkUnreachable(std::set<RecordId> ids) { states_.MarkUnreachable(std::move(ids)); }
 
+  // Told after an answer was recorded whose catalogue page was read: the record and the class.
+  sigc::signal<void(RecordId, const std::string&)>& signal_answer_read() { return answerRead_; }
+
  private:
   void Record(int number, const std::string& address, WalkAnswer answer);
   std::string Password() const;
@@ -56,6 +61,7 @@ class WalkRecording {
   RowStates states_;
   bool statesRead_ = false;
   sigc::connection sayAgain_;
+  sigc::signal<void(RecordId, const std::string&)> answerRead_;
 };
 
 }  // namespace tarvik
