@@ -29,6 +29,7 @@
 #include "catalogue/CatalogueOrder.h"
 #include "catalogue/CatalogueStore.h"
 #include "catalogue/CatalogueView.h"
+#include "catalogue/RecordIdFile.h"
 
 namespace tarvik::bench {
 namespace {
@@ -104,6 +105,11 @@ std::vector<std::string> FileBytes(const Catalogue& catalogue) {
     files.push_back(std::move(text));
   }
   files.push_back(catalogue.CountText());
+  // The records' identities are saved with the seven files, so the baseline writes them too.
+  std::string ids;
+  RecordIdFile::Text text(catalogue);
+  for (std::string piece; text.Next(piece);) ids += piece;
+  files.push_back(std::move(ids));
   return files;
 }
 
@@ -111,7 +117,7 @@ std::vector<std::string> FileBytes(const Catalogue& catalogue) {
 // fsync'ed, as the store does.
 void PlainSave(const std::string& dir, const std::vector<std::string>& files) {
   for (size_t i = 0; i < files.size(); ++i) {
-    const std::string path = dir + "/" + CatalogueStore::kFileNames[i];
+    const std::string path = dir + "/" + CatalogueStore::kSavedNames[i];
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) throw std::runtime_error("cannot create " + path);
     const std::string& bytes = files[i];
