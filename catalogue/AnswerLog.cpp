@@ -1,5 +1,7 @@
 #include "catalogue/AnswerLog.h"
 
+#include "catalogue/RecordIdFile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -95,11 +97,9 @@ std::optional<AnswerLog::Entry> AnswerLog::Parse(const std::string& line) {
   entry.id = static_cast<RecordId>(entry.number);
   if (fields.size() == 6) entry.answerClass = fields[5];
   if (fields.size() >= 5) {
-    const std::string& id = fields[4];
-    if (id.empty() || id.size() > 19 || id.find_first_not_of("0123456789") != std::string::npos)
-      return std::nullopt;
-    entry.id = std::stoull(id);
-    if (entry.id == 0) return std::nullopt;
+    const auto id = RecordIdFile::IdFrom(fields[4]);
+    if (!id) return std::nullopt;
+    entry.id = *id;
   }
   entry.address = fields[2];
   const Kind kinds[] = {Kind::kRegistered, Kind::kPostponed, Kind::kRefused};

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "catalogue/RecordIdFile.h"
 #include "text/TextRules.h"
 #include "text/WholeFile.h"
 
@@ -15,18 +16,6 @@ namespace {
 constexpr const char* kOwn = "own";
 // Far above what any catalogue of records has accounts for: a bigger file is not ours.
 constexpr std::size_t kMaxFile = 64u << 20;
-
-bool ParseId(const std::string& text, RecordId& id) {
-  if (text.empty() || text.size() > 19) return false;
-  RecordId value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + static_cast<RecordId>(c - '0');
-  }
-  if (value == 0) return false;
-  id = value;
-  return true;
-}
 
 }  // namespace
 
@@ -68,8 +57,9 @@ std::optional<std::pair<RecordId, CatalogueAccount>> CatalogueAccounts::Parse(
     if (tab == std::string::npos) break;
     from = tab + 1;
   }
-  RecordId id = 0;
-  if (cells.size() != 4 || !ParseId(cells[0], id)) return std::nullopt;
+  const auto kept = cells.size() == 4 ? RecordIdFile::IdFrom(cells[0]) : std::nullopt;
+  if (!kept) return std::nullopt;
+  const RecordId id = *kept;
   if (!cells[3].empty() && cells[3] != kOwn) return std::nullopt;
   CatalogueAccount account{cells[1], cells[2], cells[3] == kOwn};
   if (Clean(account.login) != account.login || Clean(account.email) != account.email)

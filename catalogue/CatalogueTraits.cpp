@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "catalogue/RecordIdFile.h"
 #include "text/WholeFile.h"
 
 namespace tarvik {
@@ -16,14 +17,6 @@ std::string LocalTime(std::time_t when) {
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
   return text;
-}
-
-bool ParseId(const std::string& digits, RecordId& id) {
-  if (digits.empty() || digits.size() > 19 ||
-      digits.find_first_not_of("0123456789") != std::string::npos)
-    return false;
-  id = std::stoull(digits);
-  return id != 0;
 }
 
 }  // namespace
@@ -139,8 +132,9 @@ void CatalogueTraits::Load() {
     const std::size_t tab = line.find('\t');
     if (tab == std::string::npos) continue;
     const std::size_t tab2 = line.find('\t', tab + 1);
-    RecordId id = 0;
-    if (!ParseId(line.substr(0, tab), id)) continue;
+    const auto kept = RecordIdFile::IdFrom(line.substr(0, tab));
+    if (!kept) continue;
+    const RecordId id = *kept;
     const std::string words =
         line.substr(tab + 1, tab2 == std::string::npos ? std::string::npos : tab2 - tab - 1);
     unsigned traits = 0;

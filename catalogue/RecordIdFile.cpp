@@ -51,6 +51,12 @@ bool RecordIdFile::Text::Next(std::string& piece) {
   return true;
 }
 
+std::optional<RecordId> RecordIdFile::IdFrom(std::string_view digits) {
+  const auto id = NumberOf(digits);
+  if (!id || *id == 0) return std::nullopt;
+  return id;
+}
+
 RecordId RecordIdFile::NextOf(std::string_view bytes) {
   std::string_view line;
   if (!TakeLine(bytes, line) || line != kFirstLine) return 0;

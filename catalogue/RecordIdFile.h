@@ -36,6 +36,8 @@ class RecordIdFile {
   // another number of records, repeats an identity or gives one out of order (only a hand or a
   // program that knows nothing of it writes that way).
   static std::optional<Reading> Parse(std::string_view bytes, std::size_t records);
+  // A record's identity as the side files write it: decimal digits only, never 0.
+  static std::optional<RecordId> IdFrom(std::string_view digits);
   // The "next" line's identity of a file that Parse refused, 0 when it has none.
   static RecordId NextOf(std::string_view bytes);
 };

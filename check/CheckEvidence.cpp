@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "catalogue/RecordIdFile.h"
 #include "check/CheckText.h"
 #include "text/TextRules.h"
 #include "text/WholeFile.h"
@@ -46,12 +47,9 @@ std::optional<CheckEvidence::Line> CheckEvidence::Parse(const std::string& text)
   if (!number || *number < 1 || !status || fields[3].empty()) return std::nullopt;
   RecordId id = static_cast<RecordId>(*number);
   if (fields.size() == 7) {
-    const std::string& digits = fields[6];
-    if (digits.empty() || digits.size() > 19 ||
-        digits.find_first_not_of("0123456789") != std::string::npos)
-      return std::nullopt;
-    id = std::stoull(digits);
-    if (id == 0) return std::nullopt;
+    const auto kept = RecordIdFile::IdFrom(fields[6]);
+    if (!kept) return std::nullopt;
+    id = *kept;
   }
   return Line{fields[0], *number, fields[2], fields[3], fields[4], *status, id};
 }
