@@ -114,6 +114,14 @@ std::optional<ProfileField> FieldNamed(const std::string& name) {
   return std::nullopt;
 }
 
+// A single box that asks for the whole name wants the first name and the surname together.
+constexpr const char* kFullName = "PVName+PVSName";
+
+std::string FullName(const ProfileTexts& profile) {
+  return profile[static_cast<std::size_t>(ProfileField::PVName)] + " " +
+         profile[static_cast<std::size_t>(ProfileField::PVSName)];
+}
+
 }  // namespace
 
 std::vector<CorpusForm> LoadFormCorpus(const std::string& directory) {
@@ -133,8 +141,14 @@ std::vector<CorpusForm> LoadFormCorpus(const std::string& directory) {
     form.html = ReadWhole(directory + "/" + file);
     std::istringstream expected(
         ReadWhole(directory + "/" + file.substr(0, file.size() - 5) + ".expected"));
-    std::string name, expect;
-    while (expected >> name >> expect) form.controls.push_back({name, expect});
+    // NAME, one space, then the rest of the line: an option's text may hold spaces.
+    std::string line;
+    while (std::getline(expected, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      const auto space = line.find(' ');
+      if (line.empty() || space == std::string::npos) continue;
+      form.controls.push_back({line.substr(0, space), line.substr(space + 1)});
+    }
     forms.push_back(std::move(form));
   }
   return forms;
@@ -205,6 +219,9 @@ FormOutcome RunCorpusForm(TCppWebBrowser& browser, FormFillBridge& bridge, const
     if (WantsOption(c.expect)) {
       o.wanted = c.expect.substr(std::string(kOption).size());
       o.right = o.changed && o.after == o.wanted;
+    } else if (c.expect == kFullName) {
+      o.wanted = FullName(profile);
+      o.right = o.changed && o.after == o.wanted;
     } else if (const auto field = FieldNamed(c.expect)) {
       // The maxlength is the page's; the shaping for it is tested on its own.
       ControlDescription d;
@@ -234,7 +251,8 @@ Figures Tally(const std::vector<FormOutcome>& outcomes) {
     for (const auto& c : form.controls) {
       // A list is no box for a profile text: its choice counts only where an option is expected.
       if (c.list && !WantsOption(c.expect)) continue;
-      const bool wants = FieldNamed(c.expect).has_value() || WantsOption(c.expect);
+      const bool wants =
+          FieldNamed(c.expect).has_value() || WantsOption(c.expect) || c.expect == kFullName;
       f.wanted += wants ? 1 : 0;
       f.changed += c.changed ? 1 : 0;
       f.right += c.right ? 1 : 0;
