@@ -44,13 +44,16 @@ std::string ReadWhole(const std::string& path) {
   return out.str();
 }
 
-// Every named control's value (check boxes and radio buttons: whether checked), same names
-// joined by "|", in a world of the test's own.
+// Every named control's value (check boxes and radio buttons: whether checked; lists: the text
+// of the option shown, which is what a person checks), same names joined by "|", in a world of the
+// test's own.
 constexpr const char* kReadBack =
     "(function () {"
     "  const out = {};"
     "  for (const el of document.querySelectorAll('input[name], textarea[name], select[name]')) {"
-    "    const v = (el.type === 'checkbox' || el.type === 'radio') ? String(el.checked) : el.value;"
+    "    const v = (el.type === 'checkbox' || el.type === 'radio') ? String(el.checked)"
+    "        : el.tagName !== 'SELECT' ? el.value"
+    "        : el.selectedIndex < 0 ? '' : el.options[el.selectedIndex].text;"
     "    out[el.name] = (el.name in out) ? out[el.name] + '|' + v : v;"
     "  }"
     "  return JSON.stringify(out);"
