@@ -44,13 +44,14 @@ std::string ReadWhole(const std::string& path) {
   return out.str();
 }
 
-// Every named control's value (check boxes and radio buttons: whether checked; lists: the text
-// of the option shown, which is what a person checks), same names joined by "|", in a world of the
-// test's own.
+// Every named control's value, buttons too (check boxes and radio buttons: whether checked; lists:
+// the text of the option shown, which is what a person checks), same names joined by "|", in a
+// world of the test's own.
 constexpr const char* kReadBack =
     "(function () {"
     "  const out = {};"
-    "  for (const el of document.querySelectorAll('input[name], textarea[name], select[name]')) {"
+    "  for (const el of document.querySelectorAll("
+    "      'input[name], textarea[name], select[name], button[name]')) {"
     "    const v = (el.type === 'checkbox' || el.type === 'radio') ? String(el.checked)"
     "        : el.tagName !== 'SELECT' ? el.value"
     "        : el.selectedIndex < 0 ? '' : el.options[el.selectedIndex].text;"
