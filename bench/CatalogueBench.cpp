@@ -225,8 +225,9 @@ int Main(int argc, char** argv) {
       std::vector<double> program, baseline;
       const auto files = FileBytes(catalogue);
       for (int i = 0; i < repeats; ++i) {
+        // A store of its own each time: the store that saved last would append, nothing added.
         auto runProgram = [&] {
-          program.push_back(Seconds([&] { store.SaveCatalogue(catalogue); }));
+          program.push_back(Seconds([&] { CatalogueStore(dir100k).SaveCatalogue(catalogue); }));
         };
         auto runBaseline = [&] {
           baseline.push_back(Seconds([&] { PlainSave(plainDir, files); }));
@@ -343,6 +344,42 @@ int Main(int argc, char** argv) {
         note("catalogue_import_10k", import);
       }
     }
+  }
+
+  // An Add and its save with 1,000,000 records over the same with 1,000: each appends its line,
+  // so both should cost about the same (target 2.0).
+  if (!importOnly && !sortOnly) {
+    const auto addTime = [&](int records) {
+      const std::string dir = scratch.Path() + "/add" + std::to_string(records);
+      ::mkdir(dir.c_str(), 0700);
+      Catalogue catalogue;
+      CatalogueStore store(dir);
+      store.SetupGrid(catalogue);
+      SampleCatalogue::Fill(catalogue, records);
+      store.SaveCatalogue(catalogue);
+      std::vector<double> times;
+      for (int i = 0; i < repeats; ++i) {
+        const std::string url = "http://www.added-site" + std::to_string(i) + ".ru/add.php";
+        times.push_back(Seconds([&] {
+          CatalogueEntry::Add(catalogue, url, "каталог", "новая заметка");
+          store.SaveCatalogue(catalogue);
+        }));
+      }
+      std::system(("rm -rf '" + dir + "'").c_str());
+      return Median(times);
+    };
+    std::vector<double> small, large;
+    // Taking turns, as the saves do: what the disk did just before weighs on each.
+    for (int round = 0; round < 3; ++round) {
+      large.push_back(addTime(1000000));
+      small.push_back(addTime(1000));
+    }
+    const Pair add{Median(large), Median(small)};
+    Print("catalogue_add_1m", add.program / add.baseline);
+    char line[160];
+    std::snprintf(line, sizeof line, "  %-22s 1,000,000 %9.3f ms   1,000 %9.3f ms (target 2.0)",
+                  "catalogue_add_1m", add.program * 1e3, add.baseline * 1e3);
+    medians.push_back(line);
   }
 
   // A list of 1,000,000 lines, one in ten a repeat, from its file into an empty catalogue and
