@@ -195,6 +195,8 @@ int Main(int argc, char** argv) {
   const bool importOnly = argc > 2 && std::string(argv[2]) == "import_1m";
   // And "grid_sort_by_site_1m" that one, for work on the grid's order.
   const bool sortOnly = argc > 2 && std::string(argv[2]) == "grid_sort_by_site_1m";
+  // And "catalogue_add_1m" that one, for work on the store's append.
+  const bool addOnly = argc > 2 && std::string(argv[2]) == "catalogue_add_1m";
   ScratchDir scratch;
   std::vector<std::string> medians;
   auto note = [&](const std::string& name, const Pair& p) {
@@ -204,7 +206,7 @@ int Main(int argc, char** argv) {
     medians.push_back(line);
   };
 
-  if (!importOnly && !sortOnly) {
+  if (!importOnly && !sortOnly && !addOnly) {
     const std::string dir100k = scratch.Path() + "/100k";
     ::mkdir(dir100k.c_str(), 0700);
     MakeStoredCatalogue(dir100k, 100000);
@@ -384,7 +386,7 @@ int Main(int argc, char** argv) {
 
   // A list of 1,000,000 lines, one in ten a repeat, from its file into an empty catalogue and
   // saved, against the load of a catalogue of 1,000,000 records: both CPU time.
-  if (!sortOnly) {
+  if (!sortOnly && !addOnly) {
     const std::string listDir = scratch.Path() + "/list1m";
     const std::string loadDir = scratch.Path() + "/load1m";
     ::mkdir(listDir.c_str(), 0700);
@@ -432,7 +434,7 @@ int Main(int argc, char** argv) {
     std::system(("rm -rf '" + listDir + "' '" + loadDir + "'").c_str());
   }
 
-  if (!importOnly) {
+  if (!importOnly && !addOnly) {
     // The grid sorted by address, which sorts by site, over 1,000,000 records, against a stable
     // sort of the same rows by the cells' bytes as they stand: both CPU time.
     Catalogue catalogue;
@@ -463,7 +465,7 @@ int Main(int argc, char** argv) {
     note("grid_sort_by_site_1m", sort);
   }
 
-  if (!importOnly && !sortOnly) {
+  if (!importOnly && !sortOnly && !addOnly) {
     // Load time per size; linear growth shows as about 10 per step.
     const int sizes[] = {1000, 10000, 100000, 1000000};
     std::vector<double> loads;
