@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "text/UniqueFd.h"
+#include "text/WholeFile.h"
 
 namespace tarvik {
 
@@ -55,7 +56,10 @@ void SettingsKeys::Change(const std::function<void(GKeyFile*)>& change,
   GKeyFilePtr next(g_key_file_new());
   g_key_file_load_from_data(next.get(), before.get(), length, G_KEY_FILE_KEEP_COMMENTS, nullptr);
   change(next.get());
-  file_.Save(next.get(), unsaved + ": файл настроек " + Path() + " не записан");
+  // A file the user keeps elsewhere (a folder of dotfiles) stays there: its link is kept.
+  const std::string target = WholeFile::WriteTarget(Path());
+  SettingsFile(target.empty() ? Path() : target)
+      .Save(next.get(), unsaved + ": файл настроек " + Path() + " не записан");
   GCharPtr after(g_key_file_to_data(next.get(), &length, nullptr));
   state_ = SettingsFile::State::kRead;
   keys_ = std::move(next);

@@ -5,6 +5,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <optional>
@@ -114,6 +115,21 @@ TEST(ProgramSettings, PartsWritingTheirGroupsKeepEachOthersKeysInOneRunAndAcross
   ASSERT_EQ(::stat(folder.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   EXPECT_EQ(Entries(folder), std::set<std::string>{"settings.ini"});
+}
+
+TEST(ProgramSettings, AFileThatIsALinkStaysOneAndTheFileItNamesTakesTheChange) {
+  test::TempDir dir;
+  dir.Write("dotfiles/tarvik.ini", kUsersFile);
+  dir.Write("config/.keep", "");
+  ASSERT_EQ(::symlink("../dotfiles/tarvik.ini", dir.File("config/settings.ini").c_str()), 0);
+  const ProgramSettings run(dir.File("config"));
+  EXPECT_EQ(run.Group("formfill").Bool("fill_by_itself"), true);
+  run.Group("formfill").SetBool("fill_by_itself", false, "Не сохранено");
+  struct stat st {};
+  ASSERT_EQ(::lstat(run.File().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_NE(dir.Read("dotfiles/tarvik.ini").find("fill_by_itself=false"), std::string::npos);
+  EXPECT_NE(dir.Read("dotfiles/tarvik.ini").find("[чужая]"), std::string::npos);
 }
 
 TEST(ProgramSettings, AGroupKeptAfterItsOwnerIsGoneStillWrites) {
