@@ -89,7 +89,9 @@ bool PlainKey(std::string_view text, std::string& key) {
     }
   }
   std::string_view host = text.substr(at, hostEnd - at);
-  if (WebSite::EndsInNumber(host)) return false;
+  // A number's last character is a hex digit: "site.ru" needs no closer look.
+  const char last = host.back() == '.' && host.size() > 1 ? host[host.size() - 2] : host.back();
+  if (TextRules::HexValue(last) >= 0 && WebSite::EndsInNumber(host)) return false;
   if (host.size() >= 4 && (host[0] | 0x20) == 'w' && (host[1] | 0x20) == 'w' &&
       (host[2] | 0x20) == 'w' && host[3] == '.')
     host.remove_prefix(4);
