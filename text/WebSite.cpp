@@ -54,11 +54,6 @@ WebSite::WebSite(const Url& url) : scheme_(url.Scheme()) {
   if (!url.HasDefaultPort()) port_ = std::string(Url::PortDigits(url.Port()));
 }
 
-std::string WebSite::PortNumber() const {
-  if (!port_.empty()) return port_;
-  return scheme_ == "https" ? "443" : "80";
-}
-
 std::string WebSite::Origin() const {
   if (!web_) return {};
   std::string origin = scheme_ + "://" + host_;

@@ -26,8 +26,6 @@ class WebSite {
   const std::string& Host() const { return host_; }
   // Without leading zeros; empty for the scheme's default port (":080" on http is no port).
   const std::string& Port() const { return port_; }
-  // The port with the default written out: "80", "443".
-  std::string PortNumber() const;
 
   // "scheme://host" and ":port" when it is not the default one, as the URL standard writes an
   // origin. Empty for what is not a web address.
