@@ -13,7 +13,7 @@
 #include "catalogue/RegistrationDate.h"
 #include "check/CheckEvidence.h"
 #include "profile/ProfileField.h"
-#include "text/Url.h"
+#include "text/WebSite.h"
 
 namespace tarvik {
 
@@ -82,9 +82,8 @@ std::string WalkRecording::Password() const {
 
 bool WalkRecording::OfTheWalkSite(const std::string& uri) const {
   if (!walk_.Started() || walk_.Counter() == 0) return false;
-  const Url page(uri), site(walk_.Address());
-  return page.IsWeb() && !page.Host().empty() &&
-         Url::WithoutWww(page.Host()) == Url::WithoutWww(site.Host());
+  const WebSite page(uri), site(walk_.Address());
+  return page.IsWeb() && !page.SiteHost().empty() && page.SiteHost() == site.SiteHost();
 }
 
 void WalkRecording::Record(int number, const std::string& address, WalkAnswer answer) {

@@ -6,6 +6,7 @@
 #include "text/AnsiCodec.h"
 #include "text/TextRules.h"
 #include "text/Url.h"
+#include "text/WebSite.h"
 
 namespace tarvik {
 namespace {
@@ -13,33 +14,35 @@ namespace {
 bool IsWeb(const std::string& scheme) { return scheme == "http" || scheme == "https"; }
 
 // A text is read as http unless a scheme and "//" begin it, so "site.ru:8080" is a host and a
-// port, and a "javascript:" or "mailto:" cell still keys as the text it is.
-Url Read(std::string_view utf8) {
+// port, and a "javascript:" or "mailto:" cell still keys as the text it is: its "mailto:me" is
+// then the user information, which keeps it apart from the site's own address.
+Url Read(std::string_view utf8, bool& ownAuthority) {
   Url url(utf8);
-  if (url.Scheme().empty() || !url.HasAuthority()) url = Url("http://" + url.Text());
+  ownAuthority = !url.Scheme().empty() && url.HasAuthority();
+  if (!ownAuthority) url = Url("http://" + url.Text());
   return url;
 }
 
-std::string KeyOf(const Url& url) {
-  const std::string_view host = Url::WithoutWww(url.Host());
+// The user name and password before "@" of an address with its own "//" take the browser to the
+// same page, so they make no other address; of a text read as http they are what the text was.
+std::string KeyOf(const Url& url, bool ownAuthority) {
+  const WebSite site(url);
+  const std::string_view host = site.SiteHost();
   if (host.empty()) return {};
-
-  std::string_view port = url.Port();
-  while (port.size() > 1 && port.front() == '0') port.remove_prefix(1);
 
   std::string_view path = url.Path();
   if (!path.empty() && path.back() == '/') path.remove_suffix(1);
 
   // http and https are one site, so their key has no scheme; any other scheme keeps its own.
   std::string key = IsWeb(url.Scheme()) ? std::string() : url.Scheme() + "://";
-  if (const auto userInfo = url.UserInfo()) {
+  if (const auto userInfo = url.UserInfo(); userInfo && !ownAuthority) {
     key += *userInfo;
     key += '@';
   }
   key += host;
-  if (!url.HasDefaultPort()) {
+  if (!site.Port().empty()) {
     key += ':';
-    key += port;
+    key += site.Port();
   }
   key += path;
   if (const auto query = url.Query(); query && !query->empty()) {
@@ -55,9 +58,10 @@ bool IsPlainHostChar(char c) {
 }
 
 // The key of the address almost every list and catalogue holds: "http://" or "https://" (in any
-// case), a host of ASCII letters, digits, dots and hyphens with no port or user, then whatever
-// path, query and fragment, with no byte up to the space anywhere. Such a text is split here
-// exactly as Url splits it, without Url's copies; false for any other text, which goes to Url.
+// case), a host of ASCII letters, digits, dots and hyphens with no port or user and not ending in
+// a number (an IPv4 address), then a path without "\" and whatever query and fragment, with no
+// byte up to the space anywhere. Such a text is split here exactly as Url and WebSite split it,
+// without their copies; false for any other text, which goes to them.
 bool PlainKey(std::string_view text, std::string& key) {
   size_t at;
   if (text.size() > 7 && (text[0] | 0x20) == 'h' && (text[1] | 0x20) == 't' &&
@@ -78,12 +82,20 @@ bool PlainKey(std::string_view text, std::string& key) {
   for (size_t i = hostEnd; i < text.size(); ++i) {
     const char c = text[i];
     if (static_cast<unsigned char>(c) <= ' ') return false;
-    if ((c == '?' || c == '#') && pathEnd == text.size()) pathEnd = i;
+    if (pathEnd == text.size()) {
+      if (c == '?' || c == '#') pathEnd = i;
+      // A "\" in the path is a "/" to Url.
+      if (c == '\\') return false;
+    }
   }
   std::string_view host = text.substr(at, hostEnd - at);
+  // A number's last character is a hex digit: "site.ru" needs no closer look.
+  const char last = host.back() == '.' && host.size() > 1 ? host[host.size() - 2] : host.back();
+  if (TextRules::HexValue(last) >= 0 && WebSite::EndsInNumber(host)) return false;
   if (host.size() >= 4 && (host[0] | 0x20) == 'w' && (host[1] | 0x20) == 'w' &&
       (host[2] | 0x20) == 'w' && host[3] == '.')
     host.remove_prefix(4);
+  while (!host.empty() && host.back() == '.') host.remove_suffix(1);
   key.clear();
   if (host.empty()) return true;
   std::string_view path = text.substr(hostEnd, pathEnd - hostEnd);
@@ -119,7 +131,10 @@ std::string SiteAddress::Key(std::string_view utf8) {
 }
 
 void SiteAddress::Key(std::string_view utf8, std::string& key) {
-  if (!PlainKey(utf8, key)) key = KeyOf(Read(utf8));
+  if (PlainKey(utf8, key)) return;
+  bool ownAuthority = false;
+  const Url url = Read(utf8, ownAuthority);
+  key = KeyOf(url, ownAuthority);
 }
 
 void SiteAddress::CellKey(std::string_view cell, std::string& key) {
@@ -145,7 +160,7 @@ void SiteAddress::WebAddressKey(std::string_view utf8, std::string& key) {
   if (PlainKey(text, key)) return;
   const Url url(text);
   if (url.IsWeb())
-    key = KeyOf(url);
+    key = KeyOf(url, true);
   else
     key.clear();
 }

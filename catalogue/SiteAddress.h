@@ -9,11 +9,12 @@ namespace tarvik {
 // banned there, so the comparison forgives what a person would not call a different address.
 class SiteAddress {
  public:
-  // The key two addresses share when they are the same site: the letter case of the scheme and
-  // the host, http against https, a leading "www.", a trailing slash, a default port and an IDN
-  // host in its Unicode or its "xn--" form make no difference; the path and the query do; the
-  // fragment does not. A text without a scheme is read as http. Empty when the text names no
-  // host (an empty cell, the entry box's "http://www.").
+  // The key two addresses share when they are the same site: the host and port as WebSite::Key()
+  // reads them (letter case, a leading "www.", a trailing dot, a default or zero-padded port, an
+  // IDN host in its Unicode or its "xn--" form, an IPv4 address in another number form make no
+  // difference), http against https, a trailing slash and a user name before "@" make none
+  // either; the path and the query do; the fragment does not. A text without a scheme is read as
+  // http. Empty when the text names no host (an empty cell, the entry box's "http://www.").
   static std::string Key(std::string_view utf8);
 
   // Whether the text is an http: or https: address with a host, as a list to import must hold.

@@ -1,14 +1,8 @@
 #include "check/PageAddress.h"
 
-#include <gio/gio.h>
-
-#include <algorithm>
-#include <cstdint>
-#include <vector>
-
-#include "text/GlibPtr.h"
 #include "text/TextRules.h"
 #include "text/Url.h"
+#include "text/WebSite.h"
 
 namespace tarvik {
 
@@ -22,22 +16,6 @@ struct Parts {
   std::string path;    // "/" and a segment for each segment: "/a/b", "/" for the one empty one
   std::optional<std::string> query;
 };
-
-std::string PortOf(const Url& url) {
-  if (!url.HasDefaultPort()) {
-    const std::string_view port = url.Port();
-    const std::size_t digit = port.find_first_not_of('0');
-    return digit == std::string_view::npos ? "0" : std::string(port.substr(digit));
-  }
-  return url.Scheme() == "https" ? "443" : "80";
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -89,86 +67,11 @@ bool ForbiddenInDomain(unsigned char c) {
          std::string_view("#%/:<>?@[\\]^|").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-// A part of an IPv4 address: decimal, "0x" hexadecimal or "0" octal; nothing when it is none.
-std::optional<std::uint64_t> Ipv4Number(std::string_view part) {
-  if (part.empty()) return std::nullopt;
-  int radix = 10;
-  if (part.size() >= 2 && part[0] == '0' && (part[1] == 'x' || part[1] == 'X')) {
-    radix = 16;
-    part.remove_prefix(2);
-  } else if (part.size() >= 2 && part[0] == '0') {
-    radix = 8;
-    part.remove_prefix(1);
-  }
-  std::uint64_t value = 0;
-  for (const char c : part) {
-    const int digit = HexValue(c);
-    if (digit < 0 || digit >= radix) return std::nullopt;
-    // Anything past 2^32 fails below in any place; the cap keeps the sum from wrapping.
-    value = std::min<std::uint64_t>(
-        value * static_cast<std::uint64_t>(radix) + static_cast<std::uint64_t>(digit),
-        std::uint64_t{1} << 40);
-  }
-  return value;
-}
-
-// Whether the host's last label is a number: then the host must be an IPv4 address.
-bool EndsInNumber(std::string_view host) {
-  if (!host.empty() && host.back() == '.') host.remove_suffix(1);
-  const std::size_t dot = host.rfind('.');
-  const std::string_view last = dot == std::string_view::npos ? host : host.substr(dot + 1);
-  if (last.empty()) return false;
-  bool digits = true;
-  for (const char c : last) digits = digits && IsDigit(c);
-  if (digits) return true;
-  if (last.size() < 2 || last[0] != '0' || (last[1] != 'x' && last[1] != 'X')) return false;
-  for (const char c : last.substr(2))
-    if (HexValue(c) < 0) return false;
-  return true;
-}
-
-std::optional<std::string> Ipv4(std::string_view host) {
-  std::vector<std::string_view> parts;
-  for (std::size_t at = 0;;) {
-    const std::size_t dot = host.find('.', at);
-    parts.push_back(
-        host.substr(at, dot == std::string_view::npos ? std::string_view::npos : dot - at));
-    if (dot == std::string_view::npos) break;
-    at = dot + 1;
-  }
-  if (parts.size() > 1 && parts.back().empty()) parts.pop_back();
-  if (parts.size() > 4) return std::nullopt;
-  std::vector<std::uint64_t> numbers;
-  for (const std::string_view part : parts) {
-    const auto number = Ipv4Number(part);
-    if (!number) return std::nullopt;
-    numbers.push_back(*number);
-  }
-  for (std::size_t i = 0; i + 1 < numbers.size(); ++i)
-    if (numbers[i] > 255) return std::nullopt;
-  const std::size_t n = numbers.size();
-  if (numbers.back() >= (std::uint64_t{1} << (8 * (5 - n)))) return std::nullopt;
-  std::uint64_t address = numbers.back();
-  for (std::size_t i = 0; i + 1 < n; ++i) address += numbers[i] << (8 * (3 - i));
-  return std::to_string(address >> 24) + "." + std::to_string((address >> 16) & 255) + "." +
-         std::to_string((address >> 8) & 255) + "." + std::to_string(address & 255);
-}
-
-std::optional<std::string> Ipv6(std::string_view inner) {
-  for (const char c : inner)
-    if (HexValue(c) < 0 && c != ':' && c != '.') return std::nullopt;
-  GObjectPtr<GInetAddress> address(g_inet_address_new_from_string(std::string(inner).c_str()));
-  if (!address || g_inet_address_get_family(address.get()) != G_SOCKET_FAMILY_IPV6)
-    return std::nullopt;
-  GCharPtr text(g_inet_address_to_string(address.get()));
-  return "[" + std::string(text.get()) + "]";
-}
-
 std::optional<std::string> HostOf(std::string_view text) {
   if (text.empty()) return std::nullopt;
   if (text.front() == '[') {
     if (text.size() < 2 || text.back() != ']') return std::nullopt;
-    return Ipv6(text.substr(1, text.size() - 2));
+    return WebSite::Ipv6(text.substr(1, text.size() - 2));
   }
   if (text.find('%') != std::string_view::npos) return std::nullopt;
   bool ascii = true;
@@ -186,7 +89,7 @@ std::optional<std::string> HostOf(std::string_view text) {
   if (host.empty()) return std::nullopt;
   for (const char c : host)
     if (ForbiddenInDomain(static_cast<unsigned char>(c))) return std::nullopt;
-  if (EndsInNumber(host)) return Ipv4(host);
+  if (WebSite::EndsInNumber(host)) return WebSite::Ipv4(host);
   return host;
 }
 
@@ -250,7 +153,7 @@ bool ParseAuthority(std::string_view text, Parts& parts) {
     std::string_view port = authority.substr(colon + 1);
     for (const char c : port)
       if (!IsDigit(c)) return false;
-    while (port.size() > 1 && port.front() == '0') port.remove_prefix(1);
+    port = Url::PortDigits(port);
     if (port.size() > 5 || (!port.empty() && std::stoi(std::string(port)) > 65535)) return false;
     const std::string_view own = parts.scheme == "https" ? "443" : "80";
     if (port != own) parts.port = port;
@@ -350,18 +253,11 @@ std::optional<std::string> PageAddress::Parse(std::string_view address) {
   return Serialised(*parts);
 }
 
-std::string PageAddress::Origin(std::string_view address) {
-  const Url url(address);
-  if (!url.IsWeb()) return {};
-  return url.Scheme() + "://" + url.Host() + ":" + PortOf(url);
-}
+std::string PageAddress::Origin(std::string_view address) { return WebSite(address).Origin(); }
 
 std::string PageAddress::SiteKey(std::string_view address) {
-  const Url url(address);
-  if (!url.IsWeb()) return {};
-  std::string key(Url::WithoutWww(url.Host()));
-  if (!url.HasDefaultPort()) key += ":" + PortOf(url);
-  return key;
+  const WebSite site(address);
+  return site.IsWeb() ? site.Key() : std::string();
 }
 
 std::string PageAddress::PathAndQuery(std::string_view address) {
@@ -373,28 +269,12 @@ std::string PageAddress::PathAndQuery(std::string_view address) {
 }
 
 std::string PageAddress::Home(std::string_view address) {
-  const Url url(address);
-  if (!url.IsWeb()) return {};
-  std::string home = url.Scheme() + "://" + url.Host();
-  if (!url.HasDefaultPort()) home += ":" + PortOf(url);
-  return home + "/";
+  const std::string origin = Origin(address);
+  return origin.empty() ? origin : origin + "/";
 }
 
 std::string PageAddress::Unescape(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      const int high = HexValue(text[i + 1]), low = HexValue(text[i + 2]);
-      if (high >= 0 && low >= 0) {
-        out += static_cast<char>(high * 16 + low);
-        i += 2;
-        continue;
-      }
-    }
-    out += text[i] == '+' ? ' ' : text[i];
-  }
-  return out;
+  return Url::PercentDecoded(text, Url::Plus::kSpace);
 }
 
 }  // namespace tarvik

@@ -22,13 +22,12 @@ class PageAddress {
   // An address written on its own (the catalogue's, the project's), the same way.
   static std::optional<std::string> Parse(std::string_view address);
 
-  // "scheme://host:port" of an http(s) address (the default port written out): what robots.txt
-  // and the politeness rules are kept for. Empty for anything else.
+  // The origin of an http(s) address (WebSite::Origin()): what robots.txt and the politeness
+  // rules are kept for. Empty for anything else.
   static std::string Origin(std::string_view address);
 
-  // The host without a leading "www." and the port when it is not the scheme's own: two addresses
-  // with the same key are pages of one site, over http or https. Empty for what is not an http(s)
-  // address.
+  // WebSite::Key() of an http(s) address: two addresses with the same key are pages of one site.
+  // Empty for what is not an http(s) address.
   static std::string SiteKey(std::string_view address);
 
   // "/path?query" of an address, as robots.txt rules are matched against it.

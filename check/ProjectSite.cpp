@@ -3,6 +3,7 @@
 #include "check/PageAddress.h"
 #include "text/TextRules.h"
 #include "text/Url.h"
+#include "text/WebSite.h"
 
 namespace tarvik {
 
@@ -23,22 +24,15 @@ bool WholeHostAt(std::string_view text, std::size_t at, std::size_t size) {
   return begin == 0 || !HostCharacter(text[begin - 1]);
 }
 
-// The port as a number's digits, without leading zeros.
-std::string Port(const Url& url) {
-  const std::string_view port = url.Port();
-  const std::size_t digit = port.find_first_not_of('0');
-  return digit == std::string_view::npos ? "0" : std::string(port.substr(digit));
-}
-
 }  // namespace
 
 ProjectSite::ProjectSite(std::string_view address, std::string name) {
   std::string text(TextRules::Trim(address));
   if (!text.empty() && text.find("://") == std::string::npos) text = "http://" + text;
-  const Url url(PageAddress::Parse(text).value_or(std::string()));
-  if (url.IsWeb() && !url.Host().empty()) {
-    host_ = std::string(Url::WithoutWww(url.Host()));
-    if (!url.HasDefaultPort()) port_ = Port(url);
+  const WebSite site(PageAddress::Parse(text).value_or(std::string()));
+  if (site.IsWeb()) {
+    host_ = std::string(site.SiteHost());
+    port_ = site.Port();
   }
   for (const char c : TextRules::AsciiLower(name))
     if (!TextRules::IsBlank(c)) nameKey_ += c;
@@ -49,9 +43,9 @@ bool ProjectSite::IsProjectPage(std::string_view address) const {
   // Read as the browser reads it: "http://other.test\@project/" leads to other.test.
   const auto parsed = PageAddress::Parse(address);
   if (!parsed) return false;
-  const Url url(*parsed);
-  if (!url.IsWeb() || Url::WithoutWww(url.Host()) != host_) return false;
-  return port_.empty() || (!url.HasDefaultPort() && Port(url) == port_);
+  const WebSite page(*parsed);
+  if (!page.IsWeb() || page.SiteHost() != host_) return false;
+  return port_.empty() || page.Port() == port_;
 }
 
 bool ProjectSite::PortMatches(std::string_view text, std::size_t end) const {

@@ -1,51 +1,29 @@
 #include "formfill/FillScope.h"
 
-#include <string_view>
-
 #include "text/Url.h"
+#include "text/WebSite.h"
 
 namespace tarvik {
-
-namespace {
-
-std::string_view HostOf(const Url& url) {
-  // "site.ru." is the same name as "site.ru".
-  std::string_view host = url.Host();
-  while (!host.empty() && host.back() == '.') host.remove_suffix(1);
-  return host;
-}
-
-}  // namespace
 
 bool FillScope::IsWebPage(const std::string& uri) { return Url(uri).IsWeb(); }
 
 std::string FillScope::SiteOf(const std::string& uri) {
-  const Url url(uri);
-  if (!url.IsWeb()) return std::string();
-  return std::string(Url::WithoutWww(HostOf(url)));
+  const WebSite site(uri);
+  if (!site.IsWeb()) return std::string();
+  return std::string(site.SiteHost());
 }
 
-std::string FillScope::OriginOf(const std::string& uri) {
-  const Url url(uri);
-  if (!url.IsWeb()) return std::string();
-  std::string origin = url.Scheme() + "://" + std::string(HostOf(url));
-  if (!url.HasDefaultPort()) {
-    std::string_view port = url.Port();
-    while (port.size() > 1 && port.front() == '0') port.remove_prefix(1);
-    origin += ":" + std::string(port);
-  }
-  return origin;
-}
+std::string FillScope::OriginOf(const std::string& uri) { return WebSite(uri).Origin(); }
 
 bool FillScope::OwnOrigin(const std::string& walked, const std::string& page) {
-  const std::string from = OriginOf(walked);
-  const std::string to = OriginOf(page);
+  const WebSite a(walked), b(page);
+  const std::string from = a.Origin();
+  const std::string to = b.Origin();
   if (from.empty() || to.empty()) return false;
   if (from == to) return true;
-  const Url a(walked), b(page);
-  if (!a.HasDefaultPort() || !b.HasDefaultPort()) return false;
+  if (!a.Port().empty() || !b.Port().empty()) return false;
   const bool upgraded = a.Scheme() == b.Scheme() || (a.Scheme() == "http" && b.Scheme() == "https");
-  return upgraded && Url::WithoutWww(HostOf(a)) == Url::WithoutWww(HostOf(b));
+  return upgraded && a.SiteHost() == b.SiteHost();
 }
 
 std::string FillScope::PasswordWarning(const std::string& page, const std::string& action) {

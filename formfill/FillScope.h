@@ -12,12 +12,12 @@ class FillScope {
   // address box as typed or stored, the pages' addresses from WebKit.
   static bool IsWebPage(const std::string& uri);
 
-  // The host of a web page's address, lower case and in its ASCII ("xn--") form, without a
-  // trailing dot and a leading "www."; empty for anything that is not a web page.
+  // The host of a web page's address without a leading "www." (WebSite::SiteHost()); empty for
+  // anything that is not a web page.
   static std::string SiteOf(const std::string& uri);
 
-  // "scheme://host" with ":port" only when it is not the scheme's default; the host as Url reads
-  // it, without a trailing dot. Empty for anything that is not a web page.
+  // WebSite::Origin(): "scheme://host" with ":port" only when it is not the scheme's default.
+  // Empty for anything that is not a web page.
   static std::string OriginOf(const std::string& uri);
 
   // Whether `page` is at the origin of the address the walk opened: the same scheme, host and

@@ -25,6 +25,15 @@ class TextRules {
   }
   static std::string AsciiLower(std::string_view text);
 
+  // The value of a hexadecimal digit in either case, -1 for any other character: percent
+  // escapes and the number forms of an address.
+  static int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  }
+
   // A whole number as the catalogue's count file holds it: spaces, then an optional sign, then
   // decimal digits and nothing after them, within the signed 32-bit range. Nothing otherwise.
   static std::optional<std::int32_t> ParseInteger(std::string_view text);

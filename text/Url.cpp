@@ -81,20 +81,6 @@ std::string_view DefaultPort(std::string_view scheme) {
   return {};
 }
 
-std::string_view WithoutLeadingZeros(std::string_view port) {
-  while (port.size() > 1 && port.front() == '0') port.remove_prefix(1);
-  return port;
-}
-
-}  // namespace
-
-namespace {
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 }  // namespace
 
 std::string Url::PercentDecoded(std::string_view text, Plus plus) {
@@ -103,9 +89,10 @@ std::string Url::PercentDecoded(std::string_view text, Plus plus) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '+' && plus == Plus::kSpace) {
       out += ' ';
-    } else if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
-               HexValue(text[i + 2]) >= 0) {
-      out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+    } else if (text[i] == '%' && i + 2 < text.size() && TextRules::HexValue(text[i + 1]) >= 0 &&
+               TextRules::HexValue(text[i + 2]) >= 0) {
+      out += static_cast<char>(TextRules::HexValue(text[i + 1]) * 16 +
+                               TextRules::HexValue(text[i + 2]));
       i += 2;
     } else {
       out += text[i];
@@ -134,6 +121,13 @@ Url::Url(std::string_view text) {
     if (colon < t.size() && t[colon] == ':') {
       scheme_ = TextRules::AsciiLower(t.substr(0, colon));
       at = colon + 1;
+    }
+  }
+  // In a web address the browser reads "\" as "/" up to the query: "http://site.ru\@evil.test/"
+  // leads to site.ru, and "http:\\site.ru\add" to its page "/add".
+  if (scheme_ == "http" || scheme_ == "https") {
+    for (std::size_t i = at; i < text_.size() && text_[i] != '?' && text_[i] != '#'; ++i) {
+      if (text_[i] == '\\') text_[i] = '/';
     }
   }
 
@@ -177,7 +171,7 @@ std::optional<std::string_view> Url::Get(Part part) const {
 
 bool Url::IsWeb() const {
   if ((scheme_ != "http" && scheme_ != "https") || !hasAuthority_ || host_.empty()) return false;
-  const std::string_view port = WithoutLeadingZeros(Port());
+  const std::string_view port = PortDigits(Port());
   if (port.size() > 5) return false;
   long value = 0;
   for (char c : port) {
@@ -188,7 +182,7 @@ bool Url::IsWeb() const {
 }
 
 bool Url::HasDefaultPort() const {
-  const std::string_view port = WithoutLeadingZeros(Port());
+  const std::string_view port = PortDigits(Port());
   return port.empty() || port == DefaultPort(scheme_);
 }
 
@@ -207,6 +201,11 @@ std::optional<std::string> Url::DomainToAscii(std::string_view utf8) {
   if (U_FAILURE(status) || (info.errors & ~kNotChecked) != 0) return std::nullopt;
   out.resize(static_cast<std::size_t>(n));
   return out;
+}
+
+std::string_view Url::PortDigits(std::string_view port) {
+  while (port.size() > 1 && port.front() == '0') port.remove_prefix(1);
+  return port;
 }
 
 std::string_view Url::WithoutWww(std::string_view host) {

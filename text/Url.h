@@ -13,13 +13,15 @@ namespace tarvik {
 //
 // Before anything else the blanks a URL parser drops are dropped: C0 controls and spaces at
 // either end, tabs and line breaks anywhere. The scheme is then the letters, digits, "+", "-"
-// and "." before the first ":", beginning with a letter; an authority follows only "//". Parsing
+// and "." before the first ":", beginning with a letter; an authority follows only "//". In an
+// http: or https: address a "\" before the query is a "/", as the browser reads it. Parsing
 // never fails: what the text lacks stays empty.
 class Url {
  public:
   explicit Url(std::string_view text);
 
-  // The text as the parts are read from it: without the dropped blanks.
+  // The text as the parts are read from it: without the dropped blanks, a web address's "\"
+  // read as "/".
   const std::string& Text() const { return text_; }
   // Lower case; empty when the text has none.
   const std::string& Scheme() const { return scheme_; }
@@ -52,6 +54,10 @@ class Url {
   // A host's ASCII form by IDNA, as the URL standard's "domain to ASCII" makes it (hyphens and
   // label lengths not checked); nothing when IDNA refuses it.
   static std::optional<std::string> DomainToAscii(std::string_view utf8);
+
+  // A port as written without its leading zeros ("080" gives "80", "000" gives "0"): the number
+  // the browser connects to.
+  static std::string_view PortDigits(std::string_view port);
 
   // A site is the same with or without a leading "www." (of a host as Host() gives it).
   static std::string_view WithoutWww(std::string_view host);

@@ -2,7 +2,7 @@
 # Sourced, not run.
 
 TARVIK_PACKAGES="build-essential cmake pkg-config googletest libgtest-dev libbenchmark-dev
-  libgtkmm-3.0-dev libwebkit2gtk-4.1-dev libsecret-1-dev libicu-dev libgnutls28-dev libgumbo-dev libstemmer-dev
+  libgtkmm-3.0-dev libwebkit2gtk-4.1-dev libsecret-1-dev libicu-dev libpsl-dev libgnutls28-dev libgumbo-dev libstemmer-dev
   gnome-keyring dbus dbus-x11 xvfb xauth bubblewrap openbox xdotool xclip imagemagick
   at-spi2-core python3-gi gir1.2-atspi-2.0
   python3 fonts-dejavu-core fonts-liberation

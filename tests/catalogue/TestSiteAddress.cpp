@@ -32,6 +32,15 @@ TEST(SiteAddressTest, SameSiteUnderWhatAPersonWouldNotCallADifferentAddress) {
       {"http://пример.рф/", "http://xn--e1afmkfd.xn--p1ai", true},
       {"http://ПРИМЕР.РФ/", "HTTP://XN--E1AFMKFD.XN--P1AI/", true},
       {"http://www.пример.рф/", "https://xn--e1afmkfd.xn--p1ai", true},
+      // The host as the browser reaches it: a trailing dot, the IPv4 number forms, "\" for
+      // "/", a zero-padded port, a user name before "@".
+      {"http://site.ru./add.php", "http://site.ru/add.php", true},
+      {"http://www.site.ru.:080/", "https://site.ru/", true},
+      {"http://127.1/add", "http://127.0.0.1/add", true},
+      {"http://0x7f.0.0.1./", "http://127.0.0.1", true},
+      {"http:\\\\site.ru\\add.php", "http://site.ru/add.php", true},
+      {"http://site.ru/a\\b/", "http://site.ru/a/b", true},
+      {"http://user:pw@site.ru/add.php", "http://site.ru/add.php", true},
       // Path and query still count, and so does their letter case.
       {"http://site.ru/add.php", "http://site.ru/Add.php", false},
       {"http://site.ru/add.php", "http://site.ru/submit.php", false},
@@ -41,6 +50,8 @@ TEST(SiteAddressTest, SameSiteUnderWhatAPersonWouldNotCallADifferentAddress) {
       {"http://wwwsite.ru/", "http://site.ru/", false},
       {"http://site.ru/", "http://site.com/", false},
       {"ftp://site.ru/", "http://site.ru/", false},
+      {"mailto:me@site.ru", "http://site.ru/", false},
+      {"http://site.ru\\@evil.test/", "http://evil.test/", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
@@ -68,7 +79,13 @@ TEST(SiteAddressTest, KeysOfPlainAndOtherAddressesAlike) {
       {"http://wwwx.ru/", "wwwx.ru"},
       {"http://site.ru:80/a", "site.ru/a"},
       {"http://site.ru:8080/a", "site.ru:8080/a"},
-      {"http://me@site.ru/", "me@site.ru"},
+      {"http://me@site.ru/", "site.ru"},
+      {"http://site.ru./", "site.ru"},
+      {"http://WWW.Site.Ru../a/", "site.ru/a"},
+      {"http://127.0.0.1/a", "127.0.0.1/a"},
+      {"http://www.0x7f.1/a", "0x7f.1/a"},
+      {"http://site.ru/a\\b", "site.ru/a/b"},
+      {"http://site.ru/a?b\\c", "site.ru/a?b\\c"},
       {"http://Site_1.ru/", "site_1.ru"},
       {"http://%53ite.ru/a%2F", "site.ru/a%2F"},
       {"http://www.пример.рф/путь", "xn--e1afmkfd.xn--p1ai/путь"},

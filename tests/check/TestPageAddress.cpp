@@ -84,7 +84,9 @@ TEST(PageAddressTest, AnAddressOnItsOwnAndTheKeysOfSitesAndOrigins) {
             PageAddress::SiteKey("https://cat.test/"));
   EXPECT_NE(PageAddress::SiteKey("http://cat.test:8080/"),
             PageAddress::SiteKey("http://cat.test/"));
-  EXPECT_EQ(PageAddress::Origin("http://cat.test/a"), "http://cat.test:80");
+  EXPECT_EQ(PageAddress::Origin("http://cat.test:080/a"), "http://cat.test");
+  EXPECT_EQ(PageAddress::Origin("http://Cat.Test.:8080/"), "http://cat.test:8080");
+  EXPECT_EQ(PageAddress::SiteKey("http://cat.test./"), PageAddress::SiteKey("http://cat.test/"));
   EXPECT_NE(PageAddress::Origin("https://cat.test/"), PageAddress::Origin("http://cat.test/"));
 }
 

@@ -15,6 +15,7 @@ TEST(ProjectSiteTest, AnyPageOfTheHostIsTheProjectsButNoLookAlike) {
       {"http://tarvik.example/", true},
       {"https://WWW.Tarvik.EXAMPLE/about?x=1", true},
       {"http://tarvik.example:8080/page", true},
+      {"http://tarvik.example./", true},
       {"http://tarvik.example.evil.test/", false},
       {"http://nottarvik.example/", false},
       {"http://shop.tarvik.example/", false},

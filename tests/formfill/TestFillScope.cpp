@@ -29,6 +29,8 @@ TEST(FillScope, TheSiteIsTheHostWithoutWwwInItsAsciiForm) {
       {"http://si\nte.ru/", "site.ru"},
       // The host is after the last "@", where the browser goes.
       {"http://site.ru@other.example/", "other.example"},
+      {"http://other.example\\@site.ru/", "other.example"},
+      {"http://WWW.Site.RU../", "site.ru"},
       {"ftp://site.ru/", ""},
       {"javascript:alert(1)", ""},
       {"tarvik:start", ""},
@@ -56,6 +58,8 @@ TEST(FillScope, TheOriginIsSchemeHostAndAPortOtherThanTheDefault) {
       {"https://site.ru:080/", "https://site.ru:80"},
       {"http://user:secret@site.ru./", "http://site.ru"},
       {"http://[::1]:9090/", "http://[::1]:9090"},
+      {"http://[0:0::1]:9090/", "http://[::1]:9090"},
+      {"http://127.1:8080/", "http://127.0.0.1:8080"},
       {"http://пример.рф/", "http://xn--e1afmkfd.xn--p1ai"},
       {"ftp://site.ru/", ""},
       {"javascript:alert(1)", ""},
@@ -77,6 +81,9 @@ TEST(FillScope, OnTheWalksOwnOriginOnly) {
       {"http://site.ru:8080/a", "http://site.ru:8080/b", true},
       {"http://пример.рф/", "http://xn--e1afmkfd.xn--p1ai/add", true},
       {"http://site.ru./", "http://site.ru/", true},
+      {"http://127.1:8080/a", "http://127.0.0.1:8080/b", true},
+      {"http:\\\\site.ru\\add.php", "http://site.ru/thanks.php", true},
+      {"http://site.ru\\@evil.test/", "http://evil.test/", false},
       // What the site's own server does with the first request.
       {"http://site.ru/", "https://www.site.ru/", true},
       {"http://www.site.ru/", "http://site.ru/", true},

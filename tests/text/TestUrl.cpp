@@ -54,6 +54,13 @@ TEST(Url, SplitsAsTheBrowserDoes) {
       {"http://[2001:DB8::1]:8080/x", "http", nullptr, "[2001:db8::1]", "8080", "/x", nullptr,
        nullptr},
       {"http://[::1]/", "http", nullptr, "[::1]", "", "/", nullptr, nullptr},
+      // In a web address "\" is "/" up to the query, as in the browser; elsewhere it stays.
+      {"http:\\\\catalog.example\\a\\b?c\\d", "http", nullptr, "catalog.example", "", "/a/b",
+       "c\\d", nullptr},
+      {"http://catalog.example\\@evil.test/", "http", nullptr, "catalog.example", "",
+       "/@evil.test/", nullptr, nullptr},
+      {"ftp://catalog.example\\@evil.test/", "ftp", "catalog.example\\", "evil.test", "", "/",
+       nullptr, nullptr},
       // No scheme: a path, even when it looks like a host.
       {"catalog.example/add.php", "", nullptr, "", "", "catalog.example/add.php", nullptr, nullptr},
       {"//catalog.example/add", "", nullptr, "catalog.example", "", "/add", nullptr, nullptr},
