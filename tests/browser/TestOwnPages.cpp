@@ -103,7 +103,7 @@ function leaks() {
 class OwnPagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    OwnPages::SetStartPage([this] {
+    browser_.SetStartPage([this] {
       ++builds_;
       return "<html><head><title>Dashboard " + std::to_string(builds_) +
              "</title><link rel='stylesheet' href='tarvik:pages.css'></head>"
@@ -117,7 +117,6 @@ class OwnPagesTest : public ::testing::Test {
     browser_.OnBeforeNavigate2().connect([this](const Glib::ustring&) { ++navigations_; });
     browser_.OnLoadError().connect([this](const Glib::ustring&) { ++failures_; });
   }
-  void TearDown() override { OwnPages::SetStartPage(nullptr); }
 
   void Load(const std::string& url) {
     browser_.Navigate(url);
@@ -263,7 +262,7 @@ TEST_F(OwnPagesTest, AWebFrameInsideAnOwnPageReadsNothing) {
   new Image().src = '/report?' + started + ' ' + encodeURIComponent(leaks() || 'none');
 })();
 </script></body></html>)");
-  OwnPages::SetStartPage([&] {
+  browser_.SetStartPage([&] {
     ++builds_;
     return "<html><head><title>Framed</title></head><body><iframe src='" + server.Url("/reader") +
            "'></iframe></body></html>";
