@@ -46,6 +46,8 @@ ProjectView::ProjectView(Gtk::Window& owner, const std::string& dataDir, WindowF
   PageControl1.append_page(catalogue_.Tab(), "База адресов");
   PageControl1.append_page(profile_.Tab(), "Проект");
   PageControl1.append_page(browser_.Tab(), "Браузер");
+  // In the window before anything is measured: the pages take their style and scale from it.
+  owner_.add(PageControl1);
 
   MakeParts();
   ConnectHandlers();
@@ -63,6 +65,7 @@ ProjectView::ProjectView(Gtk::Window& owner, const std::string& dataDir, WindowF
 }
 
 ProjectView::~ProjectView() {
+  owner_.remove();
   fontChanged_.disconnect();
   comboBox1Changed_.disconnect();
   // The web view may serve one more request while it goes: none reaches what is gone by then.

@@ -30,10 +30,8 @@ TForm1::TForm1(const std::string& dataDir) : font_(*this, 1024, 722) {
 TForm1::~TForm1() { timer1_.disconnect(); }
 
 void TForm1::ShowView(std::unique_ptr<tarvik::ProjectView> view) {
-  if (view_) remove();
   view_ = std::move(view);
   if (form2_) view_->SetForm2(*form2_);
-  add(view_->Root());
 }
 
 void TForm1::SetForm2(TForm2& form2) {
@@ -47,7 +45,6 @@ bool TForm1::OpenProject(const std::string& dataDir) {
   // goes with the view.
   while (view_->Profile().PasswordSaving()) g_main_context_iteration(nullptr, TRUE);
   // The old view goes before the new one is made: no part of the two is alive at once.
-  remove();
   view_.reset();
   ShowView(std::make_unique<tarvik::ProjectView>(*this, dataDir, font_));
   return true;
