@@ -21,20 +21,21 @@
 namespace tarvik {
 
 using P = BrowserPage;
+using C = BrowserPageControls;
 
 const std::array<P::QuickCopyButton, kProfileFieldCount> P::kQuickCopyButtons = {{
-    {ProfileField::PURL, &P::BitBtn7, "URL проекта", 32, 1},
-    {ProfileField::PDescription, &P::BitBtn8, "Описание", 80, 3},
-    {ProfileField::Pkeywords, &P::BitBtn9, "Ключевые слова", 128, 5, "через запятую"},
-    {ProfileField::PMail, &P::BitBtn10, "e-mail", 184, 7},
-    {ProfileField::PVSName, &P::BitBtn11, "Фамилия", 232, 9},
-    {ProfileField::PLogin, &P::BitBtn12, "Логин", 280, 0},
-    {ProfileField::PName, &P::BitBtn13, "Название", 56, 2},
-    {ProfileField::PsmallDiscription, &P::BitBtn14, "Короткое описание", 104, 4},
-    {ProfileField::Pkeywords2, &P::BitBtn15, "Ключевые, слова", 152, 6, "через пробел"},
-    {ProfileField::PVName, &P::BitBtn16, "Имя владельца", 208, 8},
-    {ProfileField::PPage, &P::BitBtn17, "Страница", 256, 0},
-    {ProfileField::PPassword, &P::BitBtn18, "Пароль", 304, 0},
+    {ProfileField::PURL, &C::BitBtn7, "URL проекта", 32, 1},
+    {ProfileField::PDescription, &C::BitBtn8, "Описание", 80, 3},
+    {ProfileField::Pkeywords, &C::BitBtn9, "Ключевые слова", 128, 5, "через запятую"},
+    {ProfileField::PMail, &C::BitBtn10, "e-mail", 184, 7},
+    {ProfileField::PVSName, &C::BitBtn11, "Фамилия", 232, 9},
+    {ProfileField::PLogin, &C::BitBtn12, "Логин", 280, 0},
+    {ProfileField::PName, &C::BitBtn13, "Название", 56, 2},
+    {ProfileField::PsmallDiscription, &C::BitBtn14, "Короткое описание", 104, 4},
+    {ProfileField::Pkeywords2, &C::BitBtn15, "Ключевые, слова", 152, 6, "через пробел"},
+    {ProfileField::PVName, &C::BitBtn16, "Имя владельца", 208, 8},
+    {ProfileField::PPage, &C::BitBtn17, "Страница", 256, 0},
+    {ProfileField::PPassword, &C::BitBtn18, "Пароль", 304, 0},
 }};
 
 Gtk::Button& BrowserPage::QuickCopyButtonOf(ProfileField field) {
@@ -234,6 +235,21 @@ void BrowserPage::NameBrowserControls() {
     AccessibleName::Set(this->*c.button, std::string("Копировать: ") +
                                              kSelectorItems[SelectorItemForField(c.field)].text);
   }
+}
+
+bool BrowserPage::HoldsAddressBox(const Gtk::Widget* widget) const {
+  return FormLayout::IsInside(widget, CBURL);
+}
+
+void BrowserPage::OfferUndoLesson(const Glib::ustring& what) {
+  AccessibleName::Set(undoLesson, "Отменить: " + what);
+  undoLesson.set_tooltip_text("Забыть этот урок: " + what);
+  undoLesson.show();
+}
+
+void BrowserPage::WithdrawUndoLesson() {
+  if (undoLesson.has_focus()) BitBtn20.grab_focus();
+  undoLesson.hide();
 }
 
 }  // namespace tarvik

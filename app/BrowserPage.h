@@ -1,39 +1,31 @@
 #pragma once
 
-#include <gtkmm/box.h>
-#include <gtkmm/button.h>
-#include <gtkmm/checkbutton.h>
-#include <gtkmm/comboboxtext.h>
-#include <gtkmm/entry.h>
-#include <gtkmm/fixed.h>
-#include <gtkmm/infobar.h>
-#include <gtkmm/label.h>
-#include <gtkmm/scrolledwindow.h>
-#include <gtkmm/statusbar.h>
-#include <gtkmm/toolbar.h>
-#include <gtkmm/toolitem.h>
-#include <gtkmm/viewport.h>
+#include <glibmm/signalproxy.h>
+#include <glibmm/ustring.h>
 
 #include <array>
-#include <memory>
 
-#include "app/FocusTip.h"
+#include "app/BrowserPageControls.h"
 #include "profile/ProfileField.h"
 
 class TCppWebBrowser;
 
 namespace tarvik {
 
+namespace test {
+struct PageAccess;
+}
+
 // Page 3 "Браузер": the cool bar with its three bands (Back, Forward and the field selector; the
 // address box; the walk's counter, Next, "Выход" and the fill controls), the main browser, the
-// quick-copy panel `Panel2` and the status bar.
-class BrowserPage {
+// quick-copy panel `Panel2` and the status bar. Its controls are its own.
+class BrowserPage : private BrowserPageControls {
  public:
   // One quick-copy button a profile field. The rows go in the buttons' keyboard order (the order
   // of their names), which is the panel's focus chain.
   struct QuickCopyButton {
     ProfileField field;
-    Gtk::Button BrowserPage::*button;
+    Gtk::Button BrowserPageControls::*button;
     const char* caption;
     int top;            // the button's place in the panel, pixels; left edge 8, size 129 x 25
     int shortcutDigit;  // Ctrl+digit presses the button; 0: no shortcut
@@ -53,47 +45,45 @@ class BrowserPage {
   // The status bar's text of one context, replacing the earlier one of that context.
   void SayInStatusBar(const char* context, const Glib::ustring& text);
 
-  Gtk::Box TabSheet3{Gtk::ORIENTATION_VERTICAL};
-  // The page's tab, made with the window; TabSheet3 goes into it, scrolled in a smaller window,
-  // once the page is built.
-  Gtk::ScrolledWindow sheet3Scroll;
-  Gtk::Viewport sheet3View{Glib::RefPtr<Gtk::Adjustment>(), Glib::RefPtr<Gtk::Adjustment>()};
-  Gtk::Box CoolBar1{Gtk::ORIENTATION_VERTICAL};
-  // The bands scroll sideways on their own in a narrow window, so that the browser and the
-  // quick-copy panel beside it stay in sight.
-  Gtk::ScrolledWindow coolBarScroll;
-  Gtk::Viewport coolBarView{Glib::RefPtr<Gtk::Adjustment>(), Glib::RefPtr<Gtk::Adjustment>()};
-  Gtk::Toolbar ToolBar1, ToolBar2, ToolBar3;
-  Gtk::ToolItem toolItem1, toolItem2, toolItem3;
-  Gtk::Fixed band1, band2, band3;
-  Gtk::Button TBBack, TBForward;
-  Gtk::Label Label3;
-  Gtk::ComboBoxText ComboBox1{true};
-  Gtk::Label band2Text;
-  Gtk::ComboBoxText CBURL{true};
-  Gtk::Button BitBtn3;                // Next
-  std::unique_ptr<FocusTip> nextTip;  // Next's tooltip, shown on focus: it has no caption
-  Gtk::Entry Edit2;                   // the walk's counter
-  Gtk::Button BitBtn6;                // "Выход"
-  Gtk::Button BitBtn20;               // "Заполнить"
-  Gtk::CheckButton CheckBox1;         // "Заполнять сам"
-  Gtk::Button forgetCorrections;      // forgets what the user taught for the page's forms
-  Gtk::Label Label6;                  // "Осталось: P из N" beside the counter
-  Gtk::Box browserRow{Gtk::ORIENTATION_HORIZONTAL};
-  Gtk::Fixed Panel2;
-  Gtk::ScrolledWindow panel2Scroll;  // Panel2, scrolled on a screen too short for it
-  Gtk::Viewport panel2View{Glib::RefPtr<Gtk::Adjustment>(), Glib::RefPtr<Gtk::Adjustment>()};
-  Gtk::Label Label4;
-  Gtk::Button BitBtn7, BitBtn13, BitBtn8, BitBtn14, BitBtn9, BitBtn15, BitBtn10, BitBtn16, BitBtn11,
-      BitBtn17, BitBtn12, BitBtn18;
-  Gtk::Statusbar StatusBar1;
-  // In the status bar while it tells of a lesson form filling just learned: forgets that lesson.
-  Gtk::Button undoLesson;
-  // Above the main browser: said once when web pages run without the sandbox.
-  Gtk::InfoBar sandboxNotice;
-  Gtk::Label sandboxNoticeText;
+  // The page's tab.
+  Gtk::Widget& Tab() { return sheet3Scroll; }
+
+  // The address box and the buttons that move through the history, with the status bar: the
+  // navigation works them.
+  Gtk::ComboBoxText& AddressBox() { return CBURL; }
+  Gtk::Button& BackButton() { return TBBack; }
+  Gtk::Button& ForwardButton() { return TBForward; }
+  Gtk::Statusbar& StatusBar() { return StatusBar1; }
+  void SetAddress(const Glib::ustring& address) { CBURL.get_entry()->set_text(address); }
+  bool HoldsAddressBox(const Gtk::Widget* widget) const;
+
+  // The walk's counter and the remaining count beside it.
+  void ShowCounter(const Glib::ustring& text) { Edit2.set_text(text); }
+  void ShowRemaining(const Glib::ustring& text) { Label6.set_text(text); }
+  Glib::SignalProxy<void> signal_next() { return BitBtn3.signal_clicked(); }
+  Glib::SignalProxy<void> signal_exit() { return BitBtn6.signal_clicked(); }
+
+  // The field selector: its item, set without a change of the user's when `quietly`.
+  Glib::SignalProxy<void> signal_selector_changed() { return ComboBox1.signal_changed(); }
+  int SelectorItem() { return ComboBox1.get_active_row_number(); }
+  void ShowSelectorItem(int item) { ComboBox1.set_active(item); }
+
+  // Form filling's controls: "Заполнить", "Заполнять сам", the forgetting of corrections, and the
+  // status bar's «Отменить» of the lesson just learned.
+  Glib::SignalProxy<void> signal_fill() { return BitBtn20.signal_clicked(); }
+  Glib::SignalProxy<void> signal_fill_by_itself_toggled() { return CheckBox1.signal_toggled(); }
+  Glib::SignalProxy<void> signal_forget_corrections() { return forgetCorrections.signal_clicked(); }
+  Glib::SignalProxy<void> signal_undo_lesson() { return undoLesson.signal_clicked(); }
+  bool FillByItself() const { return CheckBox1.get_active(); }
+  void ShowFillByItself(bool on) { CheckBox1.set_active(on); }
+  void PressFill() { BitBtn20.clicked(); }
+  // Offers «Отменить» for the lesson `what`, and takes the offer back.
+  void OfferUndoLesson(const Glib::ustring& what);
+  void WithdrawUndoLesson();
 
  private:
+  friend struct test::PageAccess;
+
   void BuildBands();
   void BuildFillControls();
   void BuildQuickCopyPanel(TCppWebBrowser& promo);

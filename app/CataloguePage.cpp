@@ -179,4 +179,24 @@ bool CataloguePage::FindInCatalogue(const Catalogue& catalogue, bool forward, bo
   return row.has_value();
 }
 
+void CataloguePage::ClearNewRecord() {
+  EURL.set_text("http://www.");
+  Zamet.set_text("");
+  CType.set_active(0);
+}
+
+std::vector<std::string> CataloguePage::Types() {
+  std::vector<std::string> types;
+  for (const auto& row : CType.get_model()->children()) {
+    Glib::ustring text;
+    row.get_value(0, text);
+    types.push_back(text);
+  }
+  return types;
+}
+
+void CataloguePage::ShowCount(const Glib::ustring& text) { Memo1.get_buffer()->set_text(text); }
+
+void CataloguePage::ShowRemaining(const Glib::ustring& text) { Label5.set_text(text); }
+
 }  // namespace tarvik

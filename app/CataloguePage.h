@@ -1,35 +1,40 @@
 #pragma once
 
+#include <glibmm/signalproxy.h>
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
-#include <gtkmm/comboboxtext.h>
-#include <gtkmm/entry.h>
-#include <gtkmm/fixed.h>
-#include <gtkmm/label.h>
-#include <gtkmm/overlay.h>
-#include <gtkmm/scrolledwindow.h>
-#include <gtkmm/textview.h>
 #include <gtkmm/treeview.h>
-#include <gtkmm/viewport.h>
 
+#include <string>
+#include <vector>
+
+#include "app/CataloguePageControls.h"
 #include "app/GridViewBar.h"
 #include "catalogue/Catalogue.h"
 
 namespace tarvik {
 
+namespace test {
+struct PageAccess;
+}
+
 // Page 1 "База адресов": the catalogue grid `base` with the find bar above it, and the entry
-// panel `Panel1` at the right edge. The main window is made of its pages, so their controls are
-// the window's members under the form's names.
-class CataloguePage {
+// panel `Panel1` at the right edge. Its controls keep the form's names and are the page's own:
+// the project's parts reach them through what the page offers here.
+class CataloguePage : private CataloguePageControls {
  public:
   // Lays the page out; `promo` is the small promotional browser at the panel's foot.
   void BuildCataloguePage(Gtk::Widget& promo);
   // What a screen reader says for the page's controls.
   void NameCatalogueControls();
+  // The page's tab.
+  Gtk::Widget& Tab() { return sheet1Scroll; }
 
   // Shows the find bar with its text selected, for Ctrl+F and F3.
   void ShowFindBar(bool selectAll);
   void HideFindBar();
+  bool FindBarShown() const { return findBar.get_visible(); }
+  bool FindHasFocus() const { return EFind.has_focus(); }
   // While the catalogue has no record, a line over the empty grid says what to do first.
   void ShowEmptyHint(const Catalogue& catalogue);
   // Moves the grid's cursor to the next (or previous) record whose address or notes hold the find
@@ -37,38 +42,33 @@ class CataloguePage {
   // rows the grid shows; false when there is none.
   bool FindInCatalogue(const Catalogue& catalogue, bool forward, bool includeCurrent);
 
-  Gtk::Box TabSheet1{Gtk::ORIENTATION_HORIZONTAL};
-  Gtk::ScrolledWindow sheet1Scroll;  // the page's tab: TabSheet1, scrolled in a smaller window
-  Gtk::Viewport sheet1View{Glib::RefPtr<Gtk::Adjustment>(), Glib::RefPtr<Gtk::Adjustment>()};
-  Gtk::Fixed Panel1;
-  Gtk::ScrolledWindow panel1Scroll;  // Panel1, scrolled on a screen too short for it
-  Gtk::Viewport panel1View{Glib::RefPtr<Gtk::Adjustment>(), Glib::RefPtr<Gtk::Adjustment>()};
-  Gtk::Button BitBtn1;  // "Добавить"
-  Gtk::TextView Memo1;
-  Gtk::ScrolledWindow memo1Scroll;  // Memo1 as high as the form has it, its lines scrolled
-  Gtk::Label EURLLabel;
-  Gtk::Entry EURL;
-  Gtk::ComboBoxText CType{true};
-  Gtk::Label ZametLabel;
-  Gtk::Entry Zamet;
-  Gtk::Button BitBtn4;  // "Выход"
-  Gtk::Label Label1;
-  Gtk::Label Label2;
-  Gtk::ScrolledWindow baseScroll;
-  Gtk::Overlay baseOverlay;  // the grid, and the line over it while it is empty
-  Gtk::Label emptyHint;
-  Gtk::TreeView base;
-  Gtk::Button BitBtn19;      // "Список…"
-  Gtk::Button exportButton;  // "Экспорт…"
-  Gtk::Label Label5;         // "Осталось: P из N" under the count
-  Gtk::Box gridColumn{Gtk::ORIENTATION_VERTICAL};
-  Gtk::Box findBar{Gtk::ORIENTATION_HORIZONTAL, 4};
-  Gtk::Label EFindLabel;
-  Gtk::Entry EFind;
-  Gtk::Label findStatus;
-  GridViewBar viewBar;  // what the grid shows: state, type, order
+  // The grid, the column that holds it (with the bars above it) and what it shows.
+  Gtk::TreeView& Grid() { return base; }
+  Gtk::Box& GridColumn() { return gridColumn; }
+  GridViewBar& ViewBar() { return viewBar; }
+  Gtk::Button& ExportButton() { return exportButton; }
+
+  // The entry panel: what the user typed for a new record, and the panel made ready for the next.
+  Glib::ustring NewAddress() const { return EURL.get_text(); }
+  Glib::ustring NewType() { return CType.get_entry_text(); }
+  Glib::ustring NewNotes() const { return Zamet.get_text(); }
+  void ClearNewRecord();
+  // The type box's items, in order.
+  std::vector<std::string> Types();
+  // The count file's text in the memo, and the remaining count under it.
+  void ShowCount(const Glib::ustring& text);
+  void ShowRemaining(const Glib::ustring& text);
+
+  Glib::SignalProxy<void> signal_add() { return BitBtn1.signal_clicked(); }
+  Glib::SignalProxy<void> signal_exit() { return BitBtn4.signal_clicked(); }
+  Glib::SignalProxy<void> signal_list() { return BitBtn19.signal_clicked(); }
+  Glib::SignalProxy<void> signal_find_changed() { return EFind.signal_changed(); }
+  // "Добавить", the page's default button.
+  void PressAdd() { BitBtn1.clicked(); }
 
  private:
+  friend struct test::PageAccess;
+
   void BuildCatalogueTools();
   void DescribeGrid();
 };

@@ -6,7 +6,6 @@
 
 #include "app/BrowserPage.h"
 #include "app/FailureDisplay.h"
-#include "browser/AccessibleName.h"
 #include "formfill/FillScope.h"
 
 namespace tarvik {
@@ -16,7 +15,7 @@ FillControls::FillControls(Gtk::Window& owner, BrowserPage& page, TCppWebBrowser
                            HandlerGuard::Show showFailure)
     : page_(page), settings_(settings), showFailure_(std::move(showFailure)) {
   settings_.Load();
-  page_.CheckBox1.set_active(settings_.FillByItself());
+  page_.ShowFillByItself(settings_.FillByItself());
   const std::string lessons = corrections_.Load();
   if (!lessons.empty()) {
     Glib::signal_idle().connect_once(
@@ -47,16 +46,16 @@ FillControls::FillControls(Gtk::Window& owner, BrowserPage& page, TCppWebBrowser
   bridge_->signal_failed().connect([this](const std::string& message) {
     HandlerGuard::Run(showFailure_, [&] { Failed(message); });
   });
-  forgetClicked_ = page_.forgetCorrections.signal_clicked().connect(
+  forgetClicked_ = page_.signal_forget_corrections().connect(
       [this] { HandlerGuard::Run(showFailure_, [this] { ForgetCorrectionsClick(); }); });
-  undoClicked_ = page_.undoLesson.signal_clicked().connect(
+  undoClicked_ = page_.signal_undo_lesson().connect(
       [this] { HandlerGuard::Run(showFailure_, [this] { UndoLessonClick(); }); });
   pageLoaded_ = browser.OnPageLoaded().connect([this](const Glib::ustring& uri) {
     HandlerGuard::Run(showFailure_, [&] { PageLoaded(uri); });
   });
-  clicked_ = page_.BitBtn20.signal_clicked().connect(
+  clicked_ = page_.signal_fill().connect(
       [this] { HandlerGuard::Run(showFailure_, [this] { BitBtn20Click(); }); });
-  toggled_ = page_.CheckBox1.signal_toggled().connect(
+  toggled_ = page_.signal_fill_by_itself_toggled().connect(
       [this] { HandlerGuard::Run(showFailure_, [this] { CheckBox1Toggled(); }); });
 }
 
@@ -72,13 +71,13 @@ FillControls::~FillControls() {
 void FillControls::BitBtn20Click() { bridge_->Fill(true); }
 
 void FillControls::CheckBox1Toggled() {
-  const bool on = page_.CheckBox1.get_active();
+  const bool on = page_.FillByItself();
   try {
     settings_.SetFillByItself(on);
   } catch (...) {
     // The box shows what is kept.
     toggled_.block();
-    page_.CheckBox1.set_active(settings_.FillByItself());
+    page_.ShowFillByItself(settings_.FillByItself());
     toggled_.unblock();
     throw;
   }
@@ -99,9 +98,7 @@ void FillControls::Learned(const FormFillBridge::Learned& lesson) {
                                : box + " — «" + lesson.after.shape.Describe() + "»";
   page_.SayInStatusBar("formfill", "Запомнено: " + what + " для форм этого вида на всех сайтах");
   undoable_ = lesson;
-  AccessibleName::Set(page_.undoLesson, "Отменить: " + what);
-  page_.undoLesson.set_tooltip_text("Забыть этот урок: " + what);
-  page_.undoLesson.show();
+  page_.OfferUndoLesson(what);
 }
 
 void FillControls::UndoLessonClick() {
@@ -116,8 +113,7 @@ void FillControls::UndoLessonClick() {
 void FillControls::Withdraw() {
   undoable_.reset();
   // The focus goes back to the page rather than nowhere.
-  if (page_.undoLesson.has_focus()) page_.BitBtn20.grab_focus();
-  page_.undoLesson.hide();
+  page_.WithdrawUndoLesson();
 }
 
 void FillControls::Forgotten(int forms) {
@@ -136,7 +132,7 @@ void FillControls::WalkSiteOpened(const std::string& address) { walked_ = addres
 
 void FillControls::PageLoaded(const std::string& uri) {
   // By itself only at the walk's site's own origin, and never the password.
-  if (page_.CheckBox1.get_active() && FillScope::OwnOrigin(walked_, uri)) bridge_->Fill(false);
+  if (page_.FillByItself() && FillScope::OwnOrigin(walked_, uri)) bridge_->Fill(false);
 }
 
 void FillControls::Filled(int count) {

@@ -7,6 +7,12 @@
 namespace tarvik {
 
 LaterSteps::LaterSteps(Gtk::Widget& window) {
+  // Made for a window already on screen (another project opened in it): the steps go at once,
+  // still after the next redraw.
+  if (window.get_mapped()) {
+    started_ = true;
+    return;
+  }
   firstMap_ = window.signal_map_event().connect(
       [this](GdkEventAny*) {
         firstMap_.disconnect();

@@ -1,27 +1,26 @@
 #pragma once
 
+#include <glibmm/signalproxy.h>
 #include <glibmm/ustring.h>
-#include <gtkmm/button.h>
 #include <gtkmm/entry.h>
-#include <gtkmm/fixed.h>
-#include <gtkmm/label.h>
-#include <gtkmm/scrolledwindow.h>
-#include <gtkmm/textview.h>
-#include <gtkmm/viewport.h>
 
-#include <array>
 #include <functional>
 #include <string>
 
+#include "app/ProfilePageControls.h"
 #include "profile/ProfileField.h"
 #include "profile/ProfileModel.h"
 #include "profile/ProfileStore.h"
 
 namespace tarvik {
 
+namespace test {
+struct PageAccess;
+}
+
 // Page 2 "Проект": the twelve profile fields in two columns, "Сохранить" and "Выход". The
-// entries show a ProfileModel and write the user's edits into it.
-class ProfilePage {
+// entries show a ProfileModel and write the user's edits into it. Its controls are its own.
+class ProfilePage : private ProfilePageControls {
  public:
   void BuildProfilePage();
   void NameProfileControls();
@@ -41,21 +40,16 @@ class ProfilePage {
   // on to the caller.
   void SaveProfileAndSay(const std::function<void()>& save);
 
-  Gtk::Fixed TabSheet2;
-  // The page's tab, made with the window; TabSheet2 goes into it, scrolled in a smaller window,
-  // once the page is built.
-  Gtk::ScrolledWindow sheet2Scroll;
-  Gtk::Viewport sheet2View{Glib::RefPtr<Gtk::Adjustment>(), Glib::RefPtr<Gtk::Adjustment>()};
-  Gtk::Entry PURL, PName, PDescription, PsmallDiscription, Pkeywords, Pkeywords2, PVName, PVSName,
-      PMail, PLogin, PPassword, PPage;
-  std::array<Gtk::Label, kProfileFieldCount> fieldLabels;
-  Gtk::Button BitBtn2;       // "Сохранить"
-  Gtk::Button BitBtn5;       // "Выход"
-  Gtk::TextView Memo2;       // never shown: the profile files go through the RTF reader and writer
-  Gtk::Label lengthLeft;     // how many characters the focused box still takes
-  Gtk::Label profileStatus;  // what the page has to say: saved, not saved, a paste cut short
+  // The page's tab.
+  Gtk::Widget& Tab() { return sheet2Scroll; }
+  Glib::SignalProxy<void> signal_save() { return BitBtn2.signal_clicked(); }
+  Glib::SignalProxy<void> signal_exit() { return BitBtn5.signal_clicked(); }
+  // "Сохранить", the page's default button.
+  void PressSave() { BitBtn2.clicked(); }
 
  private:
+  friend struct test::PageAccess;
+
   void LimitLength(Gtk::Entry& entry, const ProfileFieldInfo& info);
 
   bool showingModel_ = false;

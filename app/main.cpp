@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     Gtk::Main::run();
     // A password saved just before the close is still on its way to the keyring, which may be
     // asking for its own password: the program ends once it has answered.
-    while (Form1.Profile().PasswordSaving()) g_main_context_iteration(nullptr, TRUE);
+    while (Form1.View().Profile().PasswordSaving()) g_main_context_iteration(nullptr, TRUE);
   } catch (const std::exception& e) {
     // Before the main loop runs there is no window to come back to: show it and end.
     tarvik::FailureDisplay::Show(nullptr, e.what());

@@ -9,16 +9,12 @@ namespace tarvik {
 
 namespace {
 
-std::function<std::string()>& StartPageBuilder() {
-  static std::function<std::string()> build;
-  return build;
-}
-
 // What a view may be served, kept on the view itself so that it goes with it.
 struct Admission {
   std::string awaited;  // the own page the program is loading there, until it is asked for
   std::string served;   // that page, once served, until the view shows it or something else
   bool shown = false;   // the main document is the own page the program loaded
+  std::function<std::string()> start;  // builds this view's tarvik:start
 };
 constexpr const char* kAdmissionKey = "tarvik-own-pages";
 
@@ -43,13 +39,17 @@ bool IsPageName(const std::string& name) {
 
 }  // namespace
 
-void OwnPages::SetStartPage(std::function<std::string()> build) {
-  StartPageBuilder() = std::move(build);
+void OwnPages::SetStartPage(WebKitWebView* view, std::function<std::string()> build) {
+  AdmissionOf(view).start = std::move(build);
 }
 
-OwnPages::Page OwnPages::Find(const std::string& name) {
+OwnPages::Page OwnPages::Find(const std::string& name, WebKitWebView* view) {
   const std::string html = "text/html; charset=utf-8";
-  if (name == "start" && StartPageBuilder()) return {StartPageBuilder()(), html};
+  if (name == "start" && view) {
+    // Copied: building the page may set another builder on the view.
+    const std::function<std::string()> build = AdmissionOf(view).start;
+    if (build) return {build(), html};
+  }
   if (name == "pages.css") {
     if (auto css = ProgramResources::Read("pages/pages.css")) return {*css, "text/css"};
   }
@@ -126,7 +126,7 @@ void OwnPages::OnRequest(WebKitURISchemeRequest* request, gpointer) {
   const gchar* path = webkit_uri_scheme_request_get_path(request);
   Page page;
   try {
-    page = Find(path ? path : "");
+    page = Find(path ? path : "", webkit_uri_scheme_request_get_web_view(request));
   } catch (...) {
     // Nothing may cross back into the engine; a dashboard that failed is a missing page.
     page = {ProgramResources::Read("pages/not-found.html").value_or(""),

@@ -19,15 +19,17 @@ class OwnPages {
   // Serves the pages on `context` and shuts web pages out of them; call before its first load.
   static void Register(WebKitWebContext* context);
 
-  // What tarvik:start shows (HTML, UTF-8), asked for on every load of it.
-  static void SetStartPage(std::function<std::string()> build);
+  // What tarvik:start shows in `view` (HTML, UTF-8), asked for on every load of it there. Kept on
+  // the view, so that each window's start page tells of its own data folder and goes with it.
+  static void SetStartPage(WebKitWebView* view, std::function<std::string()> build);
 
-  // The page for `name`, the part after "tarvik:", with its MIME type.
+  // The page for `name`, the part after "tarvik:", with its MIME type; tarvik:start as `view`
+  // builds it.
   struct Page {
     std::string body;
     std::string mimeType;
   };
-  static Page Find(const std::string& name);
+  static Page Find(const std::string& name, WebKitWebView* view);
 
   // What a frame of `view` was just decided to load, and whether the program itself asked for it
   // (refused navigations too). An own page the program asked for may then be served to `view`,

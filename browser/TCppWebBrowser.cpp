@@ -1,15 +1,11 @@
 #include "browser/TCppWebBrowser.h"
 
 #include <atkmm/object.h>
-#include <glib/gstdio.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <iostream>
 #include <iterator>
-#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -18,9 +14,9 @@
 #include <vector>
 
 #include "browser/BrowserNotice.h"
-#include "browser/DownloadSaver.h"
 #include "browser/LoadErrorPage.h"
 #include "browser/OwnPages.h"
+#include "browser/WebContexts.h"
 #include "text/GlibPtr.h"
 
 namespace {
@@ -29,32 +25,6 @@ using tarvik::GCharPtr;
 using tarvik::GErrorPtr;
 using tarvik::GObjectPtr;
 using tarvik::NavigationSource;
-
-// A sandboxed web process that cannot start takes the whole program down, so bubblewrap is tried
-// once with the namespaces WebKit asks for before the sandbox is turned on. The try takes tens of
-// milliseconds, so it can be started early and its answer collected when the first view is made.
-constexpr const gchar* kBubblewrapTry[] = {"bwrap",         "--ro-bind",         "/",    "/",
-                                           "--unshare-all", "--die-with-parent", "true", nullptr};
-constexpr GSpawnFlags kBubblewrapFlags =
-    GSpawnFlags(G_SPAWN_SEARCH_PATH | G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL);
-GPid bubblewrapTry = 0;
-
-bool BubblewrapRuns() {
-  if (bubblewrapTry) {
-    int status = 0;
-    const pid_t done = ::waitpid(bubblewrapTry, &status, 0);
-    g_spawn_close_pid(bubblewrapTry);
-    bubblewrapTry = 0;
-    return done > 0 && g_spawn_check_wait_status(status, nullptr);
-  }
-  gint status = 0;
-  GError* raw = nullptr;
-  const gboolean spawned =
-      g_spawn_sync(nullptr, const_cast<gchar**>(kBubblewrapTry), nullptr, kBubblewrapFlags, nullptr,
-                   nullptr, nullptr, nullptr, &status, &raw);
-  GErrorPtr error(raw);
-  return spawned && g_spawn_check_wait_status(status, nullptr);
-}
 
 // Resource Timing in the page: the document's and every resource's body as read from the network.
 // Run in a world of its own so that the page's scripts cannot replace what it calls.
@@ -81,90 +51,12 @@ GtkWidget* FirstButton(GtkWidget* widget) {
 
 }  // namespace
 
-struct TCppWebBrowser::SharedContexts {
-  // Live as long as the process, like WebKit's own default context.
-  std::map<WebsiteFolders, WebKitWebContext*> persistent;
-  WebKitWebContext* ephemeral = nullptr;
-  std::optional<bool> sandboxed;
-  std::vector<std::function<void(WebKitWebContext*)>> setups;
+bool TCppWebBrowser::SandboxEnabled() { return tarvik::WebContexts::SandboxEnabled(); }
 
-  bool Sandboxed() {
-    if (!sandboxed) {
-      sandboxed = BubblewrapRuns();
-      if (!*sandboxed)
-        std::cerr << "tarvik: bubblewrap cannot run here; web pages are shown without the sandbox"
-                  << std::endl;
-    }
-    return *sandboxed;
-  }
-};
-
-TCppWebBrowser::SharedContexts& TCppWebBrowser::Shared() {
-  static SharedContexts shared;
-  return shared;
-}
-
-WebKitWebContext* TCppWebBrowser::Context(WebsiteData data, const WebsiteFolders& folders) {
-  SharedContexts& shared = Shared();
-  if (data == WebsiteData::Ephemeral) {
-    if (!shared.ephemeral) {
-      shared.ephemeral = webkit_web_context_new_ephemeral();
-      ConfigureContext(shared.ephemeral);
-    }
-    return shared.ephemeral;
-  }
-  WebKitWebContext*& context = shared.persistent[folders];
-  if (!context) {
-    g_mkdir_with_parents(folders.data.c_str(), 0700);
-    g_mkdir_with_parents(folders.cache.c_str(), 0700);
-
-    GObjectPtr<WebKitWebsiteDataManager> manager(
-        webkit_website_data_manager_new("base-data-directory", folders.data.c_str(),
-                                        "base-cache-directory", folders.cache.c_str(), nullptr));
-    // A login at a catalogue site has to survive a restart.
-    GCharPtr cookieFile(g_build_filename(folders.data.c_str(), "cookies.sqlite", nullptr));
-    webkit_cookie_manager_set_persistent_storage(
-        webkit_website_data_manager_get_cookie_manager(manager.get()), cookieFile.get(),
-        WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
-    context = webkit_web_context_new_with_website_data_manager(manager.get());
-    ConfigureContext(context);
-  }
-  return context;
-}
-
-// The one place where a web context the program makes is set up, before any view uses it.
-void TCppWebBrowser::ConfigureContext(WebKitWebContext* context) {
-  SharedContexts& shared = Shared();
-  // The views browse sites nobody vetted: keep their web processes in a sandbox where possible.
-  if (shared.Sandboxed()) webkit_web_context_set_sandbox_enabled(context, TRUE);
-  // A certificate that does not pass the check fails the load, for every host: no exceptions are
-  // ever added.
-  webkit_website_data_manager_set_tls_errors_policy(
-      webkit_web_context_get_website_data_manager(context), WEBKIT_TLS_ERRORS_POLICY_FAIL);
-  DownloadSaver::Attach(context);
-  tarvik::OwnPages::Register(context);
-  for (const auto& setup : shared.setups) setup(context);
-}
+void TCppWebBrowser::StartEngineCheck() { tarvik::WebContexts::StartEngineCheck(); }
 
 void TCppWebBrowser::AddContextSetup(std::function<void(WebKitWebContext*)> setup) {
-  SharedContexts& shared = Shared();
-  for (const auto& entry : shared.persistent) setup(entry.second);
-  if (shared.ephemeral) setup(shared.ephemeral);
-  shared.setups.push_back(std::move(setup));
-}
-
-bool TCppWebBrowser::SandboxEnabled() { return Shared().Sandboxed(); }
-
-void TCppWebBrowser::StartEngineCheck() {
-  if (bubblewrapTry || Shared().sandboxed) return;
-  GError* raw = nullptr;
-  // Reaped by BubblewrapRuns(); if the spawn fails, that tries again the plain way.
-  if (!g_spawn_async(nullptr, const_cast<gchar**>(kBubblewrapTry), nullptr,
-                     GSpawnFlags(kBubblewrapFlags | G_SPAWN_DO_NOT_REAP_CHILD), nullptr, nullptr,
-                     &bubblewrapTry, &raw)) {
-    bubblewrapTry = 0;
-  }
-  GErrorPtr error(raw);
+  tarvik::WebContexts::AddSetup(std::move(setup));
 }
 
 TCppWebBrowser::TCppWebBrowser(WebsiteFolders folders)
@@ -187,11 +79,14 @@ WebKitWebView* TCppWebBrowser::View() {
   // The web engine starts with the first view (network process, sandbox check), so a view is
   // made only when it is first needed: the window can be on screen before the engine is up.
   if (view_) return view_;
-  view_ = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(Context(data_, folders_)));
+  view_ = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(
+      data_ == WebsiteData::Ephemeral ? tarvik::WebContexts::Ephemeral()
+                                      : tarvik::WebContexts::Persistent(folders_)));
   Gtk::Widget* widget = Gtk::manage(Glib::wrap(GTK_WIDGET(view_)));
   pack_start(*widget, Gtk::PACK_EXPAND_WIDGET);
   widget->show();
   if (!accessibleName_.empty()) widget->get_accessible()->set_name(accessibleName_);
+  if (startPage_) tarvik::OwnPages::SetStartPage(view_, std::move(startPage_));
 
   g_signal_connect(view_, "decide-policy", G_CALLBACK(&TCppWebBrowser::OnDecidePolicy), this);
   g_signal_connect(view_, "load-changed", G_CALLBACK(&TCppWebBrowser::OnLoadChanged), this);
@@ -235,6 +130,13 @@ TCppWebBrowser::~TCppWebBrowser() {
   }
   if (measuring_) measuring_->cancel();
   if (checkingStatus_) checkingStatus_->cancel();
+}
+
+void TCppWebBrowser::SetStartPage(std::function<std::string()> build) {
+  if (view_)
+    tarvik::OwnPages::SetStartPage(view_, std::move(build));
+  else
+    startPage_ = std::move(build);
 }
 
 void TCppWebBrowser::SetAccessibleName(const Glib::ustring& name) {

@@ -19,8 +19,8 @@
 // The embedded web browser: a WebKitWebView packed to fill the box, with the few operations and
 // notifications the program uses. Views that keep their site data on disk, in the folders the
 // program gives them, share one web context per pair of folders; views that keep none share
-// another, in memory only. All run web processes in the sandbox where it can run, and load only
-// the addresses AddressPolicy allows.
+// another, in memory only (WebContexts keeps them). All run web processes in the sandbox where it
+// can run, and load only the addresses AddressPolicy allows.
 class TCppWebBrowser : public Gtk::Box {
  public:
   // Persistent: the main browser, whose logins at catalogue sites survive a restart. Ephemeral:
@@ -65,6 +65,9 @@ class TCppWebBrowser : public Gtk::Box {
   // Download progress of the main document, (progress, progressMax) in bytes.
   sigc::signal<void(int, int)>& OnProgressChange() { return progressChange_; }
 
+  // What the program's page tarvik:start shows in this view, built on every load of it.
+  void SetStartPage(std::function<std::string()> build);
+
   // What a screen reader calls the view.
   void SetAccessibleName(const Glib::ustring& name);
   // An address that was not loaded because AddressPolicy refuses it, asked for by the program or
@@ -101,11 +104,6 @@ class TCppWebBrowser : public Gtk::Box {
   static void StartEngineCheck();
 
  private:
-  struct SharedContexts;
-  static SharedContexts& Shared();
-  static WebKitWebContext* Context(WebsiteData data, const WebsiteFolders& folders);
-  static void ConfigureContext(WebKitWebContext* context);
-
   static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
                                  gpointer self);
   static GtkWidget* OnCreate(WebKitWebView*, WebKitNavigationAction*, gpointer self);
@@ -152,7 +150,8 @@ class TCppWebBrowser : public Gtk::Box {
   WebsiteFolders folders_;         // of a persistent view
   WebKitWebView* view_ = nullptr;  // owned by the box, as its child
   Glib::ustring accessibleName_;
-  std::deque<std::string> programLoads_;  // addresses Navigate() asked for, until decided
+  std::function<std::string()> startPage_;  // until the view is made
+  std::deque<std::string> programLoads_;    // addresses Navigate() asked for, until decided
   sigc::signal<void(const Glib::ustring&)> refused_;
   sigc::signal<void(const Glib::ustring&)> notice_;
   sigc::signal<void(const Glib::ustring&)> beforeNavigate2_;

@@ -13,6 +13,7 @@
 #include "app/AddressListDialog.h"
 #include "app/Unit1.h"
 #include "browser/Unit2.h"
+#include "tests/app/PageAccess.h"
 #include "tests/app/WindowFixture.h"
 #include "tests/support/Ui.h"
 
@@ -84,8 +85,8 @@ class AccessibilityTest : public tarvik::test::WindowTest {
     form2 = std::make_unique<TForm2>(*form, nullptr);
     tarvik::test::ShowAndWait(*form);
     // The web views are made with their first page.
-    for (auto* browser :
-         {form->CppWebBrowser1.get(), form->CppWebBrowser2.get(), form->CppWebBrowser3.get()})
+    for (auto* browser : {InView(*form).CppWebBrowser1.get(), InView(*form).CppWebBrowser2.get(),
+                          InView(*form).CppWebBrowser3.get()})
       browser->View();
   }
 
@@ -95,43 +96,43 @@ class AccessibilityTest : public tarvik::test::WindowTest {
 };
 
 TEST_F(AccessibilityTest, EveryFocusableControlHasANameOfItsOwn) {
-  ExpectEveryControlNamedOnce(form->TabSheet1, "База адресов");
-  ExpectEveryControlNamedOnce(form->TabSheet2, "Проект");
-  ExpectEveryControlNamedOnce(form->TabSheet3, "Браузер");
+  ExpectEveryControlNamedOnce(OnCatalogue(*form).TabSheet1, "База адресов");
+  ExpectEveryControlNamedOnce(OnProfile(*form).TabSheet2, "Проект");
+  ExpectEveryControlNamedOnce(OnBrowser(*form).TabSheet3, "Браузер");
   // The dialog is hidden until the walk asks; its controls are shown inside it.
   ExpectEveryControlNamedOnce(*form2->get_content_area(), "Form2");
 }
 
 TEST_F(AccessibilityTest, GlyphButtonsAndUnlabelledControlsSayWhatTheyAre) {
   const std::vector<std::pair<Gtk::Widget*, std::string>> expected = {
-      {&form->TBBack, "Назад"},
-      {&form->TBForward, "Вперёд"},
-      {&form->BitBtn3, "Следующий сайт"},
-      {&form->Edit2, "Номер записи"},
-      {&form->base, "База адресов"},
-      {&form->Memo1, "Всего записей"},
-      {&form->BitBtn9, "Копировать: Ключевые слова через запятую"},
-      {&form->BitBtn15, "Копировать: Ключевые слова через пробел"},
+      {&OnBrowser(*form).TBBack, "Назад"},
+      {&OnBrowser(*form).TBForward, "Вперёд"},
+      {&OnBrowser(*form).BitBtn3, "Следующий сайт"},
+      {&OnBrowser(*form).Edit2, "Номер записи"},
+      {&OnCatalogue(*form).base, "База адресов"},
+      {&OnCatalogue(*form).Memo1, "Всего записей"},
+      {&OnBrowser(*form).BitBtn9, "Копировать: Ключевые слова через запятую"},
+      {&OnBrowser(*form).BitBtn15, "Копировать: Ключевые слова через пробел"},
       {&form2->Edit1, "Адрес"},
       {&form2->Edit2, "Заметки"},
       {form2->ComboBox1.get_entry(), "Тип"},
   };
   for (const auto& [widget, name] : expected) EXPECT_EQ(SpokenName(widget->gobj()), name);
-  EXPECT_EQ(SpokenName(GTK_WIDGET(form->CppWebBrowser1->View())), "Веб-страница");
-  EXPECT_EQ(SpokenName(GTK_WIDGET(form->CppWebBrowser3->View())), "Советы");
+  EXPECT_EQ(SpokenName(GTK_WIDGET(InView(*form).CppWebBrowser1->View())), "Веб-страница");
+  EXPECT_EQ(SpokenName(GTK_WIDGET(InView(*form).CppWebBrowser3->View())), "Советы");
 }
 
 TEST_F(AccessibilityTest, TheEmptyGridSaysWhereToBeginWithItsName) {
-  ASSERT_TRUE(tarvik::test::PumpUntil([&] { return form->viewBar.RowsShown(); }));
-  AtkObject* grid = gtk_widget_get_accessible(GTK_WIDGET(form->base.gobj()));
+  ASSERT_TRUE(tarvik::test::PumpUntil([&] { return OnCatalogue(*form).viewBar.RowsShown(); }));
+  AtkObject* grid = gtk_widget_get_accessible(GTK_WIDGET(OnCatalogue(*form).base.gobj()));
   EXPECT_EQ(NameOf(grid), "База адресов");
   const char* description = atk_object_get_description(grid);
   ASSERT_NE(description, nullptr);
-  EXPECT_EQ(std::string(description), form->emptyHint.get_text());
+  EXPECT_EQ(std::string(description), OnCatalogue(*form).emptyHint.get_text());
   EXPECT_NE(std::string(description).find("«Список…»"), std::string::npos);
 
   // The first record ends the hint, for the reader too.
-  form->EURL.set_text("http://catalog.example/add");
+  OnCatalogue(*form).EURL.set_text("http://catalog.example/add");
   form->BitBtn1Click();
   description = atk_object_get_description(grid);
   EXPECT_TRUE(!description || !*description) << description;
@@ -140,7 +141,7 @@ TEST_F(AccessibilityTest, TheEmptyGridSaysWhereToBeginWithItsName) {
 
 TEST_F(AccessibilityTest, TheListDialogsReportIsAStopOnlyWithTextAndItsPanesAreNamed) {
   form->BitBtn19Click();
-  tarvik::AddressListDialog* dialog = form->ListDialog();
+  tarvik::AddressListDialog* dialog = form->View().ListDialog();
   ASSERT_NE(dialog, nullptr);
   EXPECT_FALSE(dialog->Report.get_can_focus());
   const std::vector<std::pair<Gtk::TextView*, std::string>> panes = {
@@ -166,13 +167,13 @@ TEST_F(AccessibilityTest, TheListDialogsReportIsAStopOnlyWithTextAndItsPanesAreN
 
 TEST_F(AccessibilityTest, EditsAndComboBoxesAreLabelledByTheirCaptions) {
   const std::vector<std::pair<Gtk::Widget*, Gtk::Label*>> pairs = {
-      {&form->EURL, &form->EURLLabel},
-      {form->CType.get_entry(), &form->Label1},
-      {&form->Zamet, &form->ZametLabel},
-      {&form->PURL, &form->fieldLabels[0]},
-      {&form->PPage, &form->fieldLabels[11]},
-      {form->ComboBox1.get_entry(), &form->Label3},
-      {form->CBURL.get_entry(), &form->band2Text},
+      {&OnCatalogue(*form).EURL, &OnCatalogue(*form).EURLLabel},
+      {OnCatalogue(*form).CType.get_entry(), &OnCatalogue(*form).Label1},
+      {&OnCatalogue(*form).Zamet, &OnCatalogue(*form).ZametLabel},
+      {&OnProfile(*form).PURL, &OnProfile(*form).fieldLabels[0]},
+      {&OnProfile(*form).PPage, &OnProfile(*form).fieldLabels[11]},
+      {OnBrowser(*form).ComboBox1.get_entry(), &OnBrowser(*form).Label3},
+      {OnBrowser(*form).CBURL.get_entry(), &OnBrowser(*form).band2Text},
   };
   for (const auto& [control, label] : pairs) {
     const auto labels = LabelledBy(control->gobj());
@@ -183,7 +184,8 @@ TEST_F(AccessibilityTest, EditsAndComboBoxesAreLabelledByTheirCaptions) {
     if (caption.back() == ':') caption.pop_back();
     EXPECT_EQ(SpokenName(control->gobj()), caption);
   }
-  EXPECT_EQ(SpokenName(GTK_WIDGET(form->PDescription.gobj())), "Описание (до 255 символов)");
+  EXPECT_EQ(SpokenName(GTK_WIDGET(OnProfile(*form).PDescription.gobj())),
+            "Описание (до 255 символов)");
 }
 
 }  // namespace

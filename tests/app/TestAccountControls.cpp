@@ -21,6 +21,7 @@
 #include "app/Unit1.h"
 #include "browser/Unit2.h"
 #include "catalogue/CatalogueAccounts.h"
+#include "tests/app/PageAccess.h"
 #include "tests/browser/BrowserFixture.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/TempDir.h"
@@ -79,13 +80,13 @@ std::string Evaluate(WebKitWebView* view, const std::string& script) {
 }
 
 std::string Value(TForm1& form, const std::string& name) {
-  return Evaluate(form.CppWebBrowser1->View(),
+  return Evaluate(InView(form).CppWebBrowser1->View(),
                   "document.querySelector('[name=" + name + "]').value");
 }
 
 bool PageComplete(TForm1& form, const std::string& uri) {
-  return tarvik::test::Settled(*form.CppWebBrowser1, uri) &&
-         Evaluate(form.CppWebBrowser1->View(), "document.readyState") == "complete";
+  return tarvik::test::Settled(*InView(form).CppWebBrowser1, uri) &&
+         Evaluate(InView(form).CppWebBrowser1->View(), "document.readyState") == "complete";
 }
 
 // Whether any file under `dir` holds `text`.
@@ -125,10 +126,10 @@ class AccountWindow : public ::testing::Test {
                                       [](const std::string& message) { ADD_FAILURE() << message; });
     form->SetForm2(*dialog);
     tarvik::test::ShowAndWait(*form);
-    form->PageControl1.set_current_page(2);
-    form->Field(ProfileField::PMail).set_text("petr@toys-workshop.test");
-    form->Field(ProfileField::PLogin).set_text("petr_toys");
-    form->Field(ProfileField::PPassword).set_text("Kl3n-Lipa-77");
+    InView(*form).PageControl1.set_current_page(2);
+    form->View().ProfileTab().Field(ProfileField::PMail).set_text("petr@toys-workshop.test");
+    form->View().ProfileTab().Field(ProfileField::PLogin).set_text("petr_toys");
+    form->View().ProfileTab().Field(ProfileField::PPassword).set_text("Kl3n-Lipa-77");
   }
   void Close() {
     dialog.reset();
@@ -143,15 +144,15 @@ class AccountWindow : public ::testing::Test {
           return false;
         },
         50);
-    form->BitBtn3.clicked();
+    OnBrowser(*form).BitBtn3.clicked();
     answer.disconnect();
   }
-  std::string Status() { return tarvik::test::StatusText(form->StatusBar1); }
+  std::string Status() { return tarvik::test::StatusText(OnBrowser(*form).StatusBar1); }
   void OpenMenuOnFirstRecord() {
-    form->PageControl1.set_current_page(0);
-    form->base.set_cursor(Gtk::TreeModel::Path("0"));
+    InView(*form).PageControl1.set_current_page(0);
+    OnCatalogue(*form).base.set_cursor(Gtk::TreeModel::Path("0"));
     gboolean handled = FALSE;
-    g_signal_emit_by_name(form->base.gobj(), "popup-menu", &handled);
+    g_signal_emit_by_name(OnCatalogue(*form).base.gobj(), "popup-menu", &handled);
   }
   std::string Clipboard() { return Gtk::Clipboard::get()->wait_for_text(); }
 
@@ -165,41 +166,41 @@ class AccountWindow : public ::testing::Test {
 TEST_F(AccountWindow, ASentFormsAccountIsKeptFilledOnTheNextVisitCopiedAndChanged) {
   WriteCatalogue(dir, {server.Url("/first"), server.Url("/join")});
   Open();
-  form->BitBtn3.clicked();  // the walk's first site
+  OnBrowser(*form).BitBtn3.clicked();  // the walk's first site
   ASSERT_TRUE(PumpUntil([&] { return PageComplete(*form, server.Url("/first")); }));
   NextSite();  // the catalogue with the registration form
   ASSERT_TRUE(PumpUntil([&] { return PageComplete(*form, server.Url("/join")); }));
-  form->BitBtn20.clicked();
+  OnBrowser(*form).BitBtn20.clicked();
   ASSERT_TRUE(PumpUntil([&] { return Value(*form, "pw2") == "Kl3n-Lipa-77"; }));
   EXPECT_EQ(Value(*form, "user"), "petr_toys");
   // The login was taken and the catalogue wanted another password: the user types others.
-  Evaluate(form->CppWebBrowser1->View(),
+  Evaluate(InView(*form).CppWebBrowser1->View(),
            "document.querySelector('[name=user]').value = 'petr_toys2';"
            "for (const p of document.querySelectorAll('[type=password]')) p.value = '" +
                kOwnPassword + "';");
   // A submit event the page makes up itself sends nothing and keeps nothing.
-  Evaluate(form->CppWebBrowser1->View(),
+  Evaluate(InView(*form).CppWebBrowser1->View(),
            "document.forms[0].dispatchEvent(new Event('submit', {cancelable: true}))");
-  Evaluate(form->CppWebBrowser1->View(), "document.forms[0].requestSubmit()");
+  Evaluate(InView(*form).CppWebBrowser1->View(), "document.forms[0].requestSubmit()");
   ASSERT_TRUE(PumpUntil([&] { return dir.Exists(tarvik::CatalogueAccounts::kFileName); }));
-  const tarvik::RecordId id = form->Base().IdOf(2);
+  const tarvik::RecordId id = form->View().Base().IdOf(2);
   EXPECT_EQ(dir.Read(tarvik::CatalogueAccounts::kFileName),
             std::to_string(id) + "\tpetr_toys2\tpetr@toys-workshop.test\town\n");
-  EXPECT_EQ(form->Project().Passwords().LookupRecord(id),
+  EXPECT_EQ(form->View().Project().Passwords().LookupRecord(id),
             std::optional<Glib::ustring>(kOwnPassword));
   ASSERT_TRUE(PumpUntil([&] { return PageComplete(*form, server.Url("/joined")); }));
   EXPECT_FALSE(AnyFileHolds(dir.Path(), kOwnPassword));
 
   // The first record goes: the account stays with its record, now number 1.
-  form->Project().Edits().Delete({1});
-  ASSERT_EQ(form->Base().IdOf(1), id);
+  form->View().Project().Edits().Delete({1});
+  ASSERT_EQ(form->View().Base().IdOf(1), id);
   Close();
 
   // The next visit, in a new run: the record's own login and password are filled.
   Open();
-  form->BitBtn3.clicked();
+  OnBrowser(*form).BitBtn3.clicked();
   ASSERT_TRUE(PumpUntil([&] { return PageComplete(*form, server.Url("/join")); }));
-  form->BitBtn20.clicked();
+  OnBrowser(*form).BitBtn20.clicked();
   ASSERT_TRUE(PumpUntil([&] { return Value(*form, "pw2") == kOwnPassword; })) << Status();
   EXPECT_EQ(Value(*form, "user"), "petr_toys2");
   EXPECT_EQ(Value(*form, "pw"), kOwnPassword);
@@ -207,7 +208,7 @@ TEST_F(AccountWindow, ASentFormsAccountIsKeptFilledOnTheNextVisitCopiedAndChange
 
   // The context menu shows the login and a masked password, and copies them.
   OpenMenuOnFirstRecord();
-  tarvik::AccountControls& accounts = form->Accounts();
+  tarvik::AccountControls& accounts = form->View().Accounts();
   ASSERT_TRUE(accounts.loginItem.get_visible());
   EXPECT_EQ(accounts.loginItem.get_label(), "Копировать ло_гин каталога: petr__toys2");
   EXPECT_EQ(accounts.passwordItem.get_label(), "Копировать _пароль каталога: ••••••");
@@ -217,13 +218,14 @@ TEST_F(AccountWindow, ASentFormsAccountIsKeptFilledOnTheNextVisitCopiedAndChange
   EXPECT_EQ(Clipboard(), "petr_toys2");
   accounts.passwordItem.activate();
   EXPECT_EQ(Clipboard(), kOwnPassword);
-  EXPECT_EQ(form->Editing().editStatus.get_text(), "Пароль скопирован, буфер очистится через 30 с");
-  form->Editing().menu.popdown();
+  EXPECT_EQ(form->View().Editing().editStatus.get_text(),
+            "Пароль скопирован, буфер очистится через 30 с");
+  form->View().Editing().menu.popdown();
 
   // «Другой логин…»: another login, and the profile's password again (an empty box).
   auto answer = Glib::signal_timeout().connect(
       [&] {
-        tarvik::AccountDialog* d = form->Accounts().Dialog();
+        tarvik::AccountDialog* d = form->View().Accounts().Dialog();
         if (!d || !d->get_mapped()) return true;
         EXPECT_EQ(d->Login(), "petr_toys2");
         EXPECT_EQ(d->Password(), kOwnPassword);
@@ -237,16 +239,16 @@ TEST_F(AccountWindow, ASentFormsAccountIsKeptFilledOnTheNextVisitCopiedAndChange
       50);
   accounts.changeItem.activate();
   ASSERT_TRUE(PumpUntil([&] {
-    return form->Editing().editStatus.get_text() == "Запись 1: логин каталога сохранён";
+    return form->View().Editing().editStatus.get_text() == "Запись 1: логин каталога сохранён";
   }));
   answer.disconnect();
   EXPECT_EQ(dir.Read(tarvik::CatalogueAccounts::kFileName),
             std::to_string(id) + "\tpetr_new\tpetr@toys-workshop.test\t\n");
-  EXPECT_EQ(form->Project().Passwords().LookupRecord(id), std::nullopt);
+  EXPECT_EQ(form->View().Project().Passwords().LookupRecord(id), std::nullopt);
   OpenMenuOnFirstRecord();
   EXPECT_EQ(accounts.passwordItem.get_label(), "Пароль каталога: как в профиле");
   EXPECT_FALSE(accounts.passwordItem.get_sensitive());
-  form->Editing().menu.popdown();
+  form->View().Editing().menu.popdown();
   EXPECT_TRUE(boxes.Boxes().empty());
 }
 
@@ -258,21 +260,21 @@ TEST_F(AccountWindow, TheProfilesPasswordAndAnotherSitesFormKeepNoPassword) {
   other.Page("/joined", "<html><body><p>Готово</p></body></html>");
   WriteCatalogue(dir, {server.Url("/join")});
   Open();
-  form->BitBtn3.clicked();
+  OnBrowser(*form).BitBtn3.clicked();
   ASSERT_TRUE(PumpUntil([&] { return PageComplete(*form, server.Url("/join")); }));
-  form->BitBtn20.clicked();
+  OnBrowser(*form).BitBtn20.clicked();
   ASSERT_TRUE(PumpUntil([&] { return Value(*form, "pw2") == "Kl3n-Lipa-77"; }));
-  Evaluate(form->CppWebBrowser1->View(), "document.forms[0].requestSubmit()");
+  Evaluate(InView(*form).CppWebBrowser1->View(), "document.forms[0].requestSubmit()");
   ASSERT_TRUE(PumpUntil([&] { return dir.Exists(tarvik::CatalogueAccounts::kFileName); }));
-  const tarvik::RecordId id = form->Base().IdOf(1);
+  const tarvik::RecordId id = form->View().Base().IdOf(1);
   EXPECT_EQ(dir.Read(tarvik::CatalogueAccounts::kFileName),
             std::to_string(id) + "\tpetr_toys\tpetr@toys-workshop.test\t\n");
-  EXPECT_EQ(form->Project().Passwords().LookupRecord(id), std::nullopt);
+  EXPECT_EQ(form->View().Project().Passwords().LookupRecord(id), std::nullopt);
 
-  form->CBURL.get_entry()->set_text(other.Url("/join"));
-  form->Navigation().NavigateAll();
+  OnBrowser(*form).CBURL.get_entry()->set_text(other.Url("/join"));
+  form->View().Navigation().NavigateAll();
   ASSERT_TRUE(PumpUntil([&] { return PageComplete(*form, other.Url("/join")); }));
-  Evaluate(form->CppWebBrowser1->View(),
+  Evaluate(InView(*form).CppWebBrowser1->View(),
            "document.querySelector('[name=user]').value = 'someone';"
            "document.querySelector('[name=pw]').value = 'x';"
            "document.forms[0].requestSubmit()");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/Unit1.h"
+#include "tests/app/PageAccess.h"
 #include "tests/app/WindowFixture.h"
 #include "tests/support/Ui.h"
 
@@ -24,15 +25,15 @@ class AddressBoxPasteTest : public tarvik::test::WindowTest {
  protected:
   AddressBoxPasteTest() {
     form = Open();
-    form->EURL.set_text("http://first-catalog.test/");
-    form->BitBtn1.clicked();
+    OnCatalogue(*form).EURL.set_text("http://first-catalog.test/");
+    OnCatalogue(*form).BitBtn1.clicked();
   }
   void PasteInto(const std::string& box, const std::string& clip) {
-    form->EURL.set_text(box);
-    form->EURL.grab_focus();
-    form->EURL.set_position(-1);
+    OnCatalogue(*form).EURL.set_text(box);
+    OnCatalogue(*form).EURL.grab_focus();
+    OnCatalogue(*form).EURL.set_position(-1);
     SetClipboard(clip);
-    SendKey(form->EURL, GDK_KEY_v, GDK_CONTROL_MASK);
+    SendKey(OnCatalogue(*form).EURL, GDK_KEY_v, GDK_CONTROL_MASK);
   }
 
   tarvik::test::MessageBoxWatcher boxes;
@@ -40,7 +41,7 @@ class AddressBoxPasteTest : public tarvik::test::WindowTest {
 };
 
 TEST_F(AddressBoxPasteTest, APasteReplacesTheBarePrefixOnly) {
-  ASSERT_EQ(form->EURL.get_text(), "http://www.");
+  ASSERT_EQ(OnCatalogue(*form).EURL.get_text(), "http://www.");
   struct Case {
     std::string box, clip, result;
   };
@@ -59,14 +60,15 @@ TEST_F(AddressBoxPasteTest, APasteReplacesTheBarePrefixOnly) {
         Case{"http://", "//relative-dir.example/", "http://relative-dir.example/"},
         Case{"http://b", "are.example", "http://bare.example"}}) {
     PasteInto(c.box, c.clip);
-    EXPECT_TRUE(PumpUntil([&] { return form->EURL.get_text() == c.result; }, 5000))
-        << "'" << c.clip << "' over '" << c.box << "' gave " << form->EURL.get_text();
+    EXPECT_TRUE(PumpUntil([&] { return OnCatalogue(*form).EURL.get_text() == c.result; }, 5000))
+        << "'" << c.clip << "' over '" << c.box << "' gave " << OnCatalogue(*form).EURL.get_text();
   }
   // Shift+Insert pastes the same way.
-  form->EURL.set_text("http://www.");
+  OnCatalogue(*form).EURL.set_text("http://www.");
   SetClipboard("https://sixth-catalog.test/");
-  SendKey(form->EURL, GDK_KEY_Insert, GDK_SHIFT_MASK);
-  EXPECT_TRUE(PumpUntil([&] { return form->EURL.get_text() == "https://sixth-catalog.test/"; }));
+  SendKey(OnCatalogue(*form).EURL, GDK_KEY_Insert, GDK_SHIFT_MASK);
+  EXPECT_TRUE(PumpUntil(
+      [&] { return OnCatalogue(*form).EURL.get_text() == "https://sixth-catalog.test/"; }));
   EXPECT_TRUE(boxes.Boxes().empty());
 }
 
@@ -77,18 +79,18 @@ using AddressBoxPasteAtStartTest = tarvik::test::WindowTest;
 TEST_F(AddressBoxPasteAtStartTest, APastedAddressIsAddedAsItWasCopied) {
   tarvik::test::MessageBoxWatcher boxes;
   const std::unique_ptr<TForm1> form = Open();
-  ASSERT_EQ(form->EURL.get_text(), "http://");
+  ASSERT_EQ(OnCatalogue(*form).EURL.get_text(), "http://");
   // The focus selects the whole text, which a paste would replace anyway; a click into the box
   // leaves the cursor after the prefix instead.
-  form->EURL.grab_focus();
-  form->EURL.set_position(-1);
+  OnCatalogue(*form).EURL.grab_focus();
+  OnCatalogue(*form).EURL.set_position(-1);
   SetClipboard("http://pasted-dir.example/add");
-  SendKey(form->EURL, GDK_KEY_v, GDK_CONTROL_MASK);
-  ASSERT_TRUE(
-      PumpUntil([&] { return form->EURL.get_text() == "http://pasted-dir.example/add"; }, 5000))
-      << form->EURL.get_text();
-  SendKey(form->EURL, GDK_KEY_Return);
-  ASSERT_TRUE(PumpUntil([&] { return form->Base().RowCount() == 3; }, 5000));
+  SendKey(OnCatalogue(*form).EURL, GDK_KEY_v, GDK_CONTROL_MASK);
+  ASSERT_TRUE(PumpUntil(
+      [&] { return OnCatalogue(*form).EURL.get_text() == "http://pasted-dir.example/add"; }, 5000))
+      << OnCatalogue(*form).EURL.get_text();
+  SendKey(OnCatalogue(*form).EURL, GDK_KEY_Return);
+  ASSERT_TRUE(PumpUntil([&] { return form->View().Base().RowCount() == 3; }, 5000));
   const std::string url = dir.Read("url.rtf");
   EXPECT_NE(url.find("\r\nhttp://pasted-dir.example/add\r\n"), std::string::npos) << url;
   EXPECT_EQ(url.find("http://http"), std::string::npos) << url;
@@ -99,16 +101,16 @@ TEST_F(AddressBoxPasteTest, AnAddOfThePrefixOrOfNothingIsRefusedAndNothingIsWrit
   const std::string url = dir.Read("url.rtf");
   for (const char* text : {"http://www.", "   "}) {
     boxes.Clear();
-    form->EURL.set_text(text);
-    form->Zamet.set_text("заметка");
-    form->Zamet.grab_focus();
-    SendKey(form->Zamet, GDK_KEY_Return);
+    OnCatalogue(*form).EURL.set_text(text);
+    OnCatalogue(*form).Zamet.set_text("заметка");
+    OnCatalogue(*form).Zamet.grab_focus();
+    SendKey(OnCatalogue(*form).Zamet, GDK_KEY_Return);
     ASSERT_EQ(boxes.Boxes().size(), 1u) << text;
     EXPECT_NE(boxes.Boxes()[0].text.find("«Адрес»"), std::string::npos) << boxes.Boxes()[0].text;
-    EXPECT_EQ(form->Base().RowCount(), 3);
+    EXPECT_EQ(form->View().Base().RowCount(), 3);
     EXPECT_EQ(dir.Read("url.rtf"), url);
     // What the user typed stays for correcting.
-    EXPECT_EQ(form->Zamet.get_text(), "заметка");
+    EXPECT_EQ(OnCatalogue(*form).Zamet.get_text(), "заметка");
   }
 }
 

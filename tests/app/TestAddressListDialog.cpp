@@ -17,6 +17,7 @@
 #include "app/Unit1.h"
 #include "catalogue/CatalogueEntry.h"
 #include "catalogue/CatalogueStore.h"
+#include "tests/app/PageAccess.h"
 #include "tests/app/WindowFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Ui.h"
@@ -38,8 +39,8 @@ class AddressListDialogTest : public tarvik::test::WindowTest {
     // Two records: http://site1.ru/ and http://site2.ru/.
     tarvik::test::WritePendingCatalogue(dir, {"http://site1.ru/", "http://site2.ru/"});
     form = Open();
-    form->BitBtn19.clicked();
-    dialog = form->ListDialog();
+    OnCatalogue(*form).BitBtn19.clicked();
+    dialog = form->View().ListDialog();
     PumpUntil([&] { return dialog->get_mapped(); });
   }
 
@@ -157,7 +158,7 @@ TEST_F(AddressListDialogTest, ABigFileShowsProgressAtOnceStopsWithNothingAddedAn
   SendKey(*dialog, GDK_KEY_Escape);
   EXPECT_FALSE(dialog->Busy());
   EXPECT_EQ(dialog->Report.get_text(), "Остановлено: ничего не добавлено.");
-  EXPECT_EQ(form->Base().RowCount(), 4);
+  EXPECT_EQ(form->View().Base().RowCount(), 4);
   EXPECT_EQ(dir.Read("url.rtf"), urlBefore);
   EXPECT_TRUE(dialog->get_visible()) << "Escape stops the import, it does not close the dialog";
 
@@ -208,20 +209,20 @@ TEST_F(AddressListDialogTest, ALargeListIsSavedWhileTheDialogPaintsAndAStopThenA
   EXPECT_EQ(dialog->Report.get_text(), "Добавлено: 300000, уже были в базе: 0, отклонено: 0");
   const std::string urlSaved = dir.Read("url.rtf");
   EXPECT_NE(urlSaved.find("http://first-list-site299999.ru/add\r\n"), std::string::npos);
-  ASSERT_EQ(form->Base().RowCount(), 300004);
+  ASSERT_EQ(form->View().Base().RowCount(), 300004);
 
   // Escape while the second list's records are being saved: the old files stay, and so does
   // the grid.
   dialog->LoadFile(dir.File("second.txt"));
   dialog->AddButton.clicked();
   ASSERT_TRUE(PumpUntil([&] { return dialog->Saving(); }, 120000));
-  EXPECT_EQ(form->Base().RowCount(), 600004);
+  EXPECT_EQ(form->View().Base().RowCount(), 600004);
   SendKey(*dialog, GDK_KEY_Escape);
   ASSERT_TRUE(PumpUntil([&] { return !dialog->Busy(); }, 120000));
   painted.disconnect();
   EXPECT_EQ(dialog->Report.get_text(),
             "Остановлено: ничего не добавлено. Чтобы добавить адреса, прочитайте файл снова.");
-  EXPECT_EQ(form->Base().RowCount(), 300004);
+  EXPECT_EQ(form->View().Base().RowCount(), 300004);
   EXPECT_EQ(dir.Read("url.rtf"), urlSaved);
   EXPECT_FALSE(dialog->FileNote.get_visible());
   EXPECT_TRUE(dialog->AddButton.get_sensitive());

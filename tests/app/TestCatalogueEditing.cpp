@@ -17,6 +17,7 @@
 #include "app/Unit1.h"
 #include "catalogue/CatalogueEntry.h"
 #include "catalogue/CatalogueStore.h"
+#include "tests/app/PageAccess.h"
 #include "tests/app/WindowFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Texts.h"
@@ -82,14 +83,14 @@ class CatalogueEditingTest : public tarvik::test::WindowTest {
 
   // The grid's cursor on record `number` (the records are shown in their order here).
   void CursorOn(int number, int column = Catalogue::kUrl) {
-    form->base.grab_focus();
-    form->base.set_cursor(Gtk::TreeModel::Path(std::to_string(number - 1)),
-                          *form->base.get_column(column), false);
+    OnCatalogue(*form).base.grab_focus();
+    OnCatalogue(*form).base.set_cursor(Gtk::TreeModel::Path(std::to_string(number - 1)),
+                                       *OnCatalogue(*form).base.get_column(column), false);
     PumpPending();
   }
   Gtk::Entry* CellEditor() {
     auto* entry = dynamic_cast<Gtk::Entry*>(form->get_focus());
-    return entry && entry->is_ancestor(form->base) ? entry : nullptr;
+    return entry && entry->is_ancestor(OnCatalogue(*form).base) ? entry : nullptr;
   }
   // Types `text` into the cell being edited and ends the edit with Enter.
   void TypeIntoCell(const std::string& text) {
@@ -107,20 +108,22 @@ class CatalogueEditingTest : public tarvik::test::WindowTest {
 TEST_F(CatalogueEditingTest, F2EnterAndADoubleClickEditCellsThatAreSavedAtOnceAndUndone) {
   tarvik::test::MessageBoxWatcher boxes;
   CursorOn(3);
-  SendKey(form->base, GDK_KEY_F2);
+  SendKey(OnCatalogue(*form).base, GDK_KEY_F2);
   TypeIntoCell("http://gamma-catalog.test/submit");
   ASSERT_EQ(CellEditor(), nullptr);
 
   CursorOn(2, Catalogue::kType);
-  SendKey(form->base, GDK_KEY_Return);
+  SendKey(OnCatalogue(*form).base, GDK_KEY_Return);
   TypeIntoCell("свой тип");
   // Enter in the cell ended the edit and added nothing.
-  EXPECT_EQ(form->Base().RowCount(), 7);
+  EXPECT_EQ(form->View().Base().RowCount(), 7);
 
   // The number and the date are not typed: a double click there starts nothing.
-  form->base.row_activated(Gtk::TreeModel::Path("4"), *form->base.get_column(Catalogue::kDate));
+  OnCatalogue(*form).base.row_activated(Gtk::TreeModel::Path("4"),
+                                        *OnCatalogue(*form).base.get_column(Catalogue::kDate));
   EXPECT_EQ(CellEditor(), nullptr);
-  form->base.row_activated(Gtk::TreeModel::Path("4"), *form->base.get_column(Catalogue::kNotes));
+  OnCatalogue(*form).base.row_activated(Gtk::TreeModel::Path("4"),
+                                        *OnCatalogue(*form).base.get_column(Catalogue::kNotes));
   TypeIntoCell("пятый, ответили");
 
   std::vector<Site> sites = kSites;
@@ -132,20 +135,21 @@ TEST_F(CatalogueEditingTest, F2EnterAndADoubleClickEditCellsThatAreSavedAtOnceAn
 
   // Ctrl+Z from the grid, and again under a Russian layout (the key of Z gives "я").
   CursorOn(1);
-  SendKey(form->base, GDK_KEY_z, GDK_CONTROL_MASK);
+  SendKey(OnCatalogue(*form).base, GDK_KEY_z, GDK_CONTROL_MASK);
   sites[4].notes = "пятый";
   EXPECT_EQ(ReadCatalogueFiles(dir), Expected(sites));
-  tarvik::test::SendKeyAt(form->base, GDK_KEY_Cyrillic_ya, GDK_KEY_z, GDK_CONTROL_MASK);
-  SendKey(form->base, GDK_KEY_z, GDK_CONTROL_MASK);
+  tarvik::test::SendKeyAt(OnCatalogue(*form).base, GDK_KEY_Cyrillic_ya, GDK_KEY_z,
+                          GDK_CONTROL_MASK);
+  SendKey(OnCatalogue(*form).base, GDK_KEY_z, GDK_CONTROL_MASK);
   EXPECT_EQ(ReadCatalogueFiles(dir), original);
-  EXPECT_FALSE(form->Editing().undoButton.get_sensitive());
+  EXPECT_FALSE(form->View().Editing().undoButton.get_sensitive());
 }
 
 TEST_F(CatalogueEditingTest, AnAddressGoesThroughAddsChecksAndTheDuplicateQuestion) {
   {
     QuestionAnswerer no(Gtk::RESPONSE_NO);
     CursorOn(4);
-    SendKey(form->base, GDK_KEY_F2);
+    SendKey(OnCatalogue(*form).base, GDK_KEY_F2);
     TypeIntoCell("http://www.alpha-catalog.test/add/");
     ASSERT_EQ(no.texts.size(), 1u);
     EXPECT_EQ(no.texts[0],
@@ -156,26 +160,26 @@ TEST_F(CatalogueEditingTest, AnAddressGoesThroughAddsChecksAndTheDuplicateQuesti
 
   tarvik::test::MessageBoxWatcher boxes;
   CursorOn(4);
-  SendKey(form->base, GDK_KEY_F2);
+  SendKey(OnCatalogue(*form).base, GDK_KEY_F2);
   TypeIntoCell("http://www.");
   EXPECT_EQ(boxes.Texts(),
             std::vector<std::string>{"В поле «Адрес (URL)» только «http://www.»: допишите адрес "
                                      "сайта; ничего не сохранено."});
   EXPECT_EQ(ReadCatalogueFiles(dir), original);
-  EXPECT_FALSE(form->Editing().undoButton.get_sensitive());
+  EXPECT_FALSE(form->View().Editing().undoButton.get_sensitive());
 }
 
 TEST_F(CatalogueEditingTest, DeleteAsksRenumbersFollowsTheWalkAndCtrlZPutsTheRecordsBack) {
   // Records 1 and 2 are done: the first Next loads record 3.
-  form->BitBtn3.clicked();
-  ASSERT_EQ(form->Edit2.get_text(), "3");
+  OnBrowser(*form).BitBtn3.clicked();
+  ASSERT_EQ(OnBrowser(*form).Edit2.get_text(), "3");
 
   CursorOn(1);
-  form->base.get_selection()->select(Gtk::TreeModel::Path("0"));
-  form->base.get_selection()->select(Gtk::TreeModel::Path("3"));
+  OnCatalogue(*form).base.get_selection()->select(Gtk::TreeModel::Path("0"));
+  OnCatalogue(*form).base.get_selection()->select(Gtk::TreeModel::Path("3"));
   {
     QuestionAnswerer cancel(Gtk::RESPONSE_CANCEL);
-    SendKey(form->base, GDK_KEY_Delete);
+    SendKey(OnCatalogue(*form).base, GDK_KEY_Delete);
     EXPECT_EQ(cancel.texts, std::vector<std::string>{"Удалить записей: 2?"});
     EXPECT_EQ(cancel.focused, "_Отмена");
     EXPECT_EQ(cancel.pressed, std::vector<std::string>{"Отмена"});
@@ -183,43 +187,44 @@ TEST_F(CatalogueEditingTest, DeleteAsksRenumbersFollowsTheWalkAndCtrlZPutsTheRec
   EXPECT_EQ(ReadCatalogueFiles(dir), original);
   {
     QuestionAnswerer remove(Gtk::RESPONSE_ACCEPT);
-    SendKey(form->base, GDK_KEY_Delete);
+    SendKey(OnCatalogue(*form).base, GDK_KEY_Delete);
     EXPECT_EQ(remove.pressed, std::vector<std::string>{"Удалить"});
   }
   EXPECT_EQ(ReadCatalogueFiles(dir), Expected({kSites[1], kSites[2], kSites[4]}));
-  EXPECT_EQ(form->Memo1.get_buffer()->get_text(), "3\r\n");
-  EXPECT_EQ(form->Label5.get_text(), "Осталось: 2 из 3");
-  EXPECT_EQ(form->Edit2.get_text(), "2");
+  EXPECT_EQ(OnCatalogue(*form).Memo1.get_buffer()->get_text(), "3\r\n");
+  EXPECT_EQ(OnCatalogue(*form).Label5.get_text(), "Осталось: 2 из 3");
+  EXPECT_EQ(OnBrowser(*form).Edit2.get_text(), "2");
   // The cursor is where the first of them stood, on the record after it, alone.
-  EXPECT_EQ(form->Editing().SelectedRecords(), std::vector<int>{1});
+  EXPECT_EQ(form->View().Editing().SelectedRecords(), std::vector<int>{1});
 
   // The bar's button, as an accessibility action presses it: the question comes once it returns.
-  EXPECT_EQ(form->Editing().deleteButton.get_accessible()->get_name(), "Удалить");
+  EXPECT_EQ(form->View().Editing().deleteButton.get_accessible()->get_name(), "Удалить");
   {
     QuestionAnswerer remove(Gtk::RESPONSE_ACCEPT);
-    form->Editing().deleteButton.clicked();
+    form->View().Editing().deleteButton.clicked();
     EXPECT_TRUE(remove.texts.empty());
     ASSERT_TRUE(PumpUntil([&] { return !remove.texts.empty(); }));
     PumpPending();
   }
   EXPECT_EQ(ReadCatalogueFiles(dir), Expected({kSites[2], kSites[4]}));
-  EXPECT_EQ(form->Edit2.get_text(), "1");
+  EXPECT_EQ(OnBrowser(*form).Edit2.get_text(), "1");
 
-  SendKey(form->base, GDK_KEY_z, GDK_CONTROL_MASK);
-  SendKey(form->base, GDK_KEY_z, GDK_CONTROL_MASK);
+  SendKey(OnCatalogue(*form).base, GDK_KEY_z, GDK_CONTROL_MASK);
+  SendKey(OnCatalogue(*form).base, GDK_KEY_z, GDK_CONTROL_MASK);
   EXPECT_EQ(ReadCatalogueFiles(dir), original);
-  EXPECT_EQ(form->Edit2.get_text(), "3");
-  EXPECT_EQ(form->Label5.get_text(), "Осталось: 3 из 5");
+  EXPECT_EQ(OnBrowser(*form).Edit2.get_text(), "3");
+  EXPECT_EQ(OnCatalogue(*form).Label5.get_text(), "Осталось: 3 из 5");
 }
 
 TEST_F(CatalogueEditingTest, TheContextMenuOpensCopiesAndSetsTheState) {
-  auto& editing = form->Editing();
+  auto& editing = form->View().Editing();
   CursorOn(2);
   // A right click on record 4 selects it alone and shows the menu.
   Gdk::Rectangle cell;
-  form->base.get_cell_area(Gtk::TreeModel::Path("3"), *form->base.get_column(1), cell);
+  OnCatalogue(*form).base.get_cell_area(Gtk::TreeModel::Path("3"),
+                                        *OnCatalogue(*form).base.get_column(1), cell);
   GdkEvent* click = gdk_event_new(GDK_BUTTON_PRESS);
-  click->button.window = GDK_WINDOW(g_object_ref(form->base.get_bin_window()->gobj()));
+  click->button.window = GDK_WINDOW(g_object_ref(OnCatalogue(*form).base.get_bin_window()->gobj()));
   click->button.button = GDK_BUTTON_SECONDARY;
   click->button.x = cell.get_x() + 5;
   click->button.y = cell.get_y() + 5;
@@ -238,10 +243,10 @@ TEST_F(CatalogueEditingTest, TheContextMenuOpensCopiesAndSetsTheState) {
   editing.menu.popdown();
 
   editing.doneItem.activate();
-  form->base.get_selection()->unselect_all();
-  form->base.get_selection()->select(Gtk::TreeModel::Path("0"));
+  OnCatalogue(*form).base.get_selection()->unselect_all();
+  OnCatalogue(*form).base.get_selection()->select(Gtk::TreeModel::Path("0"));
   editing.pendingItem.activate();
-  form->base.get_selection()->select(Gtk::TreeModel::Path("3"));
+  OnCatalogue(*form).base.get_selection()->select(Gtk::TreeModel::Path("3"));
   std::vector<Site> sites = kSites;
   sites[0].date = "";
   sites[3].date = tarvik::test::Today();
@@ -253,11 +258,11 @@ TEST_F(CatalogueEditingTest, TheContextMenuOpensCopiesAndSetsTheState) {
            "http://alpha-catalog.test/add\nhttp://delta-catalog.test/";
   }));
 
-  form->base.get_selection()->unselect_all();
+  OnCatalogue(*form).base.get_selection()->unselect_all();
   CursorOn(5);
   editing.openItem.activate();
-  EXPECT_EQ(form->PageControl1.get_current_page(), TForm1::kBrowserPage);
-  EXPECT_EQ(form->CBURL.get_entry()->get_text(), "http://epsilon-catalog.test/");
+  EXPECT_EQ(InView(*form).PageControl1.get_current_page(), tarvik::ProjectView::kBrowserPage);
+  EXPECT_EQ(OnBrowser(*form).CBURL.get_entry()->get_text(), "http://epsilon-catalog.test/");
 
   editing.undoItem.activate();
   editing.undoItem.activate();

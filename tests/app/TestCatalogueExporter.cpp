@@ -12,6 +12,7 @@
 #include "app/Unit1.h"
 #include "catalogue/CatalogueEntry.h"
 #include "catalogue/CatalogueStore.h"
+#include "tests/app/PageAccess.h"
 #include "tests/app/WindowFixture.h"
 #include "tests/support/CsvFile.h"
 #include "tests/support/TempDir.h"
@@ -45,13 +46,14 @@ TEST(CatalogueExporterTest, TheShownRecordsReadBackFromTheFileWithTheirCyrillic)
                                "date.rtf",  "otvet.rtf", "count.rtf"};
   auto form = tarvik::test::OpenWindow(dir);
 
-  EXPECT_EQ(form->exportButton.get_accessible()->get_name(), "Экспорт каталога в файл CSV");
-  const auto chain = form->Panel1.get_focus_chain();
-  EXPECT_NE(std::find(chain.begin(), chain.end(), &form->exportButton), chain.end());
+  EXPECT_EQ(OnCatalogue(*form).exportButton.get_accessible()->get_name(),
+            "Экспорт каталога в файл CSV");
+  const auto chain = OnCatalogue(*form).Panel1.get_focus_chain();
+  EXPECT_NE(std::find(chain.begin(), chain.end(), &OnCatalogue(*form).exportButton), chain.end());
 
   std::vector<std::string> before;
   for (const char* file : files) before.push_back(dir.Read(file));
-  const auto [path, records] = form->Exporter().ExportTo(dir.File("выгрузка"));
+  const auto [path, records] = form->View().Exporter().ExportTo(dir.File("выгрузка"));
   EXPECT_EQ(path, dir.File("выгрузка.csv"));
   EXPECT_EQ(records, 3);
   EXPECT_EQ(tarvik::CatalogueExporter::DoneText(records, path),

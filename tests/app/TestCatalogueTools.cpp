@@ -16,6 +16,7 @@
 #include "browser/Unit2.h"
 #include "catalogue/CatalogueEntry.h"
 #include "catalogue/CatalogueStore.h"
+#include "tests/app/PageAccess.h"
 #include "tests/app/WindowFixture.h"
 #include "tests/browser/DialogAnswers.h"
 #include "tests/support/TempDir.h"
@@ -56,8 +57,8 @@ class CatalogueToolsTest : public tarvik::test::WindowTest {
  protected:
   static std::string Remaining(TForm1& form) {
     PumpPending();
-    EXPECT_EQ(form.Label5.get_text(), form.Label6.get_text());
-    return form.Label5.get_text();
+    EXPECT_EQ(OnCatalogue(form).Label5.get_text(), OnBrowser(form).Label6.get_text());
+    return OnCatalogue(form).Label5.get_text();
   }
 };
 
@@ -66,40 +67,40 @@ TEST_F(CatalogueToolsTest, AddOfAStoredSiteAsksAndNoWritesNothingWhileYesAdds) {
   const Files before = ReadCatalogueFiles(dir);
   auto form = Open();
 
-  form->EURL.set_text("http://www.site17.ru/add.php/");
-  form->Zamet.set_text("ещё раз");
+  OnCatalogue(*form).EURL.set_text("http://www.site17.ru/add.php/");
+  OnCatalogue(*form).Zamet.set_text("ещё раз");
   {
     QuestionAnswerer no(Gtk::RESPONSE_NO);
-    form->BitBtn1.clicked();
+    OnCatalogue(*form).BitBtn1.clicked();
     ASSERT_EQ(no.texts.size(), 1u);
     EXPECT_EQ(no.texts[0],
               "Этот сайт уже есть в базе: запись 17, http://site17.ru/add.php Добавить ещё раз?");
     EXPECT_TRUE(no.defaultIsNo);
   }
-  EXPECT_EQ(form->Base().RowCount(), 22);
+  EXPECT_EQ(form->View().Base().RowCount(), 22);
   EXPECT_EQ(ReadCatalogueFiles(dir), before);
-  EXPECT_EQ(form->EURL.get_text(), "http://www.site17.ru/add.php/");
-  EXPECT_EQ(form->Zamet.get_text(), "ещё раз");
+  EXPECT_EQ(OnCatalogue(*form).EURL.get_text(), "http://www.site17.ru/add.php/");
+  EXPECT_EQ(OnCatalogue(*form).Zamet.get_text(), "ещё раз");
 
   // Enter in the address box asks too; "Да" adds the record.
   {
     QuestionAnswerer yes(Gtk::RESPONSE_YES);
-    form->EURL.grab_focus();
-    SendKey(form->EURL, GDK_KEY_Return);
+    OnCatalogue(*form).EURL.grab_focus();
+    SendKey(OnCatalogue(*form).EURL, GDK_KEY_Return);
     PumpUntil([&] { return !yes.texts.empty(); });
     EXPECT_EQ(yes.texts.size(), 1u);
   }
-  ASSERT_EQ(form->Base().RowCount(), 23);
-  EXPECT_EQ(form->Base().Cell(Catalogue::kUrl, 21), "http://www.site17.ru/add.php/");
+  ASSERT_EQ(form->View().Base().RowCount(), 23);
+  EXPECT_EQ(form->View().Base().Cell(Catalogue::kUrl, 21), "http://www.site17.ru/add.php/");
   EXPECT_NE(dir.Read("url.rtf"), before.at("url.rtf"));
 
   // A new site asks nothing.
-  form->EURL.set_text("http://site21.ru/add.php");
+  OnCatalogue(*form).EURL.set_text("http://site21.ru/add.php");
   QuestionAnswerer none(Gtk::RESPONSE_NO);
-  form->BitBtn1.clicked();
+  OnCatalogue(*form).BitBtn1.clicked();
   PumpPending();
   EXPECT_TRUE(none.texts.empty());
-  EXPECT_EQ(form->Base().RowCount(), 24);
+  EXPECT_EQ(form->View().Base().RowCount(), 24);
 }
 
 TEST_F(CatalogueToolsTest, AThousandPastedWithAHundredStoredAddsNineHundredPending) {
@@ -107,8 +108,8 @@ TEST_F(CatalogueToolsTest, AThousandPastedWithAHundredStoredAddsNineHundredPendi
   auto form = Open();
   EXPECT_EQ(Remaining(*form), "Осталось: 100 из 100");
 
-  form->BitBtn19.clicked();
-  tarvik::AddressListDialog* dialog = form->ListDialog();
+  OnCatalogue(*form).BitBtn19.clicked();
+  tarvik::AddressListDialog* dialog = form->View().ListDialog();
   ASSERT_NE(dialog, nullptr);
   PumpUntil([&] { return dialog->get_mapped(); });
   std::string text = "# список с форума\r\n";
@@ -123,9 +124,9 @@ TEST_F(CatalogueToolsTest, AThousandPastedWithAHundredStoredAddsNineHundredPendi
   dialog->AddButton.clicked();
   ASSERT_TRUE(PumpUntil([&] { return !dialog->Busy(); }));
   EXPECT_EQ(dialog->Report.get_text(), "Добавлено: 900, уже были в базе: 100, отклонено: 0");
-  EXPECT_EQ(form->Base().RowCount(), 1002);
+  EXPECT_EQ(form->View().Base().RowCount(), 1002);
   EXPECT_EQ(Remaining(*form), "Осталось: 1000 из 1000");
-  EXPECT_EQ(form->Memo1.get_buffer()->get_text(), "1000\r\n");
+  EXPECT_EQ(OnCatalogue(*form).Memo1.get_buffer()->get_text(), "1000\r\n");
 
   Catalogue loaded;
   CatalogueStore(dir.Path()).LoadCatalogue(loaded);
@@ -144,7 +145,7 @@ TEST_F(CatalogueToolsTest, AThousandPastedWithAHundredStoredAddsNineHundredPendi
   EXPECT_EQ(dialog->ListText.get_buffer()->get_text(), "ftp://no-scheme.ru\nhttp://日本.jp\n");
   const std::string refused = dialog->RefusedText.get_buffer()->get_text();
   EXPECT_NE(refused.find("строка 2: ftp://no-scheme.ru"), std::string::npos) << refused;
-  EXPECT_EQ(loaded.RowCount(), form->Base().RowCount());
+  EXPECT_EQ(loaded.RowCount(), form->View().Base().RowCount());
 }
 
 TEST_F(CatalogueToolsTest, AWindows1251CsvFileWithCrLinesIsReadAndAdded) {
@@ -153,16 +154,16 @@ TEST_F(CatalogueToolsTest, AWindows1251CsvFileWithCrLinesIsReadAndAdded) {
                                              "http://a.ru,x\r\r\"http://b.ru/?a=1,2\";y\r"
                                              "http://site1.ru/add.php;есть\r"));
   auto form = Open();
-  form->BitBtn19.clicked();
-  tarvik::AddressListDialog* dialog = form->ListDialog();
+  OnCatalogue(*form).BitBtn19.clicked();
+  tarvik::AddressListDialog* dialog = form->View().ListDialog();
   dialog->LoadFile(dir.File("sites.csv"));
   dialog->AddButton.clicked();
   ASSERT_TRUE(PumpUntil([&] { return !dialog->Busy(); }));
   EXPECT_EQ(dialog->Report.get_text(), "Добавлено: 3, уже были в базе: 1, отклонено: 0");
-  ASSERT_EQ(form->Base().RowCount(), 7);
-  EXPECT_EQ(form->Base().Cell(Catalogue::kUrl, 3), AnsiCodec::FromUtf8("http://пример.рф/"));
-  EXPECT_EQ(form->Base().Cell(Catalogue::kUrl, 4), "http://a.ru");
-  EXPECT_EQ(form->Base().Cell(Catalogue::kUrl, 5), "http://b.ru/?a=1,2");
+  ASSERT_EQ(form->View().Base().RowCount(), 7);
+  EXPECT_EQ(form->View().Base().Cell(Catalogue::kUrl, 3), AnsiCodec::FromUtf8("http://пример.рф/"));
+  EXPECT_EQ(form->View().Base().Cell(Catalogue::kUrl, 4), "http://a.ru");
+  EXPECT_EQ(form->View().Base().Cell(Catalogue::kUrl, 5), "http://b.ru/?a=1,2");
 
   // A file that cannot be read is said so, and the box keeps what it held.
   dialog->ListText.get_buffer()->set_text("http://kept.ru");
@@ -173,8 +174,8 @@ TEST_F(CatalogueToolsTest, AWindows1251CsvFileWithCrLinesIsReadAndAdded) {
 TEST_F(CatalogueToolsTest, TenThousandAreAddedInStepsWhileTheWindowGoesOn) {
   WriteCatalogue(dir, 10);
   auto form = Open();
-  form->BitBtn19.clicked();
-  tarvik::AddressListDialog* dialog = form->ListDialog();
+  OnCatalogue(*form).BitBtn19.clicked();
+  tarvik::AddressListDialog* dialog = form->View().ListDialog();
   std::string text;
   for (int i = 0; i < 10000; ++i) text += "http://bulk" + std::to_string(i) + ".ru/\n";
   dialog->ListText.get_buffer()->set_text(text);
@@ -202,43 +203,43 @@ TEST_F(CatalogueToolsTest, CtrlFFindsARecordByAWordOfItsNotesInAHundredThousand)
   WriteCatalogue(dir, 100000, "сайт про Котов и собак");
   auto form = Open();
   const int special = 75000;
-  form->base.grab_focus();
+  OnCatalogue(*form).base.grab_focus();
   SendKey(*form, GDK_KEY_f, GDK_CONTROL_MASK);
-  ASSERT_TRUE(form->findBar.get_visible());
-  ASSERT_TRUE(form->EFind.has_focus());
-  EXPECT_EQ(form->EFind.get_accessible()->get_name(), "Поиск в каталоге");
+  ASSERT_TRUE(OnCatalogue(*form).findBar.get_visible());
+  ASSERT_TRUE(OnCatalogue(*form).EFind.has_focus());
+  EXPECT_EQ(OnCatalogue(*form).EFind.get_accessible()->get_name(), "Поиск в каталоге");
 
   auto cursorRow = [&] {
     Gtk::TreeModel::Path path;
     Gtk::TreeViewColumn* column = nullptr;
-    form->base.get_cursor(path, column);
+    OnCatalogue(*form).base.get_cursor(path, column);
     return path.empty() ? 0 : path[0] + 1;
   };
-  form->EFind.set_text("КОТОВ");
+  OnCatalogue(*form).EFind.set_text("КОТОВ");
   EXPECT_EQ(cursorRow(), special);
-  EXPECT_EQ(form->findStatus.get_text(), "");
+  EXPECT_EQ(OnCatalogue(*form).findStatus.get_text(), "");
 
   // Typing searches on from the current record; Enter / F3 the next match, Shift+F3 the
   // previous one, round the end of the catalogue.
-  form->EFind.set_text("заметка 9999");
+  OnCatalogue(*form).EFind.set_text("заметка 9999");
   EXPECT_EQ(cursorRow(), 99990);
-  SendKey(form->EFind, GDK_KEY_Return);
+  SendKey(OnCatalogue(*form).EFind, GDK_KEY_Return);
   EXPECT_EQ(cursorRow(), 99991);
-  SendKey(form->EFind, GDK_KEY_F3);
+  SendKey(OnCatalogue(*form).EFind, GDK_KEY_F3);
   EXPECT_EQ(cursorRow(), 99992);
-  SendKey(form->EFind, GDK_KEY_F3, GDK_SHIFT_MASK);
-  SendKey(form->EFind, GDK_KEY_F3, GDK_SHIFT_MASK);
+  SendKey(OnCatalogue(*form).EFind, GDK_KEY_F3, GDK_SHIFT_MASK);
+  SendKey(OnCatalogue(*form).EFind, GDK_KEY_F3, GDK_SHIFT_MASK);
   EXPECT_EQ(cursorRow(), 99990);
-  SendKey(form->EFind, GDK_KEY_F3, GDK_SHIFT_MASK);
+  SendKey(OnCatalogue(*form).EFind, GDK_KEY_F3, GDK_SHIFT_MASK);
   EXPECT_EQ(cursorRow(), 9999);
-  SendKey(form->EFind, GDK_KEY_F3, GDK_SHIFT_MASK);
+  SendKey(OnCatalogue(*form).EFind, GDK_KEY_F3, GDK_SHIFT_MASK);
   EXPECT_EQ(cursorRow(), 99999);
-  EXPECT_EQ(form->Base().RowCount(), 100002) << "Enter in the field must not Add";
+  EXPECT_EQ(form->View().Base().RowCount(), 100002) << "Enter in the field must not Add";
 
-  form->EFind.set_text("нет такого");
-  EXPECT_EQ(form->findStatus.get_text(), "Не найдено");
-  SendKey(form->EFind, GDK_KEY_Escape);
-  EXPECT_FALSE(form->findBar.get_visible());
+  OnCatalogue(*form).EFind.set_text("нет такого");
+  EXPECT_EQ(OnCatalogue(*form).findStatus.get_text(), "Не найдено");
+  SendKey(OnCatalogue(*form).EFind, GDK_KEY_Escape);
+  EXPECT_FALSE(OnCatalogue(*form).findBar.get_visible());
 }
 
 TEST_F(CatalogueToolsTest, RemainingCountFollowsAnswersAddsAndImports) {
@@ -251,20 +252,21 @@ TEST_F(CatalogueToolsTest, RemainingCountFollowsAnswersAddsAndImports) {
   using tarvik::test::Answer;
   Answer answer = Answer::kYes;
   auto shown = tarvik::test::OnEachShow(dialog, [&] { tarvik::test::Give(dialog, answer); });
-  form->BitBtn3.clicked();  // the walk opens record 1
-  form->BitBtn3.clicked();  // "Да" for it
+  OnBrowser(*form).BitBtn3.clicked();  // the walk opens record 1
+  OnBrowser(*form).BitBtn3.clicked();  // "Да" for it
   EXPECT_EQ(Remaining(*form), "Осталось: 2 из 3");
   answer = Answer::kNo;
-  form->BitBtn3.clicked();  // "Нет" for record 2: declined, not pending while the run lasts
+  OnBrowser(*form)
+      .BitBtn3.clicked();  // "Нет" for record 2: declined, not pending while the run lasts
   EXPECT_EQ(Remaining(*form), "Осталось: 1 из 3");
   shown.disconnect();
 
-  form->EURL.set_text("http://fresh.ru/");
-  form->BitBtn1.clicked();
+  OnCatalogue(*form).EURL.set_text("http://fresh.ru/");
+  OnCatalogue(*form).BitBtn1.clicked();
   EXPECT_EQ(Remaining(*form), "Осталось: 2 из 4");
 
-  form->BitBtn19.clicked();
-  tarvik::AddressListDialog* list = form->ListDialog();
+  OnCatalogue(*form).BitBtn19.clicked();
+  tarvik::AddressListDialog* list = form->View().ListDialog();
   list->ListText.get_buffer()->set_text("http://one.ru\nhttp://two.ru\nhttp://fresh.ru\n");
   list->AddButton.clicked();
   ASSERT_TRUE(PumpUntil([&] { return !list->Busy(); }));

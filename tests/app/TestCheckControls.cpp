@@ -20,6 +20,7 @@
 #include "catalogue/CatalogueStore.h"
 #include "catalogue/RegistrationDate.h"
 #include "profile/ProfileField.h"
+#include "tests/app/PageAccess.h"
 #include "tests/app/WindowFixture.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/TempDir.h"
@@ -43,16 +44,16 @@ struct DateCell {
 };
 
 DateCell DateCellOf(TForm1& form, int record) {
-  auto& model = *dynamic_cast<tarvik::CatalogueModel*>(form.base.get_model().get());
+  auto& model = *dynamic_cast<tarvik::CatalogueModel*>(OnCatalogue(form).base.get_model().get());
   const Gtk::TreeModel::Path path = model.PathOf(record);
-  Gtk::TreeViewColumn* column = form.base.get_column(Catalogue::kDate);
-  column->cell_set_cell_data(form.base.get_model(), form.base.get_model()->get_iter(path), false,
-                             false);
+  Gtk::TreeViewColumn* column = OnCatalogue(form).base.get_column(Catalogue::kDate);
+  column->cell_set_cell_data(OnCatalogue(form).base.get_model(),
+                             OnCatalogue(form).base.get_model()->get_iter(path), false, false);
   auto* state = dynamic_cast<Gtk::CellRendererText*>(column->get_cells().at(1));
   DateCell cell;
   cell.word = state->property_text().get_value();
   cell.tinted = state->property_cell_background_set();
-  AtkObject* table = gtk_widget_get_accessible(GTK_WIDGET(form.base.gobj()));
+  AtkObject* table = gtk_widget_get_accessible(GTK_WIDGET(OnCatalogue(form).base.gobj()));
   AtkObject* accessible = atk_table_ref_at(ATK_TABLE(table), path[0], Catalogue::kDate);
   if (const char* description = atk_object_get_description(accessible))
     cell.description = description;
@@ -94,13 +95,13 @@ TEST(CheckControlsTest, TheKeyStartsTheCheckTheWindowGoesOnAndCancelKeepsWhatWas
   tarvik::test::MessageBoxWatcher boxes;
   TForm1 form(dir.Path());
   tarvik::test::ShowAndWait(form);
-  tarvik::CheckControls& check = form.Check();
+  tarvik::CheckControls& check = form.View().Check();
   EXPECT_EQ(check.checkButton.get_accessible()->get_name(), "Проверить сайты каталога");
   EXPECT_FALSE(check.checkCancel.get_accessible()->get_name().empty());
 
   // Ctrl+Shift+K from the key's place while a Russian layout is on ("л").
-  form.base.grab_focus();
-  tarvik::test::SendKeyAt(form.base, GDK_KEY_Cyrillic_el, GDK_KEY_k,
+  OnCatalogue(form).base.grab_focus();
+  tarvik::test::SendKeyAt(OnCatalogue(form).base, GDK_KEY_Cyrillic_el, GDK_KEY_k,
                           GDK_CONTROL_MASK | GDK_SHIFT_MASK);
   ASSERT_TRUE(check.Running());
   EXPECT_TRUE(check.checkCancel.get_visible());
@@ -108,9 +109,9 @@ TEST(CheckControlsTest, TheKeyStartsTheCheckTheWindowGoesOnAndCancelKeepsWhatWas
   ASSERT_TRUE(PumpUntil([&] { return check.checkProgress.get_text() == "проверено 1 из 2"; }));
   EXPECT_NE(check.checkFound.get_text().find("ссылку поставили: 1"), std::string::npos);
   // The window answers meanwhile: the find bar works while the slow site keeps the check going.
-  form.ShowFindBar(true);
-  form.EFind.set_text(AnsiCodec::ToUtf8(form.Base().Cell(Catalogue::kUrl, 2)));
-  EXPECT_EQ(form.findStatus.get_text(), "");
+  form.View().CatalogueTab().ShowFindBar(true);
+  OnCatalogue(form).EFind.set_text(AnsiCodec::ToUtf8(form.View().Base().Cell(Catalogue::kUrl, 2)));
+  EXPECT_EQ(OnCatalogue(form).findStatus.get_text(), "");
   ASSERT_TRUE(check.Running());
 
   check.checkCancel.clicked();
@@ -118,7 +119,7 @@ TEST(CheckControlsTest, TheKeyStartsTheCheckTheWindowGoesOnAndCancelKeepsWhatWas
   EXPECT_FALSE(check.checkCancel.get_visible());
   EXPECT_NE(check.checkFound.get_text().find("отменена"), std::string::npos);
   const std::string today = AnsiCodec::ToUtf8(tarvik::RegistrationDate::TodayCell());
-  EXPECT_EQ(AnsiCodec::ToUtf8(form.Base().Cell(Catalogue::kAnswer, 1)), "да " + today);
+  EXPECT_EQ(AnsiCodec::ToUtf8(form.View().Base().Cell(Catalogue::kAnswer, 1)), "да " + today);
   EXPECT_TRUE(dir.Exists("checks.tsv"));
   EXPECT_NE(dir.Read("otvet.rtf").find(AnsiCodec::FromUtf8("да " + today)), std::string::npos);
   EXPECT_TRUE(boxes.Boxes().empty());
@@ -133,7 +134,7 @@ TEST(CheckControlsTest, APendingSiteFoundDeadIsMarkedInTheGridAndPassedOverWhile
   tarvik::test::MessageBoxWatcher boxes;
   auto form = std::make_unique<TForm1>(dir.Path());
   tarvik::test::ShowAndWait(*form);
-  tarvik::CheckControls& check = form->Check();
+  tarvik::CheckControls& check = form->View().Check();
   EXPECT_TRUE(check.checkSkip.get_active());
   EXPECT_EQ(DateCellOf(*form, 2).word, "ожидает");
   check.checkButton.clicked();
@@ -159,10 +160,10 @@ TEST(CheckControlsTest, APendingSiteFoundDeadIsMarkedInTheGridAndPassedOverWhile
     }
   }
   TForm1& reopened = *form;
-  tarvik::CheckControls& again = reopened.Check();
+  tarvik::CheckControls& again = reopened.View().Check();
   EXPECT_TRUE(again.PassOver(2));
   // The date cells of pending sites stay as they were.
-  EXPECT_EQ(reopened.Base().Cell(Catalogue::kDate, 2), Catalogue::kPending);
+  EXPECT_EQ(reopened.View().Base().Cell(Catalogue::kDate, 2), Catalogue::kPending);
   again.checkSkip.set_active(false);
   EXPECT_FALSE(again.PassOver(2));
   // The choice is kept for the next run.
@@ -180,7 +181,7 @@ TEST(CheckControlsTest, ClosingTheWindowDuringACheckKeepsWhatItFound) {
   tarvik::test::MessageBoxWatcher boxes;
   TForm1 form(dir.Path());
   tarvik::test::ShowAndWait(form);
-  tarvik::CheckControls& check = form.Check();
+  tarvik::CheckControls& check = form.View().Check();
   check.checkButton.clicked();
   ASSERT_TRUE(PumpUntil([&] { return check.checkProgress.get_text() == "проверено 1 из 2"; }));
   ASSERT_FALSE(dir.Exists("checks.tsv"));
@@ -206,7 +207,7 @@ TEST(CheckControlsTest, FindingsThatCannotBeWrittenOnCloseAreToldAndTheWindowSta
   tarvik::test::MessageBoxWatcher boxes;
   TForm1 form(dir.Path());
   tarvik::test::ShowAndWait(form);
-  tarvik::CheckControls& check = form.Check();
+  tarvik::CheckControls& check = form.View().Check();
   check.checkButton.clicked();
   ASSERT_TRUE(PumpUntil([&] { return check.checkProgress.get_text() == "проверено 1 из 2"; }));
   form.close();
@@ -228,10 +229,10 @@ TEST(CheckControlsTest, WithoutTheProjectsAddressItSaysWhatIsMissing) {
   tarvik::test::MessageBoxWatcher boxes;
   TForm1 form(dir.Path());
   tarvik::test::ShowAndWait(form);
-  form.Check().checkButton.clicked();
+  form.View().Check().checkButton.clicked();
   ASSERT_TRUE(PumpUntil([&] { return !boxes.Boxes().empty(); }));
   EXPECT_NE(boxes.Boxes()[0].text.find("URL проекта"), std::string::npos);
-  EXPECT_FALSE(form.Check().Running());
+  EXPECT_FALSE(form.View().Check().Running());
 }
 
 }  // namespace

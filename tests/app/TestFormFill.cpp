@@ -18,6 +18,7 @@
 #include "browser/Unit2.h"
 #include "formfill/FillCorrections.h"
 #include "formfill/FillSettings.h"
+#include "tests/app/PageAccess.h"
 #include "tests/browser/BrowserFixture.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/TempDir.h"
@@ -67,18 +68,24 @@ void WriteCatalogue(const TempDir& dir, const std::vector<std::string>& urls) {
 }
 
 void FillProfile(TForm1& form) {
-  form.Field(ProfileField::PURL).set_text("http://toys-workshop.test/");
-  form.Field(ProfileField::PName).set_text("Мастерская деревянных игрушек");
-  form.Field(ProfileField::PDescription).set_text("Деревянные игрушки ручной работы из липы.");
-  form.Field(ProfileField::PsmallDiscription).set_text("Игрушки из дерева.");
-  form.Field(ProfileField::Pkeywords).set_text("игрушки, дерево, подарки");
-  form.Field(ProfileField::Pkeywords2).set_text("игрушки дерево подарки");
-  form.Field(ProfileField::PVName).set_text("Пётр");
-  form.Field(ProfileField::PVSName).set_text("Смирнов");
-  form.Field(ProfileField::PMail).set_text("petr@toys-workshop.test");
-  form.Field(ProfileField::PLogin).set_text("petr_toys");
-  form.Field(ProfileField::PPassword).set_text("Kl3n-Lipa-77");
-  form.Field(ProfileField::PPage).set_text("http://toys-workshop.test/partners.html");
+  form.View().ProfileTab().Field(ProfileField::PURL).set_text("http://toys-workshop.test/");
+  form.View().ProfileTab().Field(ProfileField::PName).set_text("Мастерская деревянных игрушек");
+  form.View()
+      .ProfileTab()
+      .Field(ProfileField::PDescription)
+      .set_text("Деревянные игрушки ручной работы из липы.");
+  form.View().ProfileTab().Field(ProfileField::PsmallDiscription).set_text("Игрушки из дерева.");
+  form.View().ProfileTab().Field(ProfileField::Pkeywords).set_text("игрушки, дерево, подарки");
+  form.View().ProfileTab().Field(ProfileField::Pkeywords2).set_text("игрушки дерево подарки");
+  form.View().ProfileTab().Field(ProfileField::PVName).set_text("Пётр");
+  form.View().ProfileTab().Field(ProfileField::PVSName).set_text("Смирнов");
+  form.View().ProfileTab().Field(ProfileField::PMail).set_text("petr@toys-workshop.test");
+  form.View().ProfileTab().Field(ProfileField::PLogin).set_text("petr_toys");
+  form.View().ProfileTab().Field(ProfileField::PPassword).set_text("Kl3n-Lipa-77");
+  form.View()
+      .ProfileTab()
+      .Field(ProfileField::PPage)
+      .set_text("http://toys-workshop.test/partners.html");
 }
 
 // In a world of the test's own, or with `world` null in the page's.
@@ -109,7 +116,7 @@ std::string Evaluate(WebKitWebView* view, const std::string& script,
 
 // Name -> value of every named box in the page and in its same-origin frames ("frame:" names).
 std::map<std::string, std::string> Values(TForm1& form) {
-  const std::string json = Evaluate(form.CppWebBrowser1->View(), R"js(
+  const std::string json = Evaluate(InView(form).CppWebBrowser1->View(), R"js(
     (function () {
       const out = {};
       const read = (doc, prefix) => {
@@ -135,8 +142,8 @@ std::map<std::string, std::string> Values(TForm1& form) {
 }
 
 bool PageComplete(TForm1& form, const std::string& uri) {
-  return tarvik::test::Settled(*form.CppWebBrowser1, uri) &&
-         Evaluate(form.CppWebBrowser1->View(),
+  return tarvik::test::Settled(*InView(form).CppWebBrowser1, uri) &&
+         Evaluate(InView(form).CppWebBrowser1->View(),
                   "document.readyState === 'complete' && "
                   "[...document.querySelectorAll('iframe')].every(f => f.contentDocument && "
                   "f.contentDocument.readyState === 'complete')") == "true";
@@ -153,7 +160,7 @@ class FormFillWindow : public ::testing::Test {
                                       [](const std::string& message) { ADD_FAILURE() << message; });
     form->SetForm2(*dialog);
     tarvik::test::ShowAndWait(*form);
-    form->PageControl1.set_current_page(2);
+    InView(*form).PageControl1.set_current_page(2);
     FillProfile(*form);
   }
   // Answers "Да" in the dialog that Next opens, then the walk goes on.
@@ -165,14 +172,14 @@ class FormFillWindow : public ::testing::Test {
           return false;
         },
         50);
-    form->BitBtn3.clicked();
+    OnBrowser(*form).BitBtn3.clicked();
     answer.disconnect();
   }
   void TearDown() override {
     // The choice is kept in the run's config directory: the next test starts with it off.
-    if (form) form->CheckBox1.set_active(false);
+    if (form) OnBrowser(*form).CheckBox1.set_active(false);
   }
-  std::string Status() { return tarvik::test::StatusText(form->StatusBar1); }
+  std::string Status() { return tarvik::test::StatusText(OnBrowser(*form).StatusBar1); }
 
   HttpServer server;
   TempDir dir;
@@ -183,21 +190,22 @@ class FormFillWindow : public ::testing::Test {
 
 TEST_F(FormFillWindow, TheButtonStandsRightOfExitWithItsNameAndShortcut) {
   Open({});
-  EXPECT_EQ(form->BitBtn20.get_label(), "Заполнить");
-  EXPECT_EQ(form->BitBtn20.get_accessible()->get_name(), "Заполнить форму");
-  EXPECT_NE(form->BitBtn20.get_tooltip_text().raw().find("Ctrl+Shift+L"), std::string::npos);
-  EXPECT_NE(form->BitBtn20.get_image(), nullptr);  // its own glyph
+  EXPECT_EQ(OnBrowser(*form).BitBtn20.get_label(), "Заполнить");
+  EXPECT_EQ(OnBrowser(*form).BitBtn20.get_accessible()->get_name(), "Заполнить форму");
+  EXPECT_NE(OnBrowser(*form).BitBtn20.get_tooltip_text().raw().find("Ctrl+Shift+L"),
+            std::string::npos);
+  EXPECT_NE(OnBrowser(*form).BitBtn20.get_image(), nullptr);  // its own glyph
   int x = 0, y = 0;
-  form->BitBtn20.translate_coordinates(form->band3, 0, 0, x, y);
+  OnBrowser(*form).BitBtn20.translate_coordinates(OnBrowser(*form).band3, 0, 0, x, y);
   EXPECT_EQ(x, 188);
   EXPECT_EQ(y, 2);
-  EXPECT_EQ(form->BitBtn20.get_allocated_width(), 75);
-  EXPECT_EQ(form->BitBtn20.get_allocated_height(), 21);
+  EXPECT_EQ(OnBrowser(*form).BitBtn20.get_allocated_width(), 75);
+  EXPECT_EQ(OnBrowser(*form).BitBtn20.get_allocated_height(), 21);
   int exitX = 0, exitY = 0;
-  form->BitBtn6.translate_coordinates(form->band3, 0, 0, exitX, exitY);
-  EXPECT_EQ(exitX + form->BitBtn6.get_allocated_width(), 188);
-  EXPECT_EQ(form->CheckBox1.get_label(), "Заполнять сам");
-  EXPECT_FALSE(form->CheckBox1.get_active());
+  OnBrowser(*form).BitBtn6.translate_coordinates(OnBrowser(*form).band3, 0, 0, exitX, exitY);
+  EXPECT_EQ(exitX + OnBrowser(*form).BitBtn6.get_allocated_width(), 188);
+  EXPECT_EQ(OnBrowser(*form).CheckBox1.get_label(), "Заполнять сам");
+  EXPECT_FALSE(OnBrowser(*form).CheckBox1.get_active());
 }
 
 TEST_F(FormFillWindow, OnePressFillsThePageAndItsFrameASecondPressChangesNothing) {
@@ -211,12 +219,13 @@ TEST_F(FormFillWindow, OnePressFillsThePageAndItsFrameASecondPressChangesNothing
               "<iframe src='/catalogue' width='800' height='700'></iframe></body></html>");
   Open({server.Url("/register"), server.Url("/site")});
 
-  form->BitBtn3.clicked();  // Next: the walk loads the first site
+  OnBrowser(*form).BitBtn3.clicked();  // Next: the walk loads the first site
   ASSERT_TRUE(PumpUntil([&] { return PageComplete(*form, server.Url("/register")); }));
   // What the user typed is never written over.
-  Evaluate(form->CppWebBrowser1->View(), "document.querySelector('[name=em]').value = 'я@сам'");
+  Evaluate(InView(*form).CppWebBrowser1->View(),
+           "document.querySelector('[name=em]').value = 'я@сам'");
 
-  tarvik::test::SendKey(form->BitBtn3, GDK_KEY_L, GDK_CONTROL_MASK | GDK_SHIFT_MASK);
+  tarvik::test::SendKey(OnBrowser(*form).BitBtn3, GDK_KEY_L, GDK_CONTROL_MASK | GDK_SHIFT_MASK);
   // The page is plain http: the status bar says so, since the password went in.
   ASSERT_TRUE(PumpUntil([&] { return Status() == "Заполнено полей: 7. " + kPlain; })) << Status();
   auto values = Values(*form);
@@ -229,15 +238,15 @@ TEST_F(FormFillWindow, OnePressFillsThePageAndItsFrameASecondPressChangesNothing
   EXPECT_EQ(values["full"], "Деревянные игрушки ручной работы из липы.");
   EXPECT_EQ(values["tags"], "игрушки дерево подарки");
   // Filled boxes are marked as browsers mark what they filled; the others are not.
-  EXPECT_EQ(Evaluate(form->CppWebBrowser1->View(),
+  EXPECT_EQ(Evaluate(InView(*form).CppWebBrowser1->View(),
                      "getComputedStyle(document.querySelector('[name=user]')).backgroundColor"),
             "rgb(255, 246, 191)");
-  EXPECT_NE(Evaluate(form->CppWebBrowser1->View(),
+  EXPECT_NE(Evaluate(InView(*form).CppWebBrowser1->View(),
                      "getComputedStyle(document.querySelector('[name=em]')).backgroundColor"),
             "rgb(255, 246, 191)");
 
   // A second press: nothing left to fill, nothing changed.
-  form->BitBtn20.clicked();
+  OnBrowser(*form).BitBtn20.clicked();
   ASSERT_TRUE(PumpUntil([&] { return Status() == "Заполнено полей: 0"; })) << Status();
   EXPECT_EQ(Values(*form), values);
 
@@ -245,7 +254,7 @@ TEST_F(FormFillWindow, OnePressFillsThePageAndItsFrameASecondPressChangesNothing
   // hidden field and category list are not.
   NextSite();
   ASSERT_TRUE(PumpUntil([&] { return PageComplete(*form, server.Url("/site")); }));
-  form->BitBtn20.clicked();
+  OnBrowser(*form).BitBtn20.clicked();
   ASSERT_TRUE(PumpUntil([&] { return Status() == "Заполнено полей: 6"; })) << Status();
   values = Values(*form);
   EXPECT_EQ(values["outer_login"], "мой-логин");
@@ -265,7 +274,7 @@ TEST_F(FormFillWindow, FillingByItselfFillsTheWalksNextSiteWithoutThePasswordAnd
   server.Page("/two", Corpus("06-counter-ru.html"));
   server.Page("/elsewhere", Corpus("06-counter-ru.html"));
   Open({server.Url("/one"), server.Url("/two")});
-  form->CheckBox1.set_active(true);
+  OnBrowser(*form).CheckBox1.set_active(true);
   // Kept for the next run.
   const tarvik::ProgramSettings nextRun;
   EXPECT_EQ(nextRun.Problem(), "");
@@ -273,7 +282,7 @@ TEST_F(FormFillWindow, FillingByItselfFillsTheWalksNextSiteWithoutThePasswordAnd
   kept.Load();
   EXPECT_TRUE(kept.FillByItself());
 
-  form->BitBtn3.clicked();
+  OnBrowser(*form).BitBtn3.clicked();
   ASSERT_TRUE(PumpUntil([&] { return PageComplete(*form, server.Url("/one")); }));
   NextSite();  // "Да" for the first site, then the second loads
   ASSERT_TRUE(PumpUntil([&] { return PageComplete(*form, server.Url("/two")); }));
@@ -294,8 +303,8 @@ TEST_F(FormFillWindow, FillingByItselfFillsTheWalksNextSiteWithoutThePasswordAnd
        {"http://localhost:" + std::to_string(server.Port()) + "/elsewhere",
         otherPort.Url("/elsewhere")}) {
     SCOPED_TRACE(elsewhere);
-    form->CBURL.get_entry()->set_text(elsewhere);
-    form->Navigation().NavigateAll();
+    OnBrowser(*form).CBURL.get_entry()->set_text(elsewhere);
+    form->View().Navigation().NavigateAll();
     ASSERT_TRUE(PumpUntil([&] { return PageComplete(*form, elsewhere); }));
     bool waited = false;
     auto wait = Glib::signal_timeout().connect(
@@ -308,7 +317,7 @@ TEST_F(FormFillWindow, FillingByItselfFillsTheWalksNextSiteWithoutThePasswordAnd
     EXPECT_EQ(Values(*form)["login"], "");
   }
   // The button still fills it, password included.
-  form->BitBtn20.clicked();
+  OnBrowser(*form).BitBtn20.clicked();
   ASSERT_TRUE(PumpUntil([&] { return Values(*form)["password"] == "Kl3n-Lipa-77"; }));
   EXPECT_TRUE(boxes.Boxes().empty());
 }
@@ -329,13 +338,13 @@ TEST_F(FormFillWindow, TheButtonAndFillingByItselfFillOnlyTheBoxesAPersonSees) {
     }
   };
 
-  form->BitBtn3.clicked();
+  OnBrowser(*form).BitBtn3.clicked();
   ASSERT_TRUE(PumpUntil([&] { return PageComplete(*form, server.Url("/hidden")); }));
-  form->BitBtn20.clicked();
+  OnBrowser(*form).BitBtn20.clicked();
   ASSERT_TRUE(PumpUntil([&] { return Status() == "Заполнено полей: 6. " + kPlain; })) << Status();
   expectOnlyShownFilled(true);
 
-  form->CheckBox1.set_active(true);
+  OnBrowser(*form).CheckBox1.set_active(true);
   NextSite();
   // The first page's boxes are filled already: the second page must be there before its own
   // login can tell that filling by itself has done its work.
@@ -365,11 +374,11 @@ TEST_F(FormFillWindow, TheButtonFillsTheBoxesInShadowRootsOpenOrClosedAndNoneATr
               "'input')].map((e) => e.name + '=' + e.value).join('&')).join('&');"
               "</script></body></html>");
   Open({server.Url("/widget")});
-  form->BitBtn3.clicked();
+  OnBrowser(*form).BitBtn3.clicked();
   ASSERT_TRUE(PumpUntil([&] { return PageComplete(*form, server.Url("/widget")); }));
-  form->BitBtn20.clicked();
+  OnBrowser(*form).BitBtn20.clicked();
   ASSERT_TRUE(PumpUntil([&] { return Status() == "Заполнено полей: 3"; })) << Status();
-  EXPECT_EQ(Evaluate(form->CppWebBrowser1->View(), "readShadows()", nullptr),
+  EXPECT_EQ(Evaluate(InView(*form).CppWebBrowser1->View(), "readShadows()", nullptr),
             "url=http://toys-workshop.test/&mail=petr@toys-workshop.test&login=petr_toys");
   auto values = Values(*form);
   EXPECT_EQ(values["trap_mail"], "");
@@ -388,7 +397,7 @@ TEST_F(FormFillWindow, TheStatusBarSaysWhereThePasswordGoesBeforeItGoesIn) {
                   "<p>Пароль: <input type='password' name='password'></p>"
                   "</form></body></html>");
   Open({server.Url("/join")});
-  form->BitBtn3.clicked();
+  OnBrowser(*form).BitBtn3.clicked();
   ASSERT_TRUE(PumpUntil([&] { return PageComplete(*form, server.Url("/join")); }));
 
   // When the warning shows, the page is asked for the password box; that question reaches the
@@ -397,13 +406,13 @@ TEST_F(FormFillWindow, TheStatusBarSaysWhereThePasswordGoesBeforeItGoesIn) {
     bool asked = false, answered = false;
     std::string password;
   } seen;
-  auto pushed =
-      form->StatusBar1.signal_text_pushed().connect([&](guint, const Glib::ustring& text) {
+  auto pushed = OnBrowser(*form).StatusBar1.signal_text_pushed().connect(
+      [&](guint, const Glib::ustring& text) {
         if (seen.asked || text.raw().rfind("Внимание", 0) != 0) return;
         seen.asked = true;
         webkit_web_view_evaluate_javascript(
-            form->CppWebBrowser1->View(), "document.querySelector('[name=password]').value", -1,
-            "tarvik-test", nullptr, nullptr,
+            InView(*form).CppWebBrowser1->View(), "document.querySelector('[name=password]').value",
+            -1, "tarvik-test", nullptr, nullptr,
             [](GObject* view, GAsyncResult* result, gpointer data) {
               auto* s = static_cast<Seen*>(data);
               GError* raw = nullptr;
@@ -419,7 +428,7 @@ TEST_F(FormFillWindow, TheStatusBarSaysWhereThePasswordGoesBeforeItGoesIn) {
             &seen);
       });
   const std::string warning = kPlain + "; форма отправит пароль на другой сайт, " + collector;
-  form->BitBtn20.clicked();
+  OnBrowser(*form).BitBtn20.clicked();
   ASSERT_TRUE(PumpUntil([&] { return Status() == "Заполнено полей: 2. " + warning; })) << Status();
   pushed.disconnect();
   ASSERT_TRUE(PumpUntil([&] { return seen.answered; }));
@@ -427,7 +436,7 @@ TEST_F(FormFillWindow, TheStatusBarSaysWhereThePasswordGoesBeforeItGoesIn) {
   EXPECT_EQ(Values(*form)["password"], "Kl3n-Lipa-77");
 
   // Once the password is in, a press that puts nothing in says nothing of it.
-  form->BitBtn20.clicked();
+  OnBrowser(*form).BitBtn20.clicked();
   ASSERT_TRUE(PumpUntil([&] { return Status() == "Заполнено полей: 0"; })) << Status();
   EXPECT_TRUE(boxes.Boxes().empty());
 }
@@ -450,9 +459,10 @@ std::string ScriptForm(const std::string& sid) {
 }
 
 void Focus(TForm1& form, const std::string& name) {
-  gtk_widget_grab_focus(GTK_WIDGET(form.CppWebBrowser1->View()));
-  Evaluate(form.CppWebBrowser1->View(), "(() => { const e = document.querySelector('[name=" + name +
-                                            "]'); e.focus(); e.select(); return true; })()");
+  gtk_widget_grab_focus(GTK_WIDGET(InView(form).CppWebBrowser1->View()));
+  Evaluate(InView(form).CppWebBrowser1->View(),
+           "(() => { const e = document.querySelector('[name=" + name +
+               "]'); e.focus(); e.select(); return true; })()");
 }
 
 TEST_F(FormFillWindow, ACorrectionOnOneSiteFillsTheSameFormRightOnAnotherUntilForgotten) {
@@ -462,9 +472,9 @@ TEST_F(FormFillWindow, ACorrectionOnOneSiteFillsTheSameFormRightOnAnotherUntilFo
   Open({server.Url("/add.php"), other.Url("/add.php")});
   const std::string links = "http://toys-workshop.test/partners.html";
 
-  form->BitBtn3.clicked();
+  OnBrowser(*form).BitBtn3.clicked();
   ASSERT_TRUE(PumpUntil([&] { return PageComplete(*form, server.Url("/add.php")); }));
-  form->BitBtn20.clicked();
+  OnBrowser(*form).BitBtn20.clicked();
   ASSERT_TRUE(PumpUntil([&] { return Status() == "Заполнено полей: 3"; })) << Status();
   auto values = Values(*form);
   ASSERT_EQ(values["link"], "http://toys-workshop.test/");
@@ -476,16 +486,16 @@ TEST_F(FormFillWindow, ACorrectionOnOneSiteFillsTheSameFormRightOnAnotherUntilFo
   // The status bar tells the last lesson, with what was learned.
   const std::string learned =
       "Запомнено: поле «Подпись» — «Имя» для форм этого вида на всех сайтах";
-  form->QuickCopyButtonOf(ProfileField::PPage).clicked();
+  form->View().BrowserTab().QuickCopyButtonOf(ProfileField::PPage).clicked();
   Focus(*form, "link");
-  tarvik::test::SendKey(form->BitBtn3, GDK_KEY_v, GDK_CONTROL_MASK);
+  tarvik::test::SendKey(OnBrowser(*form).BitBtn3, GDK_KEY_v, GDK_CONTROL_MASK);
   ASSERT_TRUE(PumpUntil([&] { return Values(*form)["link"] == links; }));
   Focus(*form, "text1");
-  tarvik::test::SendKey(form->BitBtn3, GDK_KEY_BackSpace);
+  tarvik::test::SendKey(OnBrowser(*form).BitBtn3, GDK_KEY_BackSpace);
   ASSERT_TRUE(PumpUntil([&] { return Values(*form)["text1"].empty(); }));
-  form->QuickCopyButtonOf(ProfileField::PVName).clicked();
+  form->View().BrowserTab().QuickCopyButtonOf(ProfileField::PVName).clicked();
   Focus(*form, "sign");
-  tarvik::test::SendKey(form->BitBtn3, GDK_KEY_v, GDK_CONTROL_MASK);
+  tarvik::test::SendKey(OnBrowser(*form).BitBtn3, GDK_KEY_v, GDK_CONTROL_MASK);
   ASSERT_TRUE(PumpUntil([&] { return Values(*form)["sign"] == "Пётр"; }));
 
   tarvik::FillCorrections kept;
@@ -511,7 +521,7 @@ TEST_F(FormFillWindow, ACorrectionOnOneSiteFillsTheSameFormRightOnAnotherUntilFo
   // The same form on another site (another port, another hidden token) fills as taught.
   NextSite();
   ASSERT_TRUE(PumpUntil([&] { return PageComplete(*form, other.Url("/add.php")); }));
-  form->BitBtn20.clicked();
+  OnBrowser(*form).BitBtn20.clicked();
   ASSERT_TRUE(PumpUntil([&] { return Status() == "Заполнено полей: 3"; })) << Status();
   values = Values(*form);
   EXPECT_EQ(values["link"], links);
@@ -521,20 +531,20 @@ TEST_F(FormFillWindow, ACorrectionOnOneSiteFillsTheSameFormRightOnAnotherUntilFo
 
   // Forgotten by its button, reached by the arrow key from the band's fill controls: the next
   // fill of a fresh page goes by the rules again.
-  form->CheckBox1.grab_focus();
-  tarvik::test::SendKey(form->CheckBox1, GDK_KEY_Right);
-  ASSERT_TRUE(form->forgetCorrections.has_focus());
-  tarvik::test::SendKey(form->forgetCorrections, GDK_KEY_space);
+  OnBrowser(*form).CheckBox1.grab_focus();
+  tarvik::test::SendKey(OnBrowser(*form).CheckBox1, GDK_KEY_Right);
+  ASSERT_TRUE(OnBrowser(*form).forgetCorrections.has_focus());
+  tarvik::test::SendKey(OnBrowser(*form).forgetCorrections, GDK_KEY_space);
   ASSERT_TRUE(PumpUntil([&] { return Status() == "Исправления для форм этой страницы забыты"; }))
       << Status();
   EXPECT_EQ(read().find("=PPage"), std::string::npos) << read();
-  form->forgetCorrections.clicked();
+  OnBrowser(*form).forgetCorrections.clicked();
   ASSERT_TRUE(PumpUntil([&] { return Status() == "Для форм этой страницы исправлений нет"; }))
       << Status();
-  form->Navigation().NavigateAll();
+  form->View().Navigation().NavigateAll();
   ASSERT_TRUE(PumpUntil(
       [&] { return PageComplete(*form, other.Url("/add.php")) && Values(*form)["link"].empty(); }));
-  form->BitBtn20.clicked();
+  OnBrowser(*form).BitBtn20.clicked();
   ASSERT_TRUE(PumpUntil([&] { return Status() == "Заполнено полей: 3"; })) << Status();
   values = Values(*form);
   EXPECT_EQ(values["link"], "http://toys-workshop.test/");
@@ -553,18 +563,18 @@ TEST_F(FormFillWindow, TheCategoryListGetsTheProfilesOptionTintedAndCountedUnles
   server.Page("/one", page);
   server.Page("/two", page);
   Open({server.Url("/one"), server.Url("/two")});
-  auto view = [&] { return form->CppWebBrowser1->View(); };
+  auto view = [&] { return InView(*form).CppWebBrowser1->View(); };
 
-  form->BitBtn3.clicked();
+  OnBrowser(*form).BitBtn3.clicked();
   ASSERT_TRUE(PumpUntil([&] { return PageComplete(*form, server.Url("/one")); }));
-  form->BitBtn20.clicked();
+  OnBrowser(*form).BitBtn20.clicked();
   ASSERT_TRUE(PumpUntil([&] { return Status() == "Заполнено полей: 2"; })) << Status();
   EXPECT_EQ(Evaluate(view(), "document.querySelector('[name=rubric]').value"), "Игрушки и подарки");
   EXPECT_EQ(Evaluate(view(),
                      "getComputedStyle(document.querySelector('[name=rubric]'))"
                      ".backgroundColor"),
             "rgb(255, 246, 191)");
-  form->BitBtn20.clicked();
+  OnBrowser(*form).BitBtn20.clicked();
   ASSERT_TRUE(PumpUntil([&] { return Status() == "Заполнено полей: 0"; })) << Status();
 
   // On the next site the user picks a rubric with the keyboard before the fill: it stays.
@@ -572,10 +582,10 @@ TEST_F(FormFillWindow, TheCategoryListGetsTheProfilesOptionTintedAndCountedUnles
   ASSERT_TRUE(PumpUntil([&] { return PageComplete(*form, server.Url("/two")); }));
   gtk_widget_grab_focus(GTK_WIDGET(view()));
   Evaluate(view(), "document.querySelector('[name=rubric]').focus(), true");
-  tarvik::test::SendKey(form->BitBtn3, GDK_KEY_Down);
+  tarvik::test::SendKey(OnBrowser(*form).BitBtn3, GDK_KEY_Down);
   ASSERT_TRUE(PumpUntil(
       [&] { return Evaluate(view(), "document.querySelector('[name=rubric]').value") == "Авто"; }));
-  form->BitBtn20.clicked();
+  OnBrowser(*form).BitBtn20.clicked();
   ASSERT_TRUE(PumpUntil([&] { return Status() == "Заполнено полей: 1"; })) << Status();
   EXPECT_EQ(Evaluate(view(), "document.querySelector('[name=rubric]').value"), "Авто");
   EXPECT_EQ(Values(*form)["title"], "Мастерская деревянных игрушек");
@@ -627,9 +637,9 @@ constexpr const char* kMovingForm =
 TEST_F(FormFillWindow, WhatThePageChangesByItselfTeachesNothingWhatTheUserPastesDoes) {
   server.Page("/add.php", kMovingForm);
   Open({server.Url("/add.php")});
-  form->BitBtn3.clicked();
+  OnBrowser(*form).BitBtn3.clicked();
   ASSERT_TRUE(PumpUntil([&] { return PageComplete(*form, server.Url("/add.php")); }));
-  form->BitBtn20.clicked();
+  OnBrowser(*form).BitBtn20.clicked();
   ASSERT_TRUE(PumpUntil([&] { return Status() == "Заполнено полей: 3"; })) << Status();
   ASSERT_TRUE(PumpUntil([&] {
     auto values = Values(*form);
@@ -639,9 +649,9 @@ TEST_F(FormFillWindow, WhatThePageChangesByItselfTeachesNothingWhatTheUserPastes
 
   // The user's own paste into the signature is learned; the script's changes, told before it,
   // are not.
-  form->QuickCopyButtonOf(ProfileField::PVName).clicked();
+  form->View().BrowserTab().QuickCopyButtonOf(ProfileField::PVName).clicked();
   Focus(*form, "sign");
-  tarvik::test::SendKey(form->BitBtn3, GDK_KEY_v, GDK_CONTROL_MASK);
+  tarvik::test::SendKey(OnBrowser(*form).BitBtn3, GDK_KEY_v, GDK_CONTROL_MASK);
   ASSERT_TRUE(PumpUntil([&] { return Lessons().find("sign=PVName") != std::string::npos; }))
       << Lessons();
   EXPECT_EQ(Status(), "Запомнено: поле «Подпись» — «Имя» для форм этого вида на всех сайтах");
@@ -659,8 +669,8 @@ constexpr const char* kNameForm =
     "<p>Ваше имя: <input name='author' size='30'></p></form></body></html>";
 
 void ToTheEnd(TForm1& form, const std::string& name) {
-  gtk_widget_grab_focus(GTK_WIDGET(form.CppWebBrowser1->View()));
-  Evaluate(form.CppWebBrowser1->View(),
+  gtk_widget_grab_focus(GTK_WIDGET(InView(form).CppWebBrowser1->View()));
+  Evaluate(InView(form).CppWebBrowser1->View(),
            "(() => { const e = document.querySelector('[name=" + name +
                "]'); e.focus(); e.setSelectionRange(e.value.length, e.value.length); "
                "return true; })()");
@@ -676,32 +686,32 @@ TEST_F(FormFillWindow, AFilledNameExtendedByHandTeachesTheFullNameAndItsUndoForg
   auto extend = [&] {
     ASSERT_EQ(Values(*form)["author"], "Пётр");
     ToTheEnd(*form, "author");
-    tarvik::test::SendKey(form->BitBtn3, GDK_KEY_space);
-    form->QuickCopyButtonOf(ProfileField::PVSName).clicked();
+    tarvik::test::SendKey(OnBrowser(*form).BitBtn3, GDK_KEY_space);
+    form->View().BrowserTab().QuickCopyButtonOf(ProfileField::PVSName).clicked();
     ToTheEnd(*form, "author");
-    tarvik::test::SendKey(form->BitBtn3, GDK_KEY_v, GDK_CONTROL_MASK);
+    tarvik::test::SendKey(OnBrowser(*form).BitBtn3, GDK_KEY_v, GDK_CONTROL_MASK);
     ASSERT_TRUE(PumpUntil([&] { return Status() == taught; })) << Status();
     EXPECT_NE(Lessons().find("author=PVName+PVSName"), std::string::npos) << Lessons();
-    EXPECT_TRUE(form->undoLesson.get_visible());
-    EXPECT_EQ(form->undoLesson.get_accessible()->get_name(),
+    EXPECT_TRUE(OnBrowser(*form).undoLesson.get_visible());
+    EXPECT_EQ(OnBrowser(*form).undoLesson.get_accessible()->get_name(),
               "Отменить: поле «Ваше имя» — «Имя Фамилия»");
   };
   auto fill = [&](HttpServer& site) {
     ASSERT_TRUE(PumpUntil([&] { return PageComplete(*form, site.Url("/review.php")); }));
-    form->BitBtn20.clicked();
+    OnBrowser(*form).BitBtn20.clicked();
     ASSERT_TRUE(PumpUntil([&] { return Status() == "Заполнено полей: 2"; })) << Status();
   };
 
-  form->BitBtn3.clicked();
+  OnBrowser(*form).BitBtn3.clicked();
   fill(server);
   extend();
 
   // «Отменить», from the keyboard: that lesson goes, the next site fills by the rules again.
-  form->undoLesson.grab_focus();
-  ASSERT_TRUE(form->undoLesson.has_focus());
-  tarvik::test::SendKey(form->undoLesson, GDK_KEY_space);
+  OnBrowser(*form).undoLesson.grab_focus();
+  ASSERT_TRUE(OnBrowser(*form).undoLesson.has_focus());
+  tarvik::test::SendKey(OnBrowser(*form).undoLesson, GDK_KEY_space);
   EXPECT_EQ(Status(), "Отменено: поле «Ваше имя» заполняется, как до этого урока");
-  EXPECT_FALSE(form->undoLesson.get_visible());
+  EXPECT_FALSE(OnBrowser(*form).undoLesson.get_visible());
   EXPECT_EQ(Lessons().find("author="), std::string::npos) << Lessons();
   NextSite();
   fill(second);
@@ -711,6 +721,6 @@ TEST_F(FormFillWindow, AFilledNameExtendedByHandTeachesTheFullNameAndItsUndoForg
   NextSite();
   fill(third);
   EXPECT_EQ(Values(*form)["author"], "Пётр Смирнов");
-  EXPECT_FALSE(form->undoLesson.get_visible());
+  EXPECT_FALSE(OnBrowser(*form).undoLesson.get_visible());
   EXPECT_TRUE(boxes.Boxes().empty());
 }

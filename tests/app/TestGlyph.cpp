@@ -7,6 +7,7 @@
 
 #include "app/Glyph.h"
 #include "app/Unit1.h"
+#include "tests/app/PageAccess.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Ui.h"
 
@@ -60,16 +61,16 @@ TEST(Glyph, ButtonsSwitchToTheGreyCopyWhileDisabled) {
   tarvik::test::MessageBoxWatcher boxes;
   TForm1 form(dir.Path());
   tarvik::test::ShowAndWait(form);
-  form.PageControl1.set_current_page(2);
-  ASSERT_TRUE(tarvik::test::PumpUntil([&] { return form.TBBack.get_mapped(); }));
-  ASSERT_FALSE(form.TBBack.get_sensitive());
-  EXPECT_TRUE(Grey(Pixel(Shown(form.TBBack), 8, 8)));
-  form.TBBack.set_sensitive(true);
-  EXPECT_TRUE(Blue(Pixel(Shown(form.TBBack), 8, 8)));
-  form.TBForward.set_sensitive(true);
+  InView(form).PageControl1.set_current_page(2);
+  ASSERT_TRUE(tarvik::test::PumpUntil([&] { return OnBrowser(form).TBBack.get_mapped(); }));
+  ASSERT_FALSE(OnBrowser(form).TBBack.get_sensitive());
+  EXPECT_TRUE(Grey(Pixel(Shown(OnBrowser(form).TBBack), 8, 8)));
+  OnBrowser(form).TBBack.set_sensitive(true);
+  EXPECT_TRUE(Blue(Pixel(Shown(OnBrowser(form).TBBack), 8, 8)));
+  OnBrowser(form).TBForward.set_sensitive(true);
   // Next has a picture of its own, not Forward's.
-  EXPECT_TRUE(White(Pixel(Shown(form.BitBtn3), 8, 8)));
-  EXPECT_TRUE(Blue(Pixel(Shown(form.TBForward), 8, 8)));
+  EXPECT_TRUE(White(Pixel(Shown(OnBrowser(form).BitBtn3), 8, 8)));
+  EXPECT_TRUE(Blue(Pixel(Shown(OnBrowser(form).TBForward), 8, 8)));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "catalogue/CatalogueView.h"
 #include "check/CheckEvidence.h"
 #include "tests/app/OwnScreen.h"
+#include "tests/app/PageAccess.h"
 #include "tests/app/WindowFixture.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/TempDir.h"
@@ -63,11 +64,11 @@ struct DateCell {
 };
 
 DateCell Measure(TForm1& form, tarvik::CatalogueView& view, int record) {
-  auto& model = *dynamic_cast<tarvik::CatalogueModel*>(form.base.get_model().get());
+  auto& model = *dynamic_cast<tarvik::CatalogueModel*>(OnCatalogue(form).base.get_model().get());
   const Gtk::TreeModel::Path path = model.PathOf(record);
-  Gtk::TreeViewColumn* column = form.base.get_column(Catalogue::kDate);
-  column->cell_set_cell_data(form.base.get_model(), form.base.get_model()->get_iter(path), false,
-                             false);
+  Gtk::TreeViewColumn* column = OnCatalogue(form).base.get_column(Catalogue::kDate);
+  column->cell_set_cell_data(OnCatalogue(form).base.get_model(),
+                             OnCatalogue(form).base.get_model()->get_iter(path), false, false);
   DateCell cell;
   int x = 0, width = 0, minimum = 0, natural = 0;
   Gtk::CellRendererText& date = view.DateRenderer();
@@ -76,17 +77,17 @@ DateCell Measure(TForm1& form, tarvik::CatalogueView& view, int record) {
   // The date's own width, not the room it is given, as a renderer of its own measures it.
   Gtk::CellRendererText text;
   text.property_text() = date.property_text().get_value();
-  text.get_preferred_width(form.base, minimum, natural);
+  text.get_preferred_width(OnCatalogue(form).base, minimum, natural);
   cell.dateWhole = natural <= width;
   tarvik::StateRenderer& state = view.StateCell();
   gtk_tree_view_column_cell_get_position(column->gobj(), GTK_CELL_RENDERER(state.gobj()), &x,
                                          &width);
   cell.word = state.property_text().get_value();
   int shownWidth = 0;
-  cell.shown = state.ShownIn(form.base, width, &shownWidth);
+  cell.shown = state.ShownIn(OnCatalogue(form).base, width, &shownWidth);
   cell.shownWhole = !cell.shown.empty() && shownWidth <= width;
   cell.tooltip = view.TooltipText(record, Catalogue::kDate);
-  AtkObject* table = gtk_widget_get_accessible(GTK_WIDGET(form.base.gobj()));
+  AtkObject* table = gtk_widget_get_accessible(GTK_WIDGET(OnCatalogue(form).base.gobj()));
   AtkObject* accessible = atk_table_ref_at(ATK_TABLE(table), path[0], Catalogue::kDate);
   for (int i = 0; i < atk_object_get_n_accessible_children(accessible); ++i) {
     AtkObject* child = atk_object_ref_accessible_child(accessible, i);
@@ -122,10 +123,10 @@ TEST(GridOnASmallScreen, EveryRowsStateIsWholeFromTheFirstPaint) {
 
   tarvik::test::MessageBoxWatcher boxes;
   auto form = std::make_unique<TForm1>(dir.Path());
-  auto& view = *form->viewBar.View();
+  auto& view = *OnCatalogue(*form).viewBar.View();
   // What the grid's first paint gives the first record's state.
   std::string firstPaint = "(not painted)";
-  sigc::connection draw = form->base.signal_draw().connect(
+  sigc::connection draw = OnCatalogue(*form).base.signal_draw().connect(
       [&](const Cairo::RefPtr<Cairo::Context>&) {
         firstPaint = Measure(*form, view, 1).word;
         draw.disconnect();

@@ -15,6 +15,7 @@
 #include "catalogue/CatalogueModel.h"
 #include "catalogue/CatalogueStore.h"
 #include "catalogue/GridWidths.h"
+#include "tests/app/PageAccess.h"
 #include "tests/app/WindowFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Ui.h"
@@ -56,25 +57,25 @@ class GridViewBarTest : public tarvik::test::WindowTest {
   }
 
   static CatalogueModel& Model(TForm1& form) {
-    return *dynamic_cast<CatalogueModel*>(form.base.get_model().get());
+    return *dynamic_cast<CatalogueModel*>(OnCatalogue(form).base.get_model().get());
   }
 
   // The records the grid lists, top down, without the trailing row.
   static std::vector<int> Listed(TForm1& form) {
     std::vector<int> rows;
-    for (const auto& row : form.base.get_model()->children()) {
+    for (const auto& row : OnCatalogue(form).base.get_model()->children()) {
       const int gridRow = Model(form).GridRow(row.gobj());
-      if (gridRow + 1 < form.Base().RowCount()) rows.push_back(gridRow);
+      if (gridRow + 1 < form.View().Base().RowCount()) rows.push_back(gridRow);
     }
     return rows;
   }
 
   // The words the date column gives a record's state.
   static std::string StateShown(TForm1& form, int record) {
-    Gtk::TreeViewColumn* column = form.base.get_column(Catalogue::kDate);
-    column->cell_set_cell_data(form.base.get_model(),
-                               form.base.get_model()->get_iter(Model(form).PathOf(record)), false,
-                               false);
+    Gtk::TreeViewColumn* column = OnCatalogue(form).base.get_column(Catalogue::kDate);
+    column->cell_set_cell_data(
+        OnCatalogue(form).base.get_model(),
+        OnCatalogue(form).base.get_model()->get_iter(Model(form).PathOf(record)), false, false);
     return dynamic_cast<Gtk::CellRendererText*>(column->get_cells().at(1))
         ->property_text()
         .get_value();
@@ -84,7 +85,7 @@ class GridViewBarTest : public tarvik::test::WindowTest {
 TEST_F(GridViewBarTest, StatesShowAndFiltersAndSortingLeaveTheFilesAsTheyAre) {
   const Files before = ReadCatalogueFiles(dir);
   auto form = Open();
-  auto& bar = form->viewBar;
+  auto& bar = OnCatalogue(*form).viewBar;
   ASSERT_EQ(Listed(*form), (std::vector<int>{1, 2, 3, 4, 5, 6}));
   const char* const states[] = {"зарегистрирован", "ожидает", "не буду",
                                 "отложен",         "ожидает", "зарегистрирован"};
@@ -120,16 +121,16 @@ TEST_F(GridViewBarTest, StatesShowAndFiltersAndSortingLeaveTheFilesAsTheyAre) {
   EXPECT_EQ(ReadCatalogueFiles(dir), before);
 
   // A title click sorts too, and the sort box follows it.
-  form->base.get_column(Catalogue::kUrl)->clicked();
+  OnCatalogue(*form).base.get_column(Catalogue::kUrl)->clicked();
   EXPECT_EQ(bar.sortColumn.get_active_row_number(), Catalogue::kUrl);
   EXPECT_EQ(Listed(*form), (std::vector<int>{2, 4, 1, 5, 3, 6}));
-  form->base.get_column(Catalogue::kUrl)->clicked();
+  OnCatalogue(*form).base.get_column(Catalogue::kUrl)->clicked();
   EXPECT_TRUE(bar.sortDescending.get_active());
 
   // An Add into a sorted view goes to the files as record 7 and takes its place in the view.
   bar.sortDescending.set_active(false);
-  form->EURL.set_text("http://bb.ru");
-  form->BitBtn1.clicked();
+  OnCatalogue(*form).EURL.set_text("http://bb.ru");
+  OnCatalogue(*form).BitBtn1.clicked();
   EXPECT_EQ(Listed(*form), (std::vector<int>{2, 4, 7, 1, 5, 3, 6}));
   Catalogue loaded;
   CatalogueStore(dir.Path()).LoadCatalogue(loaded);
@@ -156,11 +157,11 @@ TEST_F(GridViewBarTest, WidthsAreKeptForTheNextWindow) {
       g_free(text);
     }
     // As a drag of the column's edge sets it.
-    form->base.get_column(Catalogue::kUrl)->set_fixed_width(333);
-    form->base.get_column(Catalogue::kNotes)->set_fixed_width(222);
+    OnCatalogue(*form).base.get_column(Catalogue::kUrl)->set_fixed_width(333);
+    OnCatalogue(*form).base.get_column(Catalogue::kNotes)->set_fixed_width(222);
     // As a double click on its edge fits it.
-    form->viewBar.View()->FitColumn(Catalogue::kIndex);
-    fitted = form->base.get_column(Catalogue::kIndex)->get_fixed_width();
+    OnCatalogue(*form).viewBar.View()->FitColumn(Catalogue::kIndex);
+    fitted = OnCatalogue(*form).base.get_column(Catalogue::kIndex)->get_fixed_width();
     ASSERT_TRUE(PumpUntil([&] {
       const tarvik::ProgramSettings onDisk(tarvik::WholeFile::DirectoryOf(file));
       const auto kept = tarvik::GridWidths(onDisk).Load();
@@ -168,10 +169,10 @@ TEST_F(GridViewBarTest, WidthsAreKeptForTheNextWindow) {
     }));
   }
   auto form = Open();
-  EXPECT_EQ(form->base.get_column(Catalogue::kUrl)->get_fixed_width(), 333);
-  EXPECT_EQ(form->base.get_column(Catalogue::kNotes)->get_fixed_width(), 222);
-  EXPECT_EQ(form->base.get_column(Catalogue::kType)->get_fixed_width(), 70);
-  EXPECT_EQ(form->base.get_column(Catalogue::kIndex)->get_fixed_width(), fitted);
+  EXPECT_EQ(OnCatalogue(*form).base.get_column(Catalogue::kUrl)->get_fixed_width(), 333);
+  EXPECT_EQ(OnCatalogue(*form).base.get_column(Catalogue::kNotes)->get_fixed_width(), 222);
+  EXPECT_EQ(OnCatalogue(*form).base.get_column(Catalogue::kType)->get_fixed_width(), 70);
+  EXPECT_EQ(OnCatalogue(*form).base.get_column(Catalogue::kIndex)->get_fixed_width(), fitted);
   EXPECT_NE(fitted, 20);
   // The test run's settings stay as they were.
   if (existed)
@@ -187,17 +188,17 @@ TEST_F(GridViewBarTest, TheFirstPaintsShortListGrowsToEveryRecord) {
 
   auto form = std::make_unique<TForm1>(dir.Path());
   // Before the window is on screen the grid has its first screenful only.
-  const int first = static_cast<int>(form->base.get_model()->children().size());
+  const int first = static_cast<int>(OnCatalogue(*form).base.get_model()->children().size());
   EXPECT_GT(first, 30);
   EXPECT_LT(first, 5000);
   tarvik::test::ShowAndWait(*form);
-  EXPECT_EQ(form->base.get_model()->children().size(), 5001u);
-  EXPECT_EQ(form->base.get_accessible()->get_name(), "База адресов");
+  EXPECT_EQ(OnCatalogue(*form).base.get_model()->children().size(), 5001u);
+  EXPECT_EQ(OnCatalogue(*form).base.get_accessible()->get_name(), "База адресов");
   // Find reaches a record far past the first screenful.
-  form->EFind.set_text("site4321.ru");
+  OnCatalogue(*form).EFind.set_text("site4321.ru");
   Gtk::TreeModel::Path path;
   Gtk::TreeViewColumn* column = nullptr;
-  form->base.get_cursor(path, column);
+  OnCatalogue(*form).base.get_cursor(path, column);
   EXPECT_EQ(path.to_string(), "4320");
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/Unit1.h"
+#include "tests/app/PageAccess.h"
 #include "tests/app/WindowFixture.h"
 #include "tests/browser/BrowserFixture.h"
 #include "tests/support/TempDir.h"
@@ -38,11 +39,11 @@ TEST_F(ProfileCloseQuestionTest, TheThreeAnswers) {
     TempDir data;
     data.Write("project/.keep", "");
     auto form = tarvik::test::OpenWindow(data);
-    form->PageControl1.set_current_page(TForm1::kProfilePage);
+    InView(*form).PageControl1.set_current_page(tarvik::ProjectView::kProfilePage);
     PumpPending();
-    form->PName.set_text("Мастерская игрушек");
+    OnProfile(*form).PName.set_text("Мастерская игрушек");
     QuestionAnswerer answer(c.response, true);
-    form->BitBtn5.clicked();  // "Выход" right under "Сохранить"
+    OnProfile(*form).BitBtn5.clicked();  // "Выход" right under "Сохранить"
     PumpPending();
     EXPECT_EQ(answer.texts, std::vector<std::string>{"Сохранить изменения профиля?"});
     EXPECT_EQ(answer.buttons, (std::vector<std::string>{"Сохранить", "Не сохранять", "Отмена"}));
@@ -52,7 +53,7 @@ TEST_F(ProfileCloseQuestionTest, TheThreeAnswers) {
     EXPECT_EQ(data.Exists("count.rtf"), c.closed);
     if (!c.closed) {
       EXPECT_TRUE(form->get_visible());
-      EXPECT_EQ(form->PName.get_text(), "Мастерская игрушек");
+      EXPECT_EQ(OnProfile(*form).PName.get_text(), "Мастерская игрушек");
     }
   }
 }
@@ -61,11 +62,11 @@ TEST_F(ProfileCloseQuestionTest, SavedOrUntouchedProfileClosesWithoutAQuestion) 
   dir.Write("project/.keep", "");
   tarvik::test::MessageBoxWatcher boxes;
   auto form = Open();
-  form->PageControl1.set_current_page(TForm1::kProfilePage);
+  InView(*form).PageControl1.set_current_page(tarvik::ProjectView::kProfilePage);
   PumpPending();
-  form->PName.set_text("Мастерская игрушек");
-  form->BitBtn2.clicked();
-  EXPECT_EQ(tarvik::test::StatusText(form->StatusBar1), "Профиль сохранён");
+  OnProfile(*form).PName.set_text("Мастерская игрушек");
+  OnProfile(*form).BitBtn2.clicked();
+  EXPECT_EQ(tarvik::test::StatusText(OnBrowser(*form).StatusBar1), "Профиль сохранён");
   form->close();
   PumpPending();
   EXPECT_TRUE(form->Closed());
@@ -75,15 +76,15 @@ TEST_F(ProfileCloseQuestionTest, SavedOrUntouchedProfileClosesWithoutAQuestion) 
 TEST_F(ProfileCloseQuestionTest, AFailedSaveKeepsTheWindowOpenAndSaysNothingSaved) {
   // No project folder: "Сохранить" fails, the window stays with the edit.
   auto form = Open();
-  form->PName.set_text("Мастерская игрушек");
+  OnProfile(*form).PName.set_text("Мастерская игрушек");
   QuestionAnswerer save(Gtk::RESPONSE_YES, true);
   form->close();
   PumpPending();
   EXPECT_EQ(save.texts, std::vector<std::string>{"Сохранить изменения профиля?"});
   EXPECT_FALSE(form->Closed());
   EXPECT_EQ(save.failures, std::vector<std::string>{"Cannot create file project/url.rtf."});
-  EXPECT_EQ(form->PName.get_text(), "Мастерская игрушек");
-  EXPECT_NE(tarvik::test::StatusText(form->StatusBar1), "Профиль сохранён");
+  EXPECT_EQ(OnProfile(*form).PName.get_text(), "Мастерская игрушек");
+  EXPECT_NE(tarvik::test::StatusText(OnBrowser(*form).StatusBar1), "Профиль сохранён");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "app/Unit1.h"
 #include "profile/PasswordStore.h"
+#include "tests/app/PageAccess.h"
 #include "tests/app/WindowFixture.h"
 #include "tests/support/FakeSecretService.h"
 #include "tests/support/PrivateBus.h"
@@ -82,18 +83,19 @@ TEST(ProfilePage, ShowsOtherProgramsFilesAndSaveAndRestartGiveEveryFieldBack) {
   MessageBoxWatcher boxes;
   {
     auto form = OpenWindow(dir);
-    for (const auto& f : files) EXPECT_EQ(form->Field(f.field).get_text(), f.shown) << f.fixture;
-    EXPECT_EQ(form->PPassword.get_text(), password);
-    EXPECT_FALSE(form->PPassword.get_visibility());
+    for (const auto& f : files)
+      EXPECT_EQ(form->View().ProfileTab().Field(f.field).get_text(), f.shown) << f.fixture;
+    EXPECT_EQ(OnProfile(*form).PPassword.get_text(), password);
+    EXPECT_FALSE(OnProfile(*form).PPassword.get_visibility());
 
-    form->PageControl1.set_current_page(1);
-    form->PMail.set_text("owner@my.site");  // edited, then saved with Enter
-    form->PMail.grab_focus();
-    tarvik::test::SendKey(form->PMail, GDK_KEY_Return);
-    ASSERT_TRUE(PumpUntil([&] { return !form->Profile().PasswordSaving(); }));
+    InView(*form).PageControl1.set_current_page(1);
+    OnProfile(*form).PMail.set_text("owner@my.site");  // edited, then saved with Enter
+    OnProfile(*form).PMail.grab_focus();
+    tarvik::test::SendKey(OnProfile(*form).PMail, GDK_KEY_Return);
+    ASSERT_TRUE(PumpUntil([&] { return !form->View().Profile().PasswordSaving(); }));
 
     // Ctrl+1 from the browser page: other programs see the project URL on the clipboard.
-    form->PageControl1.set_current_page(2);
+    InView(*form).PageControl1.set_current_page(2);
     tarvik::test::SendKey(*form, GDK_KEY_1, GDK_CONTROL_MASK);
     EXPECT_EQ(XClipboard(dir), "Первая строка");
   }
@@ -111,9 +113,9 @@ TEST(ProfilePage, ShowsOtherProgramsFilesAndSaveAndRestartGiveEveryFieldBack) {
   auto again = OpenWindow(dir);
   for (const auto& f : files) {
     const std::string expected = f.field == ProfileField::PMail ? "owner@my.site" : f.shown;
-    EXPECT_EQ(again->Field(f.field).get_text(), expected) << f.fixture;
+    EXPECT_EQ(again->View().ProfileTab().Field(f.field).get_text(), expected) << f.fixture;
   }
-  EXPECT_EQ(again->PPassword.get_text(), password);
+  EXPECT_EQ(OnProfile(*again).PPassword.get_text(), password);
   EXPECT_TRUE(boxes.Boxes().empty());
   tarvik::PasswordStore(dir.Path()).Clear();
 }
@@ -126,8 +128,8 @@ TEST(ProfilePage, LimitedBoxesCountWhatIsLeftAndTheStatusLineSaysWhatWasCut) {
   tarvik::PasswordStore(dir.Path()).Clear();
   MessageBoxWatcher boxes;
   auto form = OpenWindow(dir);
-  form->PageControl1.set_current_page(TForm1::kProfilePage);
-  ASSERT_TRUE(PumpUntil([&] { return form->PDescription.get_mapped(); }));
+  InView(*form).PageControl1.set_current_page(tarvik::ProjectView::kProfilePage);
+  ASSERT_TRUE(PumpUntil([&] { return OnProfile(*form).PDescription.get_mapped(); }));
   const auto left = [](int n, int max) {
     return "Осталось символов: " + std::to_string(n) + " из " + std::to_string(max);
   };
@@ -136,17 +138,17 @@ TEST(ProfilePage, LimitedBoxesCountWhatIsLeftAndTheStatusLineSaysWhatWasCut) {
     int max;
     const char* name;
   };
-  const Case cases[] = {{&form->PDescription, 255, "Описание"},
-                        {&form->PsmallDiscription, 155, "Маленькое описание"}};
+  const Case cases[] = {{&OnProfile(*form).PDescription, 255, "Описание"},
+                        {&OnProfile(*form).PsmallDiscription, 155, "Маленькое описание"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string limit = std::string("Поле «") + c.name + "» вмещает не больше " +
                               std::to_string(c.max) + " символов";
     c.box->grab_focus();
     tarvik::test::PumpPending();
-    EXPECT_EQ(form->lengthLeft.get_text(), left(c.max, c.max));
+    EXPECT_EQ(OnProfile(*form).lengthLeft.get_text(), left(c.max, c.max));
     for (int i = 0; i < 3; ++i) tarvik::test::SendKey(*c.box, GDK_KEY_a);
-    EXPECT_EQ(form->lengthLeft.get_text(), left(c.max - 3, c.max));
+    EXPECT_EQ(OnProfile(*form).lengthLeft.get_text(), left(c.max - 3, c.max));
 
     // 300 characters of two bytes each: what fits goes in, counted in characters.
     std::string paste;
@@ -155,22 +157,22 @@ TEST(ProfilePage, LimitedBoxesCountWhatIsLeftAndTheStatusLineSaysWhatWasCut) {
     tarvik::test::SendKey(*c.box, GDK_KEY_v, GDK_CONTROL_MASK);
     ASSERT_TRUE(PumpUntil([&] { return c.box->get_text().length() > 3; }));
     EXPECT_EQ(c.box->get_text().length(), static_cast<std::size_t>(c.max));
-    EXPECT_EQ(form->profileStatus.get_text(),
+    EXPECT_EQ(OnProfile(*form).profileStatus.get_text(),
               limit + ": вставлено " + std::to_string(c.max - 3) + " из 300");
-    EXPECT_EQ(form->lengthLeft.get_text(), left(0, c.max));
+    EXPECT_EQ(OnProfile(*form).lengthLeft.get_text(), left(0, c.max));
     // A key with no room left.
     tarvik::test::SendKey(*c.box, GDK_KEY_b);
     EXPECT_EQ(c.box->get_text().length(), static_cast<std::size_t>(c.max));
-    EXPECT_EQ(form->profileStatus.get_text(), limit + ": ничего не добавлено");
+    EXPECT_EQ(OnProfile(*form).profileStatus.get_text(), limit + ": ничего не добавлено");
   }
   // A box without a limit has no count.
-  form->PName.grab_focus();
+  OnProfile(*form).PName.grab_focus();
   tarvik::test::PumpPending();
-  EXPECT_EQ(form->lengthLeft.get_text(), "");
+  EXPECT_EQ(OnProfile(*form).lengthLeft.get_text(), "");
 
-  form->BitBtn2.clicked();
-  ASSERT_TRUE(PumpUntil([&] { return !form->Profile().PasswordSaving(); }));
-  EXPECT_EQ(form->profileStatus.get_text(), "Профиль сохранён");
+  OnProfile(*form).BitBtn2.clicked();
+  ASSERT_TRUE(PumpUntil([&] { return !form->View().Profile().PasswordSaving(); }));
+  EXPECT_EQ(OnProfile(*form).profileStatus.get_text(), "Профиль сохранён");
   EXPECT_TRUE(boxes.Boxes().empty());
 
   // A file of the profile that cannot be replaced: the page says the profile was not saved, as
@@ -178,9 +180,9 @@ TEST(ProfilePage, LimitedBoxesCountWhatIsLeftAndTheStatusLineSaysWhatWasCut) {
   const std::string blocked = dir.File(tarvik::InfoOf(ProfileField::PDescription).file);
   ASSERT_EQ(::remove(blocked.c_str()), 0);
   ASSERT_EQ(g_mkdir_with_parents((blocked + "/inside").c_str(), 0700), 0);
-  form->BitBtn2.clicked();
+  OnProfile(*form).BitBtn2.clicked();
   ASSERT_TRUE(PumpUntil([&] { return !boxes.Boxes().empty(); }));
-  const std::string said = form->profileStatus.get_text();
+  const std::string said = OnProfile(*form).profileStatus.get_text();
   EXPECT_EQ(said.rfind("Профиль не сохранён: ", 0), 0u) << said;
   EXPECT_NE(said.find(boxes.Texts()[0]), std::string::npos) << said << "\n" << boxes.Texts()[0];
   tarvik::PasswordStore(dir.Path()).Clear();
@@ -218,38 +220,38 @@ TEST(ProfilePageWithFailingKeyring, SaveKeepsThePasswordAndFocusRetries) {
   MessageBoxWatcher boxes;
   auto form = OpenWindow(dir);
   using State = tarvik::ProfileStore::PasswordState;
-  ASSERT_TRUE(PumpUntil([&] { return form->Profile().Password() == State::kUnavailable; }));
-  EXPECT_FALSE(form->PPassword.get_editable());
-  EXPECT_TRUE(form->PPassword.get_can_focus());
-  EXPECT_NE(form->PPassword.get_tooltip_text().raw().find("Связка ключей повреждена"),
+  ASSERT_TRUE(PumpUntil([&] { return form->View().Profile().Password() == State::kUnavailable; }));
+  EXPECT_FALSE(OnProfile(*form).PPassword.get_editable());
+  EXPECT_TRUE(OnProfile(*form).PPassword.get_can_focus());
+  EXPECT_NE(OnProfile(*form).PPassword.get_tooltip_text().raw().find("Связка ключей повреждена"),
             std::string::npos)
-      << form->PPassword.get_tooltip_text();
-  EXPECT_EQ(form->PPassword.get_accessible()->get_description(),
-            form->PPassword.get_tooltip_text());
-  EXPECT_EQ(form->PPassword.get_text(), "old PPassword");
+      << OnProfile(*form).PPassword.get_tooltip_text();
+  EXPECT_EQ(OnProfile(*form).PPassword.get_accessible()->get_description(),
+            OnProfile(*form).PPassword.get_tooltip_text());
+  EXPECT_EQ(OnProfile(*form).PPassword.get_text(), "old PPassword");
 
   // Typing does not reach the field; Save writes the others and leaves the password alone.
-  form->PageControl1.set_current_page(1);
-  form->PName.set_text("new name");
-  form->PPassword.grab_focus();
-  tarvik::test::SendKey(form->PPassword, GDK_KEY_x);
-  EXPECT_EQ(form->PPassword.get_text(), "old PPassword");
-  ASSERT_TRUE(PumpUntil([&] { return form->Profile().Password() == State::kUnavailable; }));
-  form->BitBtn2.clicked();
+  InView(*form).PageControl1.set_current_page(1);
+  OnProfile(*form).PName.set_text("new name");
+  OnProfile(*form).PPassword.grab_focus();
+  tarvik::test::SendKey(OnProfile(*form).PPassword, GDK_KEY_x);
+  EXPECT_EQ(OnProfile(*form).PPassword.get_text(), "old PPassword");
+  ASSERT_TRUE(PumpUntil([&] { return form->View().Profile().Password() == State::kUnavailable; }));
+  OnProfile(*form).BitBtn2.clicked();
   EXPECT_EQ(read("project/password.rtf"), oldPasswordFile);
   EXPECT_NE(read("project/name.rtf").find("new name"), std::string::npos);
   EXPECT_EQ(keyring.Calls("CreateItem"), 0);
   EXPECT_TRUE(boxes.Boxes().empty());
 
   // Going to the field again, with the keyring mended, fills it.
-  ASSERT_TRUE(PumpUntil([&] { return form->Profile().Password() == State::kUnavailable; }));
+  ASSERT_TRUE(PumpUntil([&] { return form->View().Profile().Password() == State::kUnavailable; }));
   keyring.ClearFailure();
-  form->Pkeywords2.grab_focus();
-  tarvik::test::SendKey(form->Pkeywords2, GDK_KEY_Tab);
-  ASSERT_TRUE(PumpUntil([&] { return form->Profile().Password() == State::kReady; }));
-  EXPECT_EQ(form->PPassword.get_text(), "from keyring");
-  EXPECT_TRUE(form->PPassword.get_editable());
-  EXPECT_FALSE(form->PPassword.get_has_tooltip());
+  OnProfile(*form).Pkeywords2.grab_focus();
+  tarvik::test::SendKey(OnProfile(*form).Pkeywords2, GDK_KEY_Tab);
+  ASSERT_TRUE(PumpUntil([&] { return form->View().Profile().Password() == State::kReady; }));
+  EXPECT_EQ(OnProfile(*form).PPassword.get_text(), "from keyring");
+  EXPECT_TRUE(OnProfile(*form).PPassword.get_editable());
+  EXPECT_FALSE(OnProfile(*form).PPassword.get_has_tooltip());
 }
 
 // With no keyring at all, a new profile's Save writes the eleven files and says once, in the
@@ -278,10 +280,10 @@ TEST(ProfilePageWithoutKeyring, SaveWritesEveryOtherField) {
   if (!tarvik::test::InChildTest()) GTEST_SKIP() << "run by WithoutASecretService...";
   MessageBoxWatcher boxes;
   auto form = OpenWindow(g_getenv("TARVIK_TEST_PROFILE_DIR"));
-  form->PageControl1.set_current_page(1);
+  InView(*form).PageControl1.set_current_page(1);
   for (const auto& info : tarvik::ProfileFields())
-    form->Field(info.field).set_text(std::string("new ") + info.name);
-  form->BitBtn2.clicked();
+    form->View().ProfileTab().Field(info.field).set_text(std::string("new ") + info.name);
+  OnProfile(*form).BitBtn2.clicked();
   ASSERT_TRUE(PumpUntil([&] { return !boxes.Boxes().empty(); }));
   PumpUntil([] { return false; }, 500);  // a second report would come meanwhile
   ASSERT_EQ(boxes.Texts().size(), 1u);
@@ -292,9 +294,9 @@ TEST(ProfilePageWithoutKeyring, SaveWritesEveryOtherField) {
       << text;
   EXPECT_NE(text.find("Остальные поля профиля сохранены."), std::string::npos) << text;
   EXPECT_EQ(text.find("freedesktop"), std::string::npos) << text;
-  EXPECT_EQ(form->PPassword.get_text(), "new PPassword");  // kept for the next try
+  EXPECT_EQ(OnProfile(*form).PPassword.get_text(), "new PPassword");  // kept for the next try
   // The profile page says it too.
-  EXPECT_EQ(form->profileStatus.get_text(),
+  EXPECT_EQ(OnProfile(*form).profileStatus.get_text(),
             text.substr(0, text.find(".\n")) + ". Остальные поля профиля сохранены");
 }
 

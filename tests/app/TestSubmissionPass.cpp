@@ -11,6 +11,7 @@
 
 #include "app/Unit1.h"
 #include "browser/Unit2.h"
+#include "tests/app/PageAccess.h"
 #include "tests/browser/BrowserFixture.h"
 #include "tests/browser/DialogAnswers.h"
 #include "tests/support/HttpServer.h"
@@ -62,11 +63,11 @@ TEST(SubmissionPass, NextLoadsAsksWritesYesWithTodayAndTheCloseSavesIt) {
   TForm2 dialog(form, [](const std::string& message) { ADD_FAILURE() << message; });
   form.SetForm2(dialog);
   tarvik::test::ShowAndWait(form);
-  form.PageControl1.set_current_page(2);
+  InView(form).PageControl1.set_current_page(2);
 
   // First press: site 1 is loaded, the counter shows its row.
-  form.BitBtn3.clicked();
-  EXPECT_EQ(form.Edit2.get_text(), "1");
+  OnBrowser(form).BitBtn3.clicked();
+  EXPECT_EQ(OnBrowser(form).Edit2.get_text(), "1");
   ASSERT_TRUE(PumpUntil([&] { return Requested(server, "/one"); }));
 
   // Second press: the dialog asks about row 1; "Да" is pressed as soon as it is up.
@@ -81,15 +82,15 @@ TEST(SubmissionPass, NextLoadsAsksWritesYesWithTodayAndTheCloseSavesIt) {
         return false;
       },
       50);
-  form.BitBtn3.clicked();
+  OnBrowser(form).BitBtn3.clicked();
   answer.disconnect();
 
   // The address the browser reported, which here is the catalogue's own.
   EXPECT_EQ(askedAddress, server.Url("/one"));
   EXPECT_EQ(askedType, "каталог");
   EXPECT_EQ(askedNotes, "первый");
-  EXPECT_EQ(form.Base().Cell(Catalogue::kDate, 1), TodayAnsi());
-  EXPECT_EQ(form.Edit2.get_text(), "2");
+  EXPECT_EQ(form.View().Base().Cell(Catalogue::kDate, 1), TodayAnsi());
+  EXPECT_EQ(OnBrowser(form).Edit2.get_text(), "2");
   ASSERT_TRUE(PumpUntil([&] { return Requested(server, "/two"); }));
 
   form.close();
@@ -147,8 +148,8 @@ TEST(SubmissionPass, WhatReallyHappenedIsKeptAndNothingFromFramesOrSentForms) {
   form.SetForm2(dialog);
   tarvik::test::ShowAndWait(form);
   // The project's password, as the keyring gives it: nothing unsaved to ask about at the close.
-  form.Project().Texts().Load(tarvik::ProfileField::PPassword, "сек рет");
-  form.PageControl1.set_current_page(2);
+  form.View().Project().Texts().Load(tarvik::ProfileField::PPassword, "сек рет");
+  InView(form).PageControl1.set_current_page(2);
 
   using tarvik::test::Answer;
   std::deque<Answer> answers{Answer::kYes, Answer::kYes, Answer::kNo, Answer::kWontDo};
@@ -163,19 +164,19 @@ TEST(SubmissionPass, WhatReallyHappenedIsKeptAndNothingFromFramesOrSentForms) {
     return PumpUntil([&] { return Requested(s, target); });
   };
 
-  form.BitBtn3.clicked();
+  OnBrowser(form).BitBtn3.clicked();
   ASSERT_TRUE(settled(other, "/ad2"));
   PumpUntil([] { return false; }, 300);
-  form.BitBtn3.clicked();  // "Да" on the framed page
+  OnBrowser(form).BitBtn3.clicked();  // "Да" on the framed page
   ASSERT_TRUE(settled(server, sent));
   PumpUntil([] { return false; }, 300);
-  form.BitBtn3.clicked();  // "Да" after the GET form was sent
+  OnBrowser(form).BitBtn3.clicked();  // "Да" after the GET form was sent
   ASSERT_TRUE(settled(server, "/thanks"));
   PumpUntil([] { return false; }, 300);
-  form.BitBtn3.clicked();  // "Нет" after the POST form
+  OnBrowser(form).BitBtn3.clicked();  // "Нет" after the POST form
   ASSERT_TRUE(settled(server, "/alerts"));
   PumpUntil([] { return false; }, 300);
-  form.BitBtn3.clicked();  // "Не буду" on the page that keeps opening boxes
+  OnBrowser(form).BitBtn3.clicked();  // "Не буду" on the page that keeps opening boxes
   shown.disconnect();
   const std::vector<std::string> expectedAsked{server.Url("/framed"), server.Url("/getform"),
                                                server.Url("/postform"), server.Url("/alerts")};
@@ -189,7 +190,7 @@ TEST(SubmissionPass, WhatReallyHappenedIsKeptAndNothingFromFramesOrSentForms) {
             std::string::npos)
       << boxes.Boxes().back().text;
   boxes.Clear();
-  for (const auto& row : form.CBURL.get_model()->children()) {
+  for (const auto& row : OnBrowser(form).CBURL.get_model()->children()) {
     Glib::ustring item;
     row.get_value(0, item);
     EXPECT_EQ(item.find("pass="), std::string::npos) << item;
@@ -253,7 +254,7 @@ TEST(SubmissionPass, TheCataloguesAnswerIsReadSuggestedAndLogged) {
   TForm2 dialog(form, [](const std::string& message) { ADD_FAILURE() << message; });
   form.SetForm2(dialog);
   tarvik::test::ShowAndWait(form);
-  form.PageControl1.set_current_page(2);
+  InView(form).PageControl1.set_current_page(2);
 
   struct Seen {
     std::string label;
@@ -269,17 +270,17 @@ TEST(SubmissionPass, TheCataloguesAnswerIsReadSuggestedAndLogged) {
     seen.push_back(s);
     tarvik::test::SendKey(*dialog.get_focus(), GDK_KEY_Return);
   });
-  const auto status = [&] { return tarvik::test::StatusText(form.StatusBar1); };
+  const auto status = [&] { return tarvik::test::StatusText(OnBrowser(form).StatusBar1); };
 
-  form.BitBtn3.clicked();
+  OnBrowser(form).BitBtn3.clicked();
   ASSERT_TRUE(PumpUntil([&] { return status().find("Ответ каталога") != std::string::npos; }));
   EXPECT_EQ(status(), "Ответ каталога: ошибка в форме \"Неверно введён код с картинки.\"");
   suggested = &dialog.BitBtn2;
-  form.BitBtn3.clicked();  // Enter: «Нет»
+  OnBrowser(form).BitBtn3.clicked();  // Enter: «Нет»
   ASSERT_TRUE(PumpUntil([&] { return Requested(server, "/two-sent"); }));
   ASSERT_TRUE(PumpUntil([&] { return status().find("принято") != std::string::npos; })) << status();
   suggested = &dialog.BitBtn1;
-  form.BitBtn3.clicked();  // Enter: «Да»
+  OnBrowser(form).BitBtn3.clicked();  // Enter: «Да»
   shown.disconnect();
 
   ASSERT_EQ(seen.size(), 2u);
@@ -291,7 +292,7 @@ TEST(SubmissionPass, TheCataloguesAnswerIsReadSuggestedAndLogged) {
     EXPECT_TRUE(s.focusOnSuggested) << s.label;
     EXPECT_TRUE(s.suggestedIsDefault) << s.label;
   }
-  EXPECT_EQ(form.Base().Cell(Catalogue::kDate, 2), TodayAnsi());
+  EXPECT_EQ(form.View().Base().Cell(Catalogue::kDate, 2), TodayAnsi());
   const std::string log = dir.Read("answers.tsv");
   EXPECT_NE(log.find("\t1\t" + server.Url("/one") + "\tнет\t1\tошибка в форме\n"),
             std::string::npos)

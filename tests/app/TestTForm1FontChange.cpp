@@ -14,6 +14,7 @@
 #include "app/Unit1.h"
 #include "catalogue/Catalogue.h"
 #include "tests/app/CaptionChecks.h"
+#include "tests/app/PageAccess.h"
 #include "tests/app/WindowFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Ui.h"
@@ -154,8 +155,8 @@ class TForm1FontChange : public ::testing::TestWithParam<FontChange> {
   std::unique_ptr<TForm1> Open() {
     auto form = tarvik::test::OpenWindow(dir);
     // The profile and browser pages are built once the window is on screen.
-    form->PageControl1.set_current_page(TForm1::kBrowserPage);
-    EXPECT_TRUE(PumpUntil([&] { return form->StatusBar1.get_mapped(); }));
+    InView(*form).PageControl1.set_current_page(tarvik::ProjectView::kBrowserPage);
+    EXPECT_TRUE(PumpUntil([&] { return OnBrowser(*form).StatusBar1.get_mapped(); }));
     Settle();
     return form;
   }
@@ -174,15 +175,16 @@ class TForm1FontChange : public ::testing::TestWithParam<FontChange> {
   // The places and problems on each page, shown in turn.
   static Places PlacesOf(TForm1& form) {
     Places places;
-    for (const int page : {TForm1::kCataloguePage, TForm1::kProfilePage, TForm1::kBrowserPage}) {
-      form.PageControl1.set_current_page(page);
+    for (const int page : {tarvik::ProjectView::kCataloguePage, tarvik::ProjectView::kProfilePage,
+                           tarvik::ProjectView::kBrowserPage}) {
+      InView(form).PageControl1.set_current_page(page);
       Settle();
       const std::string problems = tarvik::test::CaptionProblems(GTK_WIDGET(form.gobj()));
       if (!problems.empty()) places.problems += "page " + std::to_string(page) + ":\n" + problems;
       Collect(GTK_WIDGET(form.gobj()), std::to_string(page), places);
     }
     for (int c = 0; c < tarvik::Catalogue::kColumnCount; ++c)
-      places.columnWidths.push_back(form.base.get_column(c)->get_fixed_width());
+      places.columnWidths.push_back(OnCatalogue(form).base.get_column(c)->get_fixed_width());
     return places;
   }
 
@@ -275,7 +277,7 @@ TEST_F(TForm1FontChange, ColumnWidthsTheUserSetStay) {
   auto form = Open();
   const KeptFile widthsFile(form->Settings().File());
   // As a drag of the column's edge sets it.
-  form->base.get_column(tarvik::Catalogue::kUrl)->set_fixed_width(333);
+  OnCatalogue(*form).base.get_column(tarvik::Catalogue::kUrl)->set_fixed_width(333);
   Settle();
   const std::vector<int> widths = PlacesOf(*form).columnWidths;
   Change("Sans 15", kDesignDpi);

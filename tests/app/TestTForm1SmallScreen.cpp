@@ -18,6 +18,7 @@
 #include "app/Unit1.h"
 #include "tests/app/CaptionChecks.h"
 #include "tests/app/OwnScreen.h"
+#include "tests/app/PageAccess.h"
 #include "tests/app/WindowFixture.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/TempDir.h"
@@ -134,8 +135,8 @@ TEST(TForm1SmallScreenAndLargerText, FitsAndTabBringsEveryControlIntoSight) {
   tarvik::test::MessageBoxWatcher boxes;
   auto form = tarvik::test::OpenWindow(dir);
   // The browser page is built once the window is on screen.
-  form->PageControl1.set_current_page(TForm1::kBrowserPage);
-  ASSERT_TRUE(PumpUntil([&] { return form->StatusBar1.get_mapped(); }));
+  InView(*form).PageControl1.set_current_page(tarvik::ProjectView::kBrowserPage);
+  ASSERT_TRUE(PumpUntil([&] { return OnBrowser(*form).StatusBar1.get_mapped(); }));
 
   Glib::RefPtr<Gdk::Monitor> monitor = form->get_display()->get_monitor(0);
   ASSERT_TRUE(monitor);
@@ -144,10 +145,11 @@ TEST(TForm1SmallScreenAndLargerText, FitsAndTabBringsEveryControlIntoSight) {
   ASSERT_EQ(area.get_width(), 1024);
   ASSERT_EQ(area.get_height(), 600);
 
-  GtkWidget* tabs = GTK_WIDGET(form->PageControl1.gobj());
-  for (const int page : {TForm1::kCataloguePage, TForm1::kProfilePage, TForm1::kBrowserPage}) {
+  GtkWidget* tabs = GTK_WIDGET(InView(*form).PageControl1.gobj());
+  for (const int page : {tarvik::ProjectView::kCataloguePage, tarvik::ProjectView::kProfilePage,
+                         tarvik::ProjectView::kBrowserPage}) {
     SCOPED_TRACE("page " + std::to_string(page));
-    form->PageControl1.set_current_page(page);
+    InView(*form).PageControl1.set_current_page(page);
     PumpUntil([] { return false; }, 300);
     int width = 0, height = 0;
     form->get_size(width, height);
@@ -157,7 +159,7 @@ TEST(TForm1SmallScreenAndLargerText, FitsAndTabBringsEveryControlIntoSight) {
     EXPECT_LE(form->get_allocated_height(), area.get_height());
 
     std::vector<GtkWidget*> controls;
-    Focusable(GTK_WIDGET(form->PageControl1.get_nth_page(page)->gobj()), controls);
+    Focusable(GTK_WIDGET(InView(*form).PageControl1.get_nth_page(page)->gobj()), controls);
     ASSERT_FALSE(controls.empty());
 
     // Each control the focus comes to, seen as it comes: a web page hands the focus on from its
@@ -168,7 +170,7 @@ TEST(TForm1SmallScreenAndLargerText, FitsAndTabBringsEveryControlIntoSight) {
     sigc::connection watch = form->signal_set_focus().connect(
         [&](Gtk::Widget* focus) {
           walk += (focus ? Describe(GTK_WIDGET(focus->gobj())) : std::string("nothing")) + "\n";
-          if (!focus || focus == &form->PageControl1) return;
+          if (!focus || focus == &InView(*form).PageControl1) return;
           GtkWidget* control = ControlOf(GTK_WIDGET(focus->gobj()), controls);
           if (!reached.insert(control).second) return;
           if (!InSight(control))
@@ -178,10 +180,10 @@ TEST(TForm1SmallScreenAndLargerText, FitsAndTabBringsEveryControlIntoSight) {
         true);
     // From the page's tab, Tab by Tab until the focus comes back to the tab. In a web page Tab
     // goes through the page's links first, and the page hands the focus on past the last one.
-    form->PageControl1.grab_focus();
+    InView(*form).PageControl1.grab_focus();
     GtkWidget* last = tabs;
     for (int presses = 0; presses < 400; ++presses) {
-      tarvik::test::SendKey(form->PageControl1, GDK_KEY_Tab);
+      tarvik::test::SendKey(InView(*form).PageControl1, GDK_KEY_Tab);
       for (GtkWidget* focus = FocusOf(*form); focus && WEBKIT_IS_WEB_VIEW(focus);) {
         SettlePage(focus);
         if (FocusOf(*form) == focus) break;

@@ -9,6 +9,7 @@
 
 #include "app/Unit1.h"
 #include "tests/app/CaptionChecks.h"
+#include "tests/app/PageAccess.h"
 #include "tests/support/PrivateBus.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Ui.h"
@@ -47,11 +48,12 @@ TEST(TForm1WithLargerText, EveryPageShowsItsCaptionsWhole) {
   auto form = std::make_unique<TForm1>(dir.Path());
   tarvik::test::ShowAndWait(*form);
   // The browser page is built once the window is on screen.
-  form->PageControl1.set_current_page(TForm1::kBrowserPage);
-  ASSERT_TRUE(PumpUntil([&] { return form->StatusBar1.get_mapped(); }));
-  for (const int page : {TForm1::kCataloguePage, TForm1::kProfilePage, TForm1::kBrowserPage}) {
+  InView(*form).PageControl1.set_current_page(tarvik::ProjectView::kBrowserPage);
+  ASSERT_TRUE(PumpUntil([&] { return OnBrowser(*form).StatusBar1.get_mapped(); }));
+  for (const int page : {tarvik::ProjectView::kCataloguePage, tarvik::ProjectView::kProfilePage,
+                         tarvik::ProjectView::kBrowserPage}) {
     SCOPED_TRACE(page);
-    form->PageControl1.set_current_page(page);
+    InView(*form).PageControl1.set_current_page(page);
     PumpUntil([] { return false; }, 300);
     EXPECT_EQ(tarvik::test::CaptionProblems(GTK_WIDGET(form->gobj())), "");
   }

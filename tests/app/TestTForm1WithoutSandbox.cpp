@@ -10,6 +10,7 @@
 #include "app/Unit1.h"
 #include "browser/BrowserNavigation.h"
 #include "browser/BrowserNotice.h"
+#include "tests/app/PageAccess.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Ui.h"
 
@@ -51,26 +52,27 @@ TEST(TForm1WithoutSandbox, SaysOnceInTheWindowThatPagesRunWithoutIt) {
   MessageBoxWatcher boxes;
   auto form = std::make_unique<TForm1>(dir.Path());
   tarvik::test::ShowAndWait(*form);
-  form->PageControl1.set_current_page(2);
+  InView(*form).PageControl1.set_current_page(2);
   // The first navigation starts the web engine.
-  ASSERT_TRUE(PumpUntil([&] { return form->Navigation().History().Count() > 0; }));
+  ASSERT_TRUE(PumpUntil([&] { return form->View().Navigation().History().Count() > 0; }));
   EXPECT_FALSE(TCppWebBrowser::SandboxEnabled());
   ASSERT_TRUE(PumpUntil([&] { return Notices(*form).size() == 1; }));
   EXPECT_TRUE(boxes.Boxes().empty());
 
   // Later navigations say nothing more; once closed, the notice stays away.
   for (const char* address : {"http://127.0.0.1:9/a", "http://127.0.0.1:9/b"}) {
-    form->CBURL.get_entry()->set_text(address);
-    form->Navigation().NavigateAll();
-    ASSERT_TRUE(PumpUntil([&] { return form->CBURL.get_entry_text() == address; }));
+    OnBrowser(*form).CBURL.get_entry()->set_text(address);
+    form->View().Navigation().NavigateAll();
+    ASSERT_TRUE(PumpUntil([&] { return OnBrowser(*form).CBURL.get_entry_text() == address; }));
     EXPECT_EQ(Notices(*form).size(), 1u);
   }
   GtkWidget* bar = gtk_widget_get_ancestor(Notices(*form).front(), GTK_TYPE_INFO_BAR);
   ASSERT_NE(bar, nullptr);
   gtk_info_bar_response(GTK_INFO_BAR(bar), GTK_RESPONSE_CLOSE);
-  form->CBURL.get_entry()->set_text("http://127.0.0.1:9/c");
-  form->Navigation().NavigateAll();
-  ASSERT_TRUE(PumpUntil([&] { return form->CBURL.get_entry_text() == "http://127.0.0.1:9/c"; }));
+  OnBrowser(*form).CBURL.get_entry()->set_text("http://127.0.0.1:9/c");
+  form->View().Navigation().NavigateAll();
+  ASSERT_TRUE(
+      PumpUntil([&] { return OnBrowser(*form).CBURL.get_entry_text() == "http://127.0.0.1:9/c"; }));
   EXPECT_TRUE(Notices(*form).empty());
   EXPECT_TRUE(boxes.Boxes().empty());
 }

@@ -15,6 +15,7 @@
 #include "catalogue/CatalogueModel.h"
 #include "catalogue/CatalogueTraits.h"
 #include "catalogue/TraitSettings.h"
+#include "tests/app/PageAccess.h"
 #include "tests/app/WindowFixture.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/TempDir.h"
@@ -36,18 +37,18 @@ struct NotesCell {
 };
 
 NotesCell NotesCellOf(TForm1& form, int record) {
-  auto& model = *dynamic_cast<tarvik::CatalogueModel*>(form.base.get_model().get());
+  auto& model = *dynamic_cast<tarvik::CatalogueModel*>(OnCatalogue(form).base.get_model().get());
   const Gtk::TreeModel::Path path = model.PathOf(record);
-  Gtk::TreeViewColumn* column = form.base.get_column(Catalogue::kNotes);
-  column->cell_set_cell_data(form.base.get_model(), form.base.get_model()->get_iter(path), false,
-                             false);
+  Gtk::TreeViewColumn* column = OnCatalogue(form).base.get_column(Catalogue::kNotes);
+  column->cell_set_cell_data(OnCatalogue(form).base.get_model(),
+                             OnCatalogue(form).base.get_model()->get_iter(path), false, false);
   NotesCell cell;
   for (Gtk::CellRenderer* renderer : column->get_cells()) {
     auto* text = dynamic_cast<Gtk::CellRendererText*>(renderer);
     if (text && text->property_weight() == Pango::WEIGHT_BOLD)
       cell.mark = text->property_text().get_value();
   }
-  AtkObject* table = gtk_widget_get_accessible(GTK_WIDGET(form.base.gobj()));
+  AtkObject* table = gtk_widget_get_accessible(GTK_WIDGET(OnCatalogue(form).base.gobj()));
   AtkObject* accessible = atk_table_ref_at(ATK_TABLE(table), path[0], Catalogue::kNotes);
   if (const char* description = atk_object_get_description(accessible))
     cell.description = description;
@@ -70,7 +71,7 @@ void NextAnsweringYes(TForm1& form, TForm2& dialog) {
         return false;
       },
       50);
-  form.BitBtn3.clicked();
+  OnBrowser(form).BitBtn3.clicked();
   answer.disconnect();
 }
 
@@ -104,7 +105,7 @@ TEST(WalkTraits, FoundOnTheWalkSiteKeptMarkedAndPassedOverAsChosen) {
   TForm2 dialog(form, [](const std::string& message) { ADD_FAILURE() << message; });
   form.SetForm2(dialog);
   tarvik::test::ShowAndWait(form);
-  tarvik::TraitControls& traits = form.Traits();
+  tarvik::TraitControls& traits = form.View().Traits();
   EXPECT_EQ(NotesCellOf(form, 2).mark, "₽");
   EXPECT_EQ(traits.traitSkip.get_label(), "Пропускать: ничего");
 
@@ -118,10 +119,10 @@ TEST(WalkTraits, FoundOnTheWalkSiteKeptMarkedAndPassedOverAsChosen) {
   kept.Load();
   EXPECT_EQ(kept.PassOver(), CatalogueTraits::kPaid);
 
-  form.PageControl1.set_current_page(2);
-  form.BitBtn3.clicked();
+  InView(form).PageControl1.set_current_page(2);
+  OnBrowser(form).BitBtn3.clicked();
   ASSERT_TRUE(PumpUntil([&] { return Requested(server, "/one"); }));
-  const RecordId first = form.Base().IdOf(1);
+  const RecordId first = form.View().Base().IdOf(1);
   ASSERT_TRUE(PumpUntil([&] { return traits.Traits().Of(first) != 0; }));
   EXPECT_EQ(CatalogueTraits::Words(traits.Traits().Of(first)), "капча, вход");
   const NotesCell one = NotesCellOf(form, 1);
@@ -132,7 +133,7 @@ TEST(WalkTraits, FoundOnTheWalkSiteKeptMarkedAndPassedOverAsChosen) {
 
   // Answered, the walk passes over the paid one and opens the third.
   NextAnsweringYes(form, dialog);
-  EXPECT_EQ(form.Edit2.get_text(), "3");
+  EXPECT_EQ(OnBrowser(form).Edit2.get_text(), "3");
   ASSERT_TRUE(PumpUntil([&] { return Requested(server, "/three"); }));
   EXPECT_FALSE(Requested(server, "/two"));
 

@@ -9,6 +9,7 @@
 
 #include "app/Unit1.h"
 #include "app/WindowKeys.h"
+#include "tests/app/PageAccess.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Ui.h"
 
@@ -100,21 +101,23 @@ TEST(MainWindowKeys, CtrlFAndCtrlShiftLWorkInARussianLayout) {
   tarvik::test::TempDir dir;
   TForm1 form(dir.Path());
   tarvik::test::ShowAndWait(form);
-  ASSERT_FALSE(form.findBar.get_visible());
-  SendKeyAt(form.EURL, GDK_KEY_Cyrillic_a, GDK_KEY_f, GDK_CONTROL_MASK);
-  EXPECT_TRUE(form.findBar.get_visible());
-  EXPECT_TRUE(form.EFind.is_focus());
+  ASSERT_FALSE(OnCatalogue(form).findBar.get_visible());
+  SendKeyAt(OnCatalogue(form).EURL, GDK_KEY_Cyrillic_a, GDK_KEY_f, GDK_CONTROL_MASK);
+  EXPECT_TRUE(OnCatalogue(form).findBar.get_visible());
+  EXPECT_TRUE(OnCatalogue(form).EFind.is_focus());
 
   int fills = 0;
-  form.BitBtn20.signal_clicked().connect([&] { ++fills; });
-  form.PageControl1.set_current_page(TForm1::kBrowserPage);
+  OnBrowser(form).BitBtn20.signal_clicked().connect([&] { ++fills; });
+  InView(form).PageControl1.set_current_page(tarvik::ProjectView::kBrowserPage);
   PumpPending();
-  SendKeyAt(form.CBURL, GDK_KEY_Cyrillic_DE, GDK_KEY_l, GDK_CONTROL_MASK | GDK_SHIFT_MASK);
+  SendKeyAt(OnBrowser(form).CBURL, GDK_KEY_Cyrillic_DE, GDK_KEY_l,
+            GDK_CONTROL_MASK | GDK_SHIFT_MASK);
   EXPECT_EQ(fills, 1);
   // Only on the browser page.
-  form.PageControl1.set_current_page(TForm1::kCataloguePage);
+  InView(form).PageControl1.set_current_page(tarvik::ProjectView::kCataloguePage);
   PumpPending();
-  SendKeyAt(form.EURL, GDK_KEY_Cyrillic_DE, GDK_KEY_l, GDK_CONTROL_MASK | GDK_SHIFT_MASK);
+  SendKeyAt(OnCatalogue(form).EURL, GDK_KEY_Cyrillic_DE, GDK_KEY_l,
+            GDK_CONTROL_MASK | GDK_SHIFT_MASK);
   EXPECT_EQ(fills, 1);
 }
 

@@ -11,6 +11,7 @@
 #include "app/TraitControls.h"
 #include "app/Unit1.h"
 #include "catalogue/CatalogueTraits.h"
+#include "tests/app/PageAccess.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Ui.h"
 #include "text/ProgramSettings.h"
@@ -72,11 +73,11 @@ TEST(TForm1Settings, TheWindowsPartsKeepTheirChoicesBesideEachOtherAndTheUsersOw
     TForm1 form(dir.Path());
     tarvik::test::ShowAndWait(form);
     EXPECT_EQ(form.Settings().File(), settings.File());
-    form.CheckBox1.set_active(true);
-    form.Check().checkSkip.set_active(false);
-    form.Traits().Choose(tarvik::CatalogueTraits::kPaid);
-    form.CheckBox1.set_active(false);
-    form.CheckBox1.set_active(true);
+    OnBrowser(form).CheckBox1.set_active(true);
+    form.View().Check().checkSkip.set_active(false);
+    form.View().Traits().Choose(tarvik::CatalogueTraits::kPaid);
+    OnBrowser(form).CheckBox1.set_active(false);
+    OnBrowser(form).CheckBox1.set_active(true);
     EXPECT_TRUE(boxes.Boxes().empty());
   }
   const std::string text = settings.Text();
@@ -109,18 +110,18 @@ TEST(TForm1Settings, ADamagedFileIsToldOnceTheDefaultsAreUsedAndItIsNeverWritten
   const std::string told = boxes.Boxes()[0].text;
   EXPECT_NE(told.find(settings.File() + " не прочитан ("), std::string::npos) << told;
   EXPECT_NE(told.find("оставлен как есть"), std::string::npos) << told;
-  EXPECT_FALSE(form.CheckBox1.get_active());
-  EXPECT_TRUE(form.Check().checkSkip.get_active());
-  EXPECT_EQ(form.Traits().traitSkip.get_label(), "Пропускать: ничего");
+  EXPECT_FALSE(OnBrowser(form).CheckBox1.get_active());
+  EXPECT_TRUE(form.View().Check().checkSkip.get_active());
+  EXPECT_EQ(form.View().Traits().traitSkip.get_label(), "Пропускать: ничего");
 
   boxes.Clear();
-  form.CheckBox1.set_active(true);
+  OnBrowser(form).CheckBox1.set_active(true);
   ASSERT_EQ(boxes.Boxes().size(), 1u);
   EXPECT_TRUE(boxes.Boxes()[0].error);
   EXPECT_EQ(boxes.Boxes()[0].text.rfind("Выбор «Заполнять сам» не сохранён: ", 0), 0u)
       << boxes.Boxes()[0].text;
   // The box shows what is kept.
-  EXPECT_FALSE(form.CheckBox1.get_active());
+  EXPECT_FALSE(OnBrowser(form).CheckBox1.get_active());
   EXPECT_EQ(settings.Text(), broken);
 }
 

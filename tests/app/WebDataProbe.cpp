@@ -14,6 +14,7 @@
 #include "app/Unit1.h"
 #include "app/WebDataMigration.h"
 #include "browser/PublisherSite.h"
+#include "tests/app/PageAccess.h"
 #include "tests/browser/BrowserFixture.h"
 #include "tests/support/Ui.h"
 
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
   std::cout << tarvik::WebDataMigration::Run(dataDir) << std::flush;
   TForm1 form(dataDir);
   tarvik::test::ShowAndWait(form);
-  TCppWebBrowser& browser = *form.CppWebBrowser1;
+  TCppWebBrowser& browser = *InView(form).CppWebBrowser1;
   // The start page loads first, so that it does not replace the address asked for.
   if (!tarvik::test::PumpUntil(
           [&] { return tarvik::test::Settled(browser, tarvik::PublisherSite::StartPage()); }))

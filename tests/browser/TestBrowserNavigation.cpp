@@ -440,7 +440,7 @@ TEST_F(BrowserNavigationTest, OnlyWebAddressesLoadFromTheAddressBox) {
 }
 
 TEST_F(BrowserNavigationTest, PagesCannotLeadToOtherSchemesOrTheProgramsOwnPages) {
-  OwnPages::SetStartPage(
+  page_.CppWebBrowser1.SetStartPage(
       [] { return std::string("<html><head><title>start</title></head><body>own</body></html>"); });
   server_.Redirect("/to-own-page", "tarvik:start");
   server_.Page("/links",
