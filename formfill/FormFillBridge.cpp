@@ -62,6 +62,7 @@ ControlDescription Describe(JSCValue* c) {
   d.name = StringOf(c, "name");
   d.id = StringOf(c, "id");
   d.autocomplete = StringOf(c, "autocomplete");
+  d.inputMode = StringOf(c, "inputMode");
   d.placeholder = StringOf(c, "placeholder");
   d.title = StringOf(c, "title");
   d.ariaLabel = StringOf(c, "ariaLabel");

@@ -158,6 +158,8 @@
           continue;
         }
         if (hasControl(sib)) break;
+        // A heading names the group; a box that names itself by its placeholder is read by that.
+        if (/^H[1-6]$/.test(sib.tagName) && el.getAttribute('placeholder')) break;
         const inline = INLINE.test(sib.tagName);
         if (!inline && squeeze(s)) break;
         s = textOf(sib) + ' ' + s;
@@ -276,6 +278,7 @@
       name: el.getAttribute('name') || '',
       id: el.id || '',
       autocomplete: el.getAttribute('autocomplete') || '',
+      inputMode: (el.getAttribute('inputmode') || '').toLowerCase(),
       placeholder: el.getAttribute('placeholder') || '',
       title: el.getAttribute('title') || '',
       ariaLabel: el.getAttribute('aria-label') || '',
@@ -297,7 +300,10 @@
   // description...", "you@example.com", "keyword1, keyword2".
   const SAMPLE = new RegExp(
       '^(https?://)?(www\\.)?$|^(enter|type|your|введите|укажите|ваш|ваше|ваша)\\s|' +
-          '(\\.\\.\\.|…)$|@example\\.|\\bkeyword\\s*\\d|ключевое слово\\s*\\d',
+          '(\\.\\.\\.|…)$|@example\\.|\\bkeyword\\s*\\d|ключевое слово\\s*\\d|' +
+          '^(your|you|name|user|mail|ваш)@|@(e?mail|domain|site)\\.(com|ru|net|org)$|' +
+          '^(https?://)?(www\\.)?(your|my|votre|ihre?|tu|ваш)[-_]?(site|domain|website|web|page|' +
+          'seite|сайт)\\.|^(https?://)?(www\\.)?(example|beispiel|exemple|ejemplo)\\.[a-z]+/?$',
       'i');
 
   // A box may be filled while it is empty, while it holds what an earlier fill put there, or
