@@ -1,33 +1,22 @@
 #include "formfill/CaptionHints.h"
 
-#include <unicode/locid.h>
-#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include <vector>
+
+#include "formfill/FieldWords.h"
 
 namespace tarvik {
 
 namespace {
 
 using icu::UnicodeString;
+using Needle = FieldWords::Needle;
+using Rule = FieldWords::Rule;
 
-enum class Match { Part, Word, Start };
-
-struct Needle {
-  const char* text;
-  Match match;
-};
-
-struct Rule {
-  bool refuse;
-  ProfileField field;
-  std::vector<Needle> needles;
-};
-
-constexpr Match P = Match::Part;
-constexpr Match W = Match::Word;
-constexpr Match S = Match::Start;
+constexpr FieldWords::Match P = FieldWords::Match::Part;
+constexpr FieldWords::Match W = FieldWords::Match::Word;
+constexpr FieldWords::Match S = FieldWords::Match::Start;
 
 // Read from the top, the narrower meanings first: «nom du site» is a title before «nom» is a
 // surname, «nom d'utilisateur» a login.
@@ -171,54 +160,14 @@ const std::vector<Rule>& NameRules() {
   return rules;
 }
 
-// Lower case, "ё" read as "е", every run of spaces, '*' and '_' as one space.
-UnicodeString Fold(const std::string& utf8) {
-  UnicodeString in = UnicodeString::fromUTF8(utf8);
-  in.toLower(icu::Locale::getRoot());
-  UnicodeString out;
-  bool space = true;
-  for (int32_t i = 0; i < in.length();) {
-    UChar32 c = in.char32At(i);
-    i += U16_LENGTH(c);
-    if (c == 0x0451) c = 0x0435;
-    if (c == 0x2019 || c == 0x02BC) c = '\'';
-    if (u_isUWhiteSpace(c) || c == '*' || c == '_') {
-      if (!space) out.append(UChar(' '));
-      space = true;
-    } else {
-      out.append(c);
-      space = false;
-    }
-  }
-  return out;
-}
-
-bool IsWordChar(UChar32 c) { return u_isalnum(c); }
-
-bool Holds(const UnicodeString& text, const Needle& needle) {
-  const UnicodeString what = UnicodeString::fromUTF8(needle.text);
-  for (int32_t at = text.indexOf(what); at >= 0; at = text.indexOf(what, at + 1)) {
-    if (needle.match == Match::Part) return true;
-    const bool startsWord = at == 0 || !IsWordChar(text.char32At(at - 1));
-    const int32_t end = at + what.length();
-    const bool endsWord = end >= text.length() || !IsWordChar(text.char32At(end));
-    if (startsWord && (needle.match == Match::Start || endsWord)) return true;
-  }
-  return false;
-}
-
-std::optional<CaptionHints::Hint> Apply(const std::vector<Rule>& rules, const UnicodeString& text) {
-  for (const auto& rule : rules) {
-    for (const auto& needle : rule.needles) {
-      if (Holds(text, needle)) return CaptionHints::Hint{rule.refuse, rule.field};
-    }
-  }
-  return std::nullopt;
+std::optional<CaptionHints::Hint> HintOf(const std::optional<FieldWords::Verdict>& v) {
+  if (!v) return std::nullopt;
+  return CaptionHints::Hint{v->refuse, v->field};
 }
 
 bool HoldsAny(const UnicodeString& text, const std::vector<Needle>& needles) {
   for (const auto& n : needles) {
-    if (Holds(text, n)) return true;
+    if (FieldWords::Holds(text, n)) return true;
   }
   return false;
 }
@@ -242,24 +191,16 @@ bool SaysLinkPage(const UnicodeString& text) {
 }  // namespace
 
 std::optional<CaptionHints::Hint> CaptionHints::Read(const std::string& text) {
-  const UnicodeString folded = Fold(text);
+  const UnicodeString folded = FieldWords::Fold(text);
   if (folded.isEmpty()) return std::nullopt;
   if (SaysLinkPage(folded)) return Hint{false, ProfileField::PPage};
-  return Apply(Rules(), folded);
+  return HintOf(FieldWords::Apply(Rules(), folded));
 }
 
 std::optional<CaptionHints::Hint> CaptionHints::ReadName(const std::string& name) {
-  std::string spaced;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(name[i]);
-    const bool upper = c >= 'A' && c <= 'Z';
-    if (upper && i > 0 && name[i - 1] >= 'a' && name[i - 1] <= 'z') spaced += ' ';
-    const bool alnum = (c >= 'a' && c <= 'z') || upper || (c >= '0' && c <= '9') || c >= 0x80;
-    spaced += alnum ? static_cast<char>(c) : ' ';
-  }
-  const UnicodeString folded = Fold(spaced);
-  if (folded.isEmpty()) return std::nullopt;
-  return Apply(NameRules(), folded);
+  const UnicodeString words = FieldWords::OfName(name);
+  if (words.isEmpty()) return std::nullopt;
+  return HintOf(FieldWords::Apply(NameRules(), words));
 }
 
 }  // namespace tarvik
