@@ -14,6 +14,38 @@
 
 namespace tarvik {
 
+namespace {
+
+// What the page calls a box, as short as a status bar wants it: its caption without the marks
+// of a required field, at most a few words.
+std::string Caption(const ControlDescription& c) {
+  constexpr std::size_t kLongest = 40;
+  for (const std::string* text : {&c.label, &c.ariaLabel, &c.before, &c.placeholder, &c.title}) {
+    std::string out;
+    bool space = false;
+    for (char ch : *text) {
+      const bool blank = ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r';
+      if (blank) {
+        space = !out.empty();
+        continue;
+      }
+      if (static_cast<unsigned char>(ch) < 0x20) continue;
+      if (space) out += ' ';
+      space = false;
+      out += ch;
+    }
+    while (!out.empty() && (out.back() == '*' || out.back() == ':' || out.back() == ' ')) {
+      out.pop_back();
+    }
+    if (out.empty()) continue;
+    if (out.size() > kLongest) out = FillValue::CutAtWord(out, static_cast<int>(kLongest)) + "…";
+    return out;
+  }
+  return std::string();
+}
+
+}  // namespace
+
 FillPlan::Reading FillPlan::Read(const ControlDescription& control,
                                  const FillCorrections::Lesson& lesson) {
   Reading r;
@@ -47,7 +79,10 @@ FillPlan::FillPlan(const std::vector<ControlDescription>& controls,
     const bool secret = r.shape.Single() == ProfileField::PPassword;
     if (secret && !withPassword) continue;
     auto value = r.shape.ValueFor(d, profile);
-    if (!value) continue;
+    if (!value) {
+      if (!secret) form.empty.push_back(k);  // the profile has nothing fit for it
+      continue;
+    }
     form.boxes.push_back(boxes_.size());
     boxes_.push_back(
         {k, std::move(*value), r.evidence, FieldClassifier::AsksToRepeat(d), secret, false});
@@ -66,10 +101,26 @@ FillPlan::FillPlan(const std::vector<ControlDescription>& controls,
   }
   const std::vector<bool> aside = SideForms::Aside(sides);
   std::set<std::size_t> left;
+  std::set<std::size_t> missed;
   for (std::size_t f = 0; f < order.size(); ++f) {
-    if (!aside[f]) continue;
+    if (!aside[f]) {
+      // Boxes that look like the profile's yet get nothing: the user fills them by hand.
+      missed.insert(order[f]->empty.begin(), order[f]->empty.end());
+      for (std::size_t b : order[f]->boxes) {
+        if (!boxes_[b].kept && !boxes_[b].repeats && !boxes_[b].secret) {
+          missed.insert(boxes_[b].control);
+        }
+      }
+      continue;
+    }
     for (std::size_t b : order[f]->boxes) boxes_[b].kept = false;
     left.insert(order[f]->controls.begin(), order[f]->controls.end());
+  }
+  for (std::size_t k : missed) {
+    std::string caption = Caption(controls[k]);
+    if (!caption.empty() && std::find(missed_.begin(), missed_.end(), caption) == missed_.end()) {
+      missed_.push_back(std::move(caption));
+    }
   }
   options_.erase(std::remove_if(options_.begin(), options_.end(),
                                 [&](const Fill& o) { return left.count(o.control) > 0; }),
@@ -94,23 +145,29 @@ void FillPlan::Settle(const Form& form, const std::vector<ControlDescription>& c
     pair.push_back({&controls[box.control], box.value.field, box.evidence >= 7});
   }
   const std::vector<ProfileField> fields = FormPairs::Descriptions(pair);
+  for (std::size_t j = 0; j < form.boxes.size(); ++j) pair[j].field = fields[j];
+  // A nickname box beside a login box.
+  const std::vector<std::optional<ProfileField>> named = FormPairs::Nicknames(pair);
+  std::vector<std::size_t> boxes;
   for (std::size_t j = 0; j < form.boxes.size(); ++j) {
     Box& box = boxes_[form.boxes[j]];
-    if (fields[j] == box.value.field) continue;
-    if (auto value = FillValue::For(controls[box.control], fields[j], profile)) {
+    if (!named[j]) continue;  // it takes nothing of the profile's
+    boxes.push_back(form.boxes[j]);
+    if (*named[j] == box.value.field) continue;
+    if (auto value = FillValue::For(controls[box.control], *named[j], profile)) {
       box.value = std::move(*value);
     }
   }
 
   // Each profile text into one box of the form, and the confirmations.
   std::vector<FormAssignment::Candidate> candidates;
-  for (std::size_t b : form.boxes) {
+  for (std::size_t b : boxes) {
     const Box& box = boxes_[b];
     candidates.push_back(
         {controls[box.control].formIndex, box.value.field, box.evidence, box.repeats});
   }
   const std::vector<bool> keep = FormAssignment::Keep(candidates);
-  for (std::size_t j = 0; j < form.boxes.size(); ++j) boxes_[form.boxes[j]].kept = keep[j];
+  for (std::size_t j = 0; j < boxes.size(); ++j) boxes_[boxes[j]].kept = keep[j];
 
   // The form's category lists, where it has them.
   std::vector<const ControlDescription*> members;

@@ -5,6 +5,7 @@
 #include <unicode/unistr.h>
 
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -44,6 +45,47 @@ bool FormPairs::SaysLong(const ControlDescription& c) {
     }
   }
   return false;
+}
+
+namespace {
+
+bool SaysAny(const ControlDescription& c, std::initializer_list<const char*> words) {
+  for (const std::string* text : {&c.label, &c.ariaLabel, &c.before, &c.placeholder, &c.title}) {
+    icu::UnicodeString folded = icu::UnicodeString::fromUTF8(*text);
+    folded.toLower(icu::Locale::getRoot());
+    for (const char* w : words) {
+      const icu::UnicodeString word = icu::UnicodeString::fromUTF8(w);
+      for (int32_t at = folded.indexOf(word); at >= 0; at = folded.indexOf(word, at + 1)) {
+        if (at == 0 || !u_isalpha(folded.char32At(at - 1))) return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool IsNickname(const ControlDescription& c) {
+  return SaysAny(c, {"ник", "nick", "псевдоним", "pseudo", "alias", "spitzname"});
+}
+
+}  // namespace
+
+std::vector<std::optional<ProfileField>> FormPairs::Nicknames(const std::vector<Box>& boxes) {
+  std::vector<std::optional<ProfileField>> fields;
+  bool otherLogin = false;
+  for (const auto& box : boxes) {
+    fields.push_back(box.field);
+    if (box.field == ProfileField::PLogin && (box.taught || !IsNickname(*box.control))) {
+      otherLogin = true;
+    }
+  }
+  if (!otherLogin) return fields;
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const Box& box = boxes[i];
+    if (box.field != ProfileField::PLogin || box.taught || !IsNickname(*box.control)) continue;
+    const bool aName = SaysAny(*box.control, {"имя", "name", "ім'я", "nom", "nombre"});
+    fields[i] = aName ? std::optional<ProfileField>(ProfileField::PVName) : std::nullopt;
+  }
+  return fields;
 }
 
 std::vector<ProfileField> FormPairs::Descriptions(const std::vector<Box>& boxes) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "formfill/ControlDescription.h"
@@ -20,6 +21,11 @@ class FormPairs {
   };
   // The field each box gets, in the order given.
   static std::vector<ProfileField> Descriptions(const std::vector<Box>& boxes);
+
+  // A nickname box («Ваше имя или ник», "Nickname") takes the login only when the form has no
+  // other login box; beside one, it is the person's name where its words say name, else nothing
+  // of the profile's (its field is then none: std::nullopt).
+  static std::vector<std::optional<ProfileField>> Nicknames(const std::vector<Box>& boxes);
 
   // Whether the words of a box call it the long one.
   static bool SaysLong(const ControlDescription& control);
