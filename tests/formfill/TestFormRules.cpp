@@ -86,15 +86,16 @@ const std::vector<Case>& Cases() {
                  "<p>Reciprocal URL <input name='rl'></p>"
                  "<p>Address line 1 <input name='street'></p>"
                  "<p>RSS feed <input type='url' name='rss'></p>"
-                 "<p>Banner image URL <input type='url' name='bn'></p>"
-                 "<p><input name='cnt' value='http://'> &larr; адрес страницы, где будет стоять "
-                 "счётчик</p>")),
+                 "<p>Banner image URL <input type='url' name='bn'></p>") +
+            Form("<p><input name='cnt' value='http://'> &larr; адрес страницы, где будет стоять "
+                 "счётчик</p><p><input name='cu' value='http://'> &larr; адрес сайта</p>")),
        {{"hp", "PURL"},
         {"rl", "PPage"},
         {"street", "-"},
         {"rss", "-"},
         {"bn", "-"},
-        {"cnt", "PPage"}}},
+        {"cnt", "PPage"},
+        {"cu", "PURL"}}},
       {"a page's sample values are replaced, a value changed since is kept",
        Page(Form("<p>E-mail <input name='m' value='your@account'></p>"
                  "<p>Site URL <input name='u' value='http://www.yoursite.com'></p>"
