@@ -84,8 +84,7 @@ FillPlan::FillPlan(const std::vector<ControlDescription>& controls,
       continue;
     }
     form.boxes.push_back(boxes_.size());
-    boxes_.push_back(
-        {k, std::move(*value), r.evidence, FieldClassifier::AsksToRepeat(d), secret, false});
+    boxes_.push_back({k, r, std::move(*value), FieldClassifier::AsksToRepeat(d), secret, false});
   }
   for (const auto& [index, form] : forms) Settle(form, controls, profile);
 
@@ -164,7 +163,7 @@ void FillPlan::Settle(const Form& form, const std::vector<ControlDescription>& c
   for (std::size_t b : boxes) {
     const Box& box = boxes_[b];
     candidates.push_back(
-        {controls[box.control].formIndex, box.value.field, box.evidence, box.repeats});
+        {controls[box.control].formIndex, box.value.field, box.reading.evidence, box.repeats});
   }
   const std::vector<bool> keep = FormAssignment::Keep(candidates);
   for (std::size_t j = 0; j < boxes.size(); ++j) boxes_[boxes[j]].kept = keep[j];

@@ -56,11 +56,11 @@ class FillPlan {
   // A box with the text it would get, before its form is looked at as a whole.
   struct Box {
     std::size_t control;
+    Reading reading;
     FillValue::Value value;
-    int evidence;
     bool repeats;  // its words ask to repeat another box
     bool secret;
-    bool kept = false;
+    bool kept = false;  // the form keeps it
   };
   // One form's boxes and all of its controls, each in document order.
   struct Form {
@@ -69,6 +69,7 @@ class FillPlan {
     std::vector<std::size_t> empty;     // controls read as a profile text that has none to give
   };
 
+  // One form looked at as a whole: which of its boxes keep their text, and its category list.
   void Settle(const Form& form, const std::vector<ControlDescription>& controls,
               const ProfileTexts& profile);
 
