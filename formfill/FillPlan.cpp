@@ -141,7 +141,7 @@ void FillPlan::Settle(const Form& form, const std::vector<ControlDescription>& c
   std::vector<FormPairs::Box> pair;
   for (std::size_t b : form.boxes) {
     const Box& box = boxes_[b];
-    pair.push_back({&controls[box.control], box.value.field, box.evidence >= 7});
+    pair.push_back({&controls[box.control], box.value.field, box.reading.evidence >= 7});
   }
   const std::vector<ProfileField> fields = FormPairs::Descriptions(pair);
   for (std::size_t j = 0; j < form.boxes.size(); ++j) pair[j].field = fields[j];
