@@ -9,16 +9,16 @@
 #include "browser/SubmissionWalk.h"
 #include "catalogue/CatalogueView.h"
 #include "profile/ProfileField.h"
-#include "text/WholeFile.h"
 
 namespace tarvik {
 
 CheckControls::CheckControls(Gtk::Window& owner, Gtk::Box& gridColumn, CatalogueView& view,
-                             SubmissionWalk& walk, Project& project, WindowKeys& keys)
+                             SubmissionWalk& walk, Project& project,
+                             const ProgramSettings& settings, WindowKeys& keys)
     : view_(view),
       project_(project),
       showFailure_([&owner](const std::string& message) { FailureDisplay::Show(&owner, message); }),
-      settings_(WholeFile::DirectoryOf(project.Settings().File())) {
+      settings_(settings) {
   checkButton.set_label("Про_верить");
   checkButton.set_use_underline(true);
   checkButton.set_tooltip_text(

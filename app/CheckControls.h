@@ -31,9 +31,9 @@ class WindowKeys;
 class CheckControls {
  public:
   // Its bar goes at the top of `gridColumn`; its key (Ctrl+Shift+K, by the key's place) into the
-  // window's table, for while the bar is on screen.
+  // window's table, for while the bar is on screen. «Пропускать недоступные» is kept in `settings`.
   CheckControls(Gtk::Window& owner, Gtk::Box& gridColumn, CatalogueView& view, SubmissionWalk& walk,
-                Project& project, WindowKeys& keys);
+                Project& project, const ProgramSettings& settings, WindowKeys& keys);
   ~CheckControls();
   CheckControls(const CheckControls&) = delete;
   CheckControls& operator=(const CheckControls&) = delete;

@@ -13,15 +13,11 @@
 namespace tarvik {
 
 FillControls::FillControls(Gtk::Window& owner, BrowserPage& page, TCppWebBrowser& browser,
-                           ProfileModel& texts, FillSettings& settings,
+                           ProfileModel& texts, const ProgramSettings& settings,
                            HandlerGuard::Show showFailure)
     : page_(page), settings_(settings), showFailure_(std::move(showFailure)) {
-  const std::string problem = settings_.Load();
+  settings_.Load();
   page_.CheckBox1.set_active(settings_.FillByItself());
-  if (!problem.empty()) {
-    Glib::signal_idle().connect_once(
-        [&owner, problem] { FailureDisplay::Inform(&owner, problem); });
-  }
   const std::string lessons = corrections_.Load();
   if (!lessons.empty()) {
     Glib::signal_idle().connect_once(

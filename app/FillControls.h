@@ -28,7 +28,7 @@ class BrowserPage;
 class FillControls {
  public:
   FillControls(Gtk::Window& owner, BrowserPage& page, TCppWebBrowser& browser, ProfileModel& texts,
-               FillSettings& settings, HandlerGuard::Show showFailure);
+               const ProgramSettings& settings, HandlerGuard::Show showFailure);
   ~FillControls();
   FillControls(const FillControls&) = delete;
   FillControls& operator=(const FillControls&) = delete;
@@ -54,7 +54,7 @@ class FillControls {
   void Withdraw();
 
   BrowserPage& page_;
-  FillSettings& settings_;
+  FillSettings settings_;
   HandlerGuard::Show showFailure_;
   FillCorrections corrections_;
   std::string lastFailure_;  // a failure to keep a lesson is shown once, not at every key

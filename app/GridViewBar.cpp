@@ -57,7 +57,7 @@ GridViewBar::~GridViewBar() {
   if (saveWidths_.connected()) {
     saveWidths_.disconnect();
     try {
-      widths_.Save(pendingWidths_);
+      widths_->Save(pendingWidths_);
     } catch (const std::exception& e) {
       std::cerr << "tarvik: " << e.what() << std::endl;
     }
@@ -67,7 +67,7 @@ GridViewBar::~GridViewBar() {
 void GridViewBar::Attach(CatalogueView& view, const GridWidths& widths, LaterSteps& later,
                          WalkRecording& recording) {
   view_ = &view;
-  widths_ = widths;
+  widths_.emplace(widths);
   failure_ = [this](const std::string& message) { ShowFailure(message); };
   view.Model()->HoldRows(kFirstRows);
   recording_ = &recording;
@@ -82,16 +82,13 @@ void GridViewBar::Attach(CatalogueView& view, const GridWidths& widths, LaterSte
   // The step after the first paint and the window's answer to the window manager: a view takes
   // 100,000 rows in a tenth of a second, too long to keep the first paint waiting.
   later.Add([this] { HandlerGuard::Run(failure_, [&] { ShowAllRows(); }); });
-  std::string problem;
   // The user's own widths are kept as set.
-  if (const auto kept = widths.Load(&problem)) {
+  if (const auto kept = widths.Load()) {
     view.SetWidths(*kept);
     usersWidths_ = true;
   } else {
     ScaleWidths();
   }
-  // The form-filling choice, kept in the same file, tells the user of a damaged one.
-  if (!problem.empty()) std::cerr << "tarvik: " << problem << std::endl;
 
   const auto guarded = [this](void (GridViewBar::*work)()) {
     return [this, work] { HandlerGuard::Run(failure_, [&] { (this->*work)(); }); };
@@ -232,7 +229,7 @@ void GridViewBar::WidthsChanged() {
       kWidthsSaveDelayMs);
 }
 
-void GridViewBar::SaveWidths() { widths_.Save(pendingWidths_); }
+void GridViewBar::SaveWidths() { widths_->Save(pendingWidths_); }
 
 void GridViewBar::FitTitle(int column) {
   Gtk::TreeViewColumn* title = view_->View().get_column(column);

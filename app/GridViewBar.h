@@ -6,6 +6,7 @@
 #include <gtkmm/label.h>
 #include <sigc++/connection.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,9 +71,9 @@ class GridViewBar : public Gtk::Box {
   CatalogueView* view_ = nullptr;
   WalkRecording* recording_ = nullptr;
   sigc::connection firstDraw_;  // until the states are shown
-  // Copies: the window's view and project go before its pages, and so before the bar, which
+  // A copy: the window's view and settings go before its pages, and so before the bar, which
   // still keeps a width dragged just before the close.
-  GridWidths widths_{std::string()};
+  std::optional<GridWidths> widths_;
   GridWidths::Widths pendingWidths_{};
   HandlerGuard::Show failure_;
   // The type filter's items after "все типы", as the type cells hold them.

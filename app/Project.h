@@ -9,9 +9,7 @@
 #include "catalogue/CatalogueAccounts.h"
 #include "catalogue/CatalogueIndex.h"
 #include "catalogue/CatalogueStore.h"
-#include "catalogue/GridWidths.h"
 #include "catalogue/RecordEdits.h"
-#include "formfill/FillSettings.h"
 #include "profile/PasswordStore.h"
 #include "profile/ProfileModel.h"
 #include "profile/ProfileStore.h"
@@ -19,8 +17,9 @@
 namespace tarvik {
 
 // One data folder and everything kept for it: the catalogue with its files and index, the
-// profile's texts with their files and the keyring's password, and the program's settings. It
-// knows no widget; the window shows it, and another folder is another Project.
+// profile's texts with their files and the keyring's password. It knows no widget; the window
+// shows it, and another folder is another Project. The user's settings are the program's
+// (ProgramSettings), the same for every folder.
 class Project {
  public:
   explicit Project(std::string dataDir);
@@ -40,9 +39,6 @@ class Project {
   // The account the user has at each catalogue (its password, when its own, in Passwords()).
   CatalogueAccounts& Accounts() { return accounts_; }
   ProfileModel& Texts() { return texts_; }
-  FillSettings& Settings() { return settings_; }
-  // The grid's column widths, in the same settings file.
-  GridWidths& Widths() { return widths_; }
 
   // The catalogue's start-up work: the grid's header, then the files when count.rtf exists.
   void LoadCatalogue();
@@ -69,9 +65,7 @@ class Project {
   PasswordStore passwords_;
   ProfileStore profile_;
   ProfileModel texts_;
-  FillSettings settings_;
   CatalogueAccounts accounts_;
-  GridWidths widths_{settings_.File()};
 };
 
 }  // namespace tarvik

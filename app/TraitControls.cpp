@@ -6,19 +6,19 @@
 #include "catalogue/Records.h"
 #include "formfill/FillScope.h"
 #include "text/HandlerGuard.h"
-#include "text/WholeFile.h"
 
 namespace tarvik {
 
 TraitControls::TraitControls(Gtk::Box& bar, Gtk::Widget& after, CatalogueView& view,
                              SubmissionWalk& walk, TCppWebBrowser& browser, Project& project,
+                             const ProgramSettings& settings,
                              std::function<void(const std::string&)> failure)
     : view_(view),
       walk_(walk),
       project_(project),
       failure_(std::move(failure)),
       traits_(project.DataDir() + "/" + CatalogueTraits::kFileName),
-      settings_(WholeFile::DirectoryOf(project.Settings().File())),
+      settings_(settings),
       reading_(browser) {
   traits_.Load();
   settings_.Load();

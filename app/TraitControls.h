@@ -24,9 +24,9 @@ class SubmissionWalk;
 // for the traits chosen under «Пропускать:» (a menu button in the check bar).
 class TraitControls {
  public:
-  // The menu button goes into `bar` right after `after`.
+  // The menu button goes into `bar` right after `after`; the choice is kept in `settings`.
   TraitControls(Gtk::Box& bar, Gtk::Widget& after, CatalogueView& view, SubmissionWalk& walk,
-                TCppWebBrowser& browser, Project& project,
+                TCppWebBrowser& browser, Project& project, const ProgramSettings& settings,
                 std::function<void(const std::string&)> failure);
   ~TraitControls();
   TraitControls(const TraitControls&) = delete;

@@ -3,6 +3,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <glibmm/main.h>
 #include <gtkmm/main.h>
+#include <sigc++/adaptors/track_obj.h>
 
 #include "app/AccountControls.h"
 #include "app/AddressListDialog.h"
@@ -54,9 +55,14 @@ TForm1::TForm1(const std::string& dataDir)
   PageControl1.set_current_page(kCataloguePage);
   // The first paint waits for no size or style of the pages behind the first one.
   later_.Add([this] { Guard([this] { BuildLaterPages(); }); });
-  viewBar.Attach(*baseView_, project_->Widths(), later_, *recording_);
+  viewBar.Attach(*baseView_, tarvik::GridWidths(settings_), later_, *recording_);
   font_.signal_changed().connect(sigc::mem_fun(viewBar, &tarvik::GridViewBar::FollowTextSize));
   FormCreate();
+  // Told once for the whole program, not by each part that keeps its settings there.
+  if (!settings_.Problem().empty()) {
+    Glib::signal_idle().connect_once(sigc::track_obj(
+        [this] { tarvik::FailureDisplay::Inform(this, settings_.Problem()); }, *this));
+  }
   // After the load: a grid with an accessible announces every cell to it when it gets its rows.
   NameControls();
 }
@@ -75,7 +81,7 @@ void TForm1::MakeParts() {
   navigation_ = std::make_unique<tarvik::BrowserNavigation>(
       CBURL, TBBack, TBForward, *CppWebBrowser1, StatusBar1, *promotion_);
   fill_ = std::make_unique<tarvik::FillControls>(
-      *this, *this, *CppWebBrowser1, p.Texts(), p.Settings(),
+      *this, *this, *CppWebBrowser1, p.Texts(), settings_,
       [this](const std::string& message) { ShowFailure(message); });
   walk_ = std::make_unique<tarvik::SubmissionWalk>(p.Base(), [this](const std::string& address) {
     CBURL.get_entry()->set_text(address);
@@ -84,7 +90,8 @@ void TForm1::MakeParts() {
     navigation_->NavigateAll();
   });
   walk_->Follow(p.Edits());
-  check_ = std::make_unique<tarvik::CheckControls>(*this, gridColumn, *baseView_, *walk_, p, keys_);
+  check_ = std::make_unique<tarvik::CheckControls>(*this, gridColumn, *baseView_, *walk_, p,
+                                                   settings_, keys_);
   editing_ = std::make_unique<tarvik::CatalogueEditing>(
       *this, gridColumn, *baseView_, p.Edits(), p.Index(),
       [this](const std::string& address) {
@@ -103,7 +110,7 @@ void TForm1::MakeParts() {
   tarvik::OwnPages::SetStartPage([this] { return recording_->StartPageHtml(); });
   check_->FollowUnreachable(sigc::mem_fun(*recording_, &tarvik::WalkRecording::MarkUnreachable));
   traitControls_ = std::make_unique<tarvik::TraitControls>(
-      check_->checkBar, check_->checkSkip, *baseView_, *walk_, *CppWebBrowser1, p,
+      check_->checkBar, check_->checkSkip, *baseView_, *walk_, *CppWebBrowser1, p, settings_,
       [this](const std::string& message) { ShowFailure(message); });
   // What the catalogue answered tells what it asks for (a return link, money, closed).
   recording_->signal_answer_read().connect(

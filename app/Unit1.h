@@ -20,6 +20,7 @@
 #include "browser/TCppWebBrowser.h"
 #include "profile/ClipboardCopier.h"
 #include "profile/ProfileField.h"
+#include "text/ProgramSettings.h"
 
 class TForm2;
 namespace tarvik {
@@ -76,6 +77,8 @@ class TForm1 : public Gtk::Window,
   bool Closed() const { return closed_; }
 
   tarvik::Project& Project() { return *project_; }
+  // The user's settings, the program's whatever folder it shows.
+  tarvik::ProgramSettings& Settings() { return settings_; }
   tarvik::Catalogue& Base() { return project_->Base(); }
   tarvik::CheckControls& Check() { return *check_; }
   tarvik::TraitControls& Traits() { return *traitControls_; }
@@ -114,6 +117,7 @@ class TForm1 : public Gtk::Window,
   bool Guard(Work&& work);
   void ShowFailure(const std::string& message);
 
+  tarvik::ProgramSettings settings_;
   std::unique_ptr<tarvik::Project> project_;
   tarvik::WindowFont font_;  // before the pages are built, which take its style and scale
   std::unique_ptr<tarvik::CatalogueView> baseView_;

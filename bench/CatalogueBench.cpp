@@ -195,6 +195,8 @@ int Main(int argc, char** argv) {
   const bool importOnly = argc > 2 && std::string(argv[2]) == "import_1m";
   // And "grid_sort_by_site_1m" that one, for work on the grid's order.
   const bool sortOnly = argc > 2 && std::string(argv[2]) == "grid_sort_by_site_1m";
+  // And "catalogue_add_1m" that one, for work on the store's append.
+  const bool addOnly = argc > 2 && std::string(argv[2]) == "catalogue_add_1m";
   ScratchDir scratch;
   std::vector<std::string> medians;
   auto note = [&](const std::string& name, const Pair& p) {
@@ -204,7 +206,7 @@ int Main(int argc, char** argv) {
     medians.push_back(line);
   };
 
-  if (!importOnly && !sortOnly) {
+  if (!importOnly && !sortOnly && !addOnly) {
     const std::string dir100k = scratch.Path() + "/100k";
     ::mkdir(dir100k.c_str(), 0700);
     MakeStoredCatalogue(dir100k, 100000);
@@ -225,8 +227,9 @@ int Main(int argc, char** argv) {
       std::vector<double> program, baseline;
       const auto files = FileBytes(catalogue);
       for (int i = 0; i < repeats; ++i) {
+        // A store of its own each time: the store that saved last would append, nothing added.
         auto runProgram = [&] {
-          program.push_back(Seconds([&] { store.SaveCatalogue(catalogue); }));
+          program.push_back(Seconds([&] { CatalogueStore(dir100k).SaveCatalogue(catalogue); }));
         };
         auto runBaseline = [&] {
           baseline.push_back(Seconds([&] { PlainSave(plainDir, files); }));
@@ -345,9 +348,45 @@ int Main(int argc, char** argv) {
     }
   }
 
+  // An Add and its save with 1,000,000 records over the same with 1,000: each appends its line,
+  // so both should cost about the same (target 2.0).
+  if (!importOnly && !sortOnly) {
+    const auto addTime = [&](int records) {
+      const std::string dir = scratch.Path() + "/add" + std::to_string(records);
+      ::mkdir(dir.c_str(), 0700);
+      Catalogue catalogue;
+      CatalogueStore store(dir);
+      store.SetupGrid(catalogue);
+      SampleCatalogue::Fill(catalogue, records);
+      store.SaveCatalogue(catalogue);
+      std::vector<double> times;
+      for (int i = 0; i < repeats; ++i) {
+        const std::string url = "http://www.added-site" + std::to_string(i) + ".ru/add.php";
+        times.push_back(Seconds([&] {
+          CatalogueEntry::Add(catalogue, url, "каталог", "новая заметка");
+          store.SaveCatalogue(catalogue);
+        }));
+      }
+      std::system(("rm -rf '" + dir + "'").c_str());
+      return Median(times);
+    };
+    std::vector<double> small, large;
+    // Taking turns, as the saves do: what the disk did just before weighs on each.
+    for (int round = 0; round < 3; ++round) {
+      large.push_back(addTime(1000000));
+      small.push_back(addTime(1000));
+    }
+    const Pair add{Median(large), Median(small)};
+    Print("catalogue_add_1m", add.program / add.baseline);
+    char line[160];
+    std::snprintf(line, sizeof line, "  %-22s 1,000,000 %9.3f ms   1,000 %9.3f ms (target 2.0)",
+                  "catalogue_add_1m", add.program * 1e3, add.baseline * 1e3);
+    medians.push_back(line);
+  }
+
   // A list of 1,000,000 lines, one in ten a repeat, from its file into an empty catalogue and
   // saved, against the load of a catalogue of 1,000,000 records: both CPU time.
-  if (!sortOnly) {
+  if (!sortOnly && !addOnly) {
     const std::string listDir = scratch.Path() + "/list1m";
     const std::string loadDir = scratch.Path() + "/load1m";
     ::mkdir(listDir.c_str(), 0700);
@@ -395,7 +434,7 @@ int Main(int argc, char** argv) {
     std::system(("rm -rf '" + listDir + "' '" + loadDir + "'").c_str());
   }
 
-  if (!importOnly) {
+  if (!importOnly && !addOnly) {
     // The grid sorted by address, which sorts by site, over 1,000,000 records, against a stable
     // sort of the same rows by the cells' bytes as they stand: both CPU time.
     Catalogue catalogue;
@@ -426,7 +465,7 @@ int Main(int argc, char** argv) {
     note("grid_sort_by_site_1m", sort);
   }
 
-  if (!importOnly && !sortOnly) {
+  if (!importOnly && !sortOnly && !addOnly) {
     // Load time per size; linear growth shows as about 10 per step.
     const int sizes[] = {1000, 10000, 100000, 1000000};
     std::vector<double> loads;

@@ -26,6 +26,9 @@ BackgroundSave::BackgroundSave(CatalogueStore& store, Catalogue& catalogue, Done
 }
 
 BackgroundSave::~BackgroundSave() {
+  // Nothing more is begun once the owner lets go: the worker ends at its next file, before it
+  // would commit (the old files then stay), and only then is it joined.
+  stop_ = true;
   if (worker_.joinable()) worker_.join();
   catalogue_.SetSaving(false);
 }

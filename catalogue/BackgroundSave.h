@@ -24,7 +24,7 @@ class BackgroundSave {
 
   // Starts at once; must be made on the main loop's thread.
   BackgroundSave(CatalogueStore& store, Catalogue& catalogue, Done done);
-  // Waits for the worker; `done` is not run then.
+  // Stops the worker (as Stop() does) and waits for it; `done` is not run then.
   ~BackgroundSave();
   BackgroundSave(const BackgroundSave&) = delete;
   BackgroundSave& operator=(const BackgroundSave&) = delete;

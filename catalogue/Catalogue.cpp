@@ -1,6 +1,7 @@
 #include "catalogue/Catalogue.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 #include "text/HugePages.h"
@@ -15,6 +16,12 @@ const char* const Catalogue::kSavingRefusal =
 
 void Catalogue::RefuseWhileSaving() const {
   if (saving_) throw std::runtime_error(kSavingRefusal);
+}
+
+void Catalogue::SetSaving(bool saving) {
+  const bool ended = saving_ && !saving;
+  saving_ = saving;
+  if (ended) savingEnded_.emit();
 }
 
 Catalogue::Catalogue() : countText_("0\r\n") {
@@ -47,9 +54,22 @@ int Catalogue::RowOf(RecordId id) const {
   return at != end ? static_cast<int>(at - ids_.begin()) : 0;
 }
 
+std::uint64_t Catalogue::MarkWritten() const {
+  // One count for the whole program: a mark never matches another catalogue's.
+  static std::atomic<std::uint64_t> marks{0};
+  writtenMark_ = ++marks;
+  keptRows_ = rowCount_;
+  return writtenMark_;
+}
+
+int Catalogue::RowsKeptSince(std::uint64_t mark) const {
+  return mark != 0 && mark == writtenMark_ ? std::min(keptRows_, rowCount_) : 0;
+}
+
 void Catalogue::ReplaceIds(std::vector<RecordId> ids, RecordId next) {
   RefuseWhileSaving();
   if (static_cast<int>(ids.size()) != rowCount_) throw std::out_of_range("Grid index out of range");
+  Touch(0);
   ids_ = std::move(ids);
   if (!ids_.empty()) ids_[0] = 0;
   nextId_ = std::max<RecordId>(next, 1);
@@ -59,6 +79,7 @@ void Catalogue::ReplaceIds(std::vector<RecordId> ids, RecordId next) {
 
 void Catalogue::EditIds(const std::function<void(std::vector<RecordId>& ids)>& edit) {
   RefuseWhileSaving();
+  Touch(0);
   edit(ids_);
   GrowIds(rowCount_);
   idsAscending_ = std::is_sorted(ids_.begin(), ids_.end());
@@ -68,6 +89,7 @@ void Catalogue::SetRowCount(int rows) {
   RefuseWhileSaving();
   if (rows < 0) throw std::out_of_range("Grid row count below zero");
   const int old = rowCount_;
+  Touch(rows);
   for (auto& column : columns_) {
     // Room to grow: a list imported after a load adds its rows without moving every cell. Room
     // not yet used is address space only, never touched.
@@ -93,6 +115,7 @@ void Catalogue::SetCell(int column, int row, std::string bytes) {
   RefuseWhileSaving();
   if (column < 0 || column >= kColumnCount || row < 0 || row >= rowCount_)
     throw std::out_of_range("Grid index out of range");
+  Touch(row);
   columns_[column][row] = std::move(bytes);
   cellChanged_.emit(column, row);
 }
@@ -101,6 +124,7 @@ void Catalogue::ReplaceColumn(int column, std::vector<std::string> cells) {
   RefuseWhileSaving();
   if (column < 0 || column >= kColumnCount || static_cast<int>(cells.size()) != rowCount_)
     throw std::out_of_range("Grid index out of range");
+  Touch(0);
   columns_[column] = std::move(cells);
   columnReplaced_.emit(column);
 }
@@ -113,6 +137,7 @@ void Catalogue::ReplaceGrid(std::array<std::vector<std::string>, kColumnCount> c
       throw std::out_of_range("Grid index out of range");
   }
   const int old = rowCount_;
+  Touch(0);
   columns_ = std::move(columns);
   rowCount_ = static_cast<int>(rows);
   // Until the store gives the kept identities, each record's is its number, as the side files
@@ -129,6 +154,7 @@ void Catalogue::EditColumn(int column,
                            const std::function<void(std::vector<std::string>& cells)>& edit) {
   RefuseWhileSaving();
   if (column < 0 || column >= kColumnCount) throw std::out_of_range("Grid index out of range");
+  Touch(0);
   edit(columns_[column]);
   columns_[column].resize(rowCount_);
   columnReplaced_.emit(column);

@@ -69,10 +69,23 @@ class Catalogue {
   void SetCountText(std::string text);
 
   // While a save reads the cells on a worker thread every change is refused: each changing
-  // call above throws std::runtime_error with kSavingRefusal and changes nothing.
-  void SetSaving(bool saving) { saving_ = saving; }
+  // call above throws std::runtime_error with kSavingRefusal and changes nothing. The end of
+  // such a save (SetSaving(false) after true, on the main loop's thread) is told through
+  // signal_saving_ended(); its owner may still be finishing the same callback then (a stopped
+  // save's owner takes its changes back), so a watcher that changes the grid waits for the main
+  // loop's next turn.
+  void SetSaving(bool saving);
   bool Saving() const { return saving_; }
+  sigc::signal<void()>& signal_saving_ended() { return savingEnded_; }
   static const char* const kSavingRefusal;
+
+  // For a store that writes only what was added since its last save: MarkWritten() gives a mark
+  // no other catalogue and no earlier write of this one has; RowsKeptSince(mark) then tells how
+  // many leading rows no change has touched since that mark, 0 for any other mark. A change of a
+  // whole column or of the identities touches every row. Both only read the grid, so that a save
+  // of a const catalogue may mark it; the count memo is not followed (a save writes it whole).
+  std::uint64_t MarkWritten() const;
+  int RowsKeptSince(std::uint64_t mark) const;
 
   // Emitted after each change. A watcher connects a method of its own trackable object (or keeps
   // the connection and ends it when it goes), so no slot outlives the one it calls.
@@ -85,6 +98,9 @@ class Catalogue {
 
  private:
   void RefuseWhileSaving() const;
+  void Touch(int row) {
+    if (row < keptRows_) keptRows_ = row;
+  }
 
   int rowCount_ = 2;
   bool saving_ = false;
@@ -96,10 +112,14 @@ class Catalogue {
   // Identities ascend with the rows as long as nothing reorders them, so RowOf can halve.
   bool idsAscending_ = true;
   std::string countText_;
+  // Written by a save on the worker thread only while every change is refused (SetSaving).
+  mutable std::uint64_t writtenMark_ = 0;
+  mutable int keptRows_ = 0;
   sigc::signal<void(int, int)> cellChanged_;
   sigc::signal<void(int, int)> rowCountChanged_;
   sigc::signal<void(int)> columnReplaced_;
   sigc::signal<void()> countTextChanged_;
+  sigc::signal<void()> savingEnded_;
 };
 
 }  // namespace tarvik

@@ -302,9 +302,8 @@ std::string CountTextToSave(const Catalogue& catalogue) {
 
 }  // namespace
 
-CatalogueStore::CatalogueStore(std::string dataDir) : dataDir_(std::move(dataDir)) {
-  if (dataDir_.empty()) dataDir_ = ".";
-}
+CatalogueStore::CatalogueStore(std::string dataDir)
+    : dataDir_(dataDir.empty() ? std::string(".") : std::move(dataDir)), append_(dataDir_) {}
 
 std::string CatalogueStore::PathOf(const std::string& name) const { return dataDir_ + "/" + name; }
 
@@ -330,6 +329,9 @@ void CatalogueStore::SetupGrid(Catalogue& catalogue) {
 void CatalogueStore::LoadCatalogue(Catalogue& catalogue) {
   loadAttempted_ = true;
   backupNeeded_ = false;
+  // A load reads an empty line as one space, which a save writes back as " \r\n": the first
+  // save after it goes whole, so that the files are always those a whole save writes.
+  append_.Forget();
   FinishInterruptedSave();
   if (!CountFileExists()) {
     // Column files without a count are not read; the first save must not lose them.
@@ -477,6 +479,8 @@ void CatalogueStore::SaveOffThread(const Catalogue& catalogue,
   }
   if (backupNeeded_) BackUpOldFiles(tell);
 
+  if (append_.Save(catalogue, CountTextToSave(catalogue), stop)) return;
+  append_.Forget();  // until the whole save is in place
   PendingFiles pending;
   for (int c = 0; c < Catalogue::kColumnCount; ++c) {
     if (stop()) throw SaveStopped();
@@ -498,9 +502,11 @@ void CatalogueStore::SaveOffThread(const Catalogue& catalogue,
   if (stop()) throw SaveStopped();
   pending.Commit(dataDir_);
   pending.RenameAll(dataDir_, kSavedNames);
+  append_.Written(catalogue);
 }
 
 void CatalogueStore::FinishInterruptedSave() {
+  append_.FinishInterrupted();
   // Where each file's temporary copies lie: beside the file, or beside a link's target.
   std::string targets[kSavedCount];
   for (int i = 0; i < kSavedCount; ++i) targets[i] = WholeFile::WriteTarget(PathOf(kSavedNames[i]));
@@ -543,7 +549,7 @@ void CatalogueStore::FinishInterruptedSave() {
     }
     for (const auto& name : strays) ::unlink((dir + "/" + name).c_str());
   };
-  std::vector<std::string> here = {kJournal};
+  std::vector<std::string> here = {kJournal, CatalogueAppend::kJournal};
   for (const char* file : kSavedNames) here.push_back(file);
   removeStrays(dataDir_, here);
   for (const std::string& target : targets) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "catalogue/Catalogue.h"
+#include "catalogue/CatalogueAppend.h"
 
 namespace tarvik {
 
@@ -42,7 +43,9 @@ class CatalogueStore {
   // seven files always come from one save; so is one whose renames failed part-way. A file that
   // is a symbolic link keeps its link: the file it points to is replaced. The count file's first
   // line is the number of records written, whatever the count memo says. Changes nothing in the
-  // grid.
+  // grid. When the grid has only gained records since this store's last save and the files
+  // are still as it left them, the save appends the new lines instead (CatalogueAppend), with
+  // the same bytes and its own journal.
   void SaveCatalogue(const Catalogue& catalogue);
 
   // Thrown by SaveOffThread when `stop` ends it.
@@ -81,6 +84,7 @@ class CatalogueStore {
   bool loadAttempted_ = false;
   // The files on disk may hold more than the grid does: keep a copy before the first save.
   bool backupNeeded_ = false;
+  CatalogueAppend append_;
 };
 
 }  // namespace tarvik

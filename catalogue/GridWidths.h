@@ -2,34 +2,31 @@
 
 #include <array>
 #include <optional>
-#include <string>
 
 #include "catalogue/Catalogue.h"
+#include "text/ProgramSettings.h"
 
 namespace tarvik {
 
-// The grid's column widths, kept between runs in the program's key file (group "grid" of
-// settings.ini). The file is replaced whole and keeps its other groups; a file that cannot be
-// read is never written over, so nothing in it is lost.
+// The grid's column widths, kept between runs in the program's settings (group "grid"). A copy
+// keeps the same group.
 class GridWidths {
  public:
   using Widths = std::array<int, Catalogue::kColumnCount>;
   static constexpr int kMinWidth = 8;
   static constexpr int kMaxWidth = 4000;
 
-  explicit GridWidths(std::string file) : file_(std::move(file)) {}
-  const std::string& File() const { return file_; }
+  explicit GridWidths(const ProgramSettings& settings);
 
   // The widths kept; nothing when there are none or they make no sense (the grid keeps its own
-  // then). `problem` gets the reason when the file is there but cannot be read.
-  std::optional<Widths> Load(std::string* problem = nullptr) const;
+  // then), or the file does not read (its owner tells why).
+  std::optional<Widths> Load() const;
 
-  // Throws std::runtime_error with a message the user can act on when the file cannot be
-  // written or is one that cannot be read.
+  // Throws std::runtime_error with a message the user can act on when they cannot be kept.
   void Save(const Widths& widths) const;
 
  private:
-  std::string file_;
+  SettingsGroup group_;
 };
 
 }  // namespace tarvik

@@ -7,6 +7,7 @@ namespace {
 
 constexpr std::string_view kFirstLine = "tarvik record ids";
 constexpr std::size_t kPieceSize = 1 << 20;
+static_assert(kFirstLine.size() + 1 == RecordIdFile::kNextLineAt);
 
 void AppendNumber(std::string& text, RecordId value) {
   char digits[24];
@@ -33,13 +34,18 @@ std::optional<RecordId> NumberOf(std::string_view digits) {
 
 }  // namespace
 
+std::string RecordIdFile::NextLine(RecordId next) {
+  std::string line = "next\t";
+  AppendNumber(line, next);
+  line += '\n';
+  return line;
+}
+
 bool RecordIdFile::Text::Next(std::string& piece) {
   piece.clear();
   const int last = catalogue_.RowCount() - 2;
   if (row_ == 0) {
-    piece.append(kFirstLine).append("\nnext\t");
-    AppendNumber(piece, catalogue_.NextId());
-    piece += '\n';
+    piece.append(kFirstLine).append("\n").append(NextLine(catalogue_.NextId()));
     row_ = 1;
   } else if (row_ > last) {
     return false;

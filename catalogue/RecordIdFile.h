@@ -15,6 +15,10 @@ namespace tarvik {
 class RecordIdFile {
  public:
   static constexpr const char* kFileName = "record-ids";
+  // Where the "next" line begins (the first line's length): all an Add changes before the end.
+  static constexpr std::size_t kNextLineAt = 18;
+  // The "next" line, its LF included.
+  static std::string NextLine(RecordId next);
 
   // The file's text for the catalogue's records, a piece at a time (about a megabyte each), so
   // that a million records need no second copy in memory.

@@ -1,17 +1,15 @@
 #pragma once
 
-#include <string>
+#include "text/ProgramSettings.h"
 
 namespace tarvik {
 
 // «Пропускать: платные, закрытые, …»: the traits whose catalogues the walk passes over. None
 // unless the user chose some, so that nothing is passed over by a guess of the program's; kept
-// in the program's key file beside the other settings (group "walk", the traits' words), whose
-// other groups and keys stay as they are.
+// in the program's settings (group "walk", the traits' words).
 class TraitSettings {
  public:
-  // `directory` holds settings.ini (the user's config directory for the program).
-  explicit TraitSettings(std::string directory);
+  explicit TraitSettings(const ProgramSettings& settings);
 
   // A missing or unreadable file, and words it does not know, choose nothing.
   void Load();
@@ -21,9 +19,7 @@ class TraitSettings {
   void SetPassOver(unsigned traits);
 
  private:
-  std::string File() const;
-
-  std::string directory_;
+  SettingsGroup group_;
   unsigned passOver_ = 0;
 };
 

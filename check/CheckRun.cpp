@@ -62,8 +62,8 @@ void CheckRun::Ended(bool cancelled) {
   // A list's records being saved on a worker thread refuse every change until the save, and
   // whatever undoes a stopped one, have ended: the findings wait for that rather than be lost.
   if (catalogue_.Saving()) {
-    waitingForSave_ = Glib::signal_timeout().connect(
-        sigc::bind(sigc::mem_fun(*this, &CheckRun::EndAfterSave), cancelled), 100);
+    waitingForSave_ = catalogue_.signal_saving_ended().connect(
+        sigc::bind(sigc::mem_fun(*this, &CheckRun::SaveEnded), cancelled));
     return;
   }
   try {
@@ -74,10 +74,16 @@ void CheckRun::Ended(bool cancelled) {
   finished_.emit(cancelled);
 }
 
-bool CheckRun::EndAfterSave(bool cancelled) {
-  if (catalogue_.Saving()) return true;
+void CheckRun::SaveEnded(bool cancelled) {
+  // The save's owner may still be taking a stopped save's records back in this same callback.
   waitingForSave_.disconnect();
-  Ended(cancelled);
+  waitingForSave_ = Glib::signal_idle().connect(
+      sigc::bind(sigc::mem_fun(*this, &CheckRun::EndAfterSave), cancelled));
+}
+
+bool CheckRun::EndAfterSave(bool cancelled) {
+  waitingForSave_.disconnect();
+  Ended(cancelled);  // waits again when another save has begun meanwhile
   return false;
 }
 

@@ -52,6 +52,7 @@ class CheckRun : public sigc::trackable {
  private:
   void SiteDone(const SiteFinding& finding);
   void Ended(bool cancelled);
+  void SaveEnded(bool cancelled);
   bool EndAfterSave(bool cancelled);
   void Write();
 

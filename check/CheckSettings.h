@@ -1,16 +1,14 @@
 #pragma once
 
-#include <string>
+#include "text/ProgramSettings.h"
 
 namespace tarvik {
 
 // «Пропускать недоступные»: whether the walk passes over pending sites the last check found
-// unreachable. On unless the user turned it off; kept in the program's key file beside the other
-// settings (group "check"), whose other groups and keys stay as they are.
+// unreachable. On unless the user turned it off; kept in the program's settings (group "check").
 class CheckSettings {
  public:
-  // `directory` holds settings.ini (the user's config directory for the program).
-  explicit CheckSettings(std::string directory);
+  explicit CheckSettings(const ProgramSettings& settings);
 
   // A missing or unreadable file leaves the choice on.
   void Load();
@@ -19,9 +17,7 @@ class CheckSettings {
   void SetSkipUnreachable(bool on);
 
  private:
-  std::string File() const;
-
-  std::string directory_;
+  SettingsGroup group_;
   bool skipUnreachable_ = true;
 };
 

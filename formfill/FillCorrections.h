@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "formfill/ControlDescription.h"
-#include "formfill/FillSettings.h"
 #include "formfill/FillShape.h"
 #include "formfill/FillValue.h"
 #include "formfill/FormSignature.h"
 #include "profile/ProfileField.h"
+#include "text/ProgramSettings.h"
 #include "text/SettingsFile.h"
 
 namespace tarvik {
@@ -31,7 +31,7 @@ class FillCorrections {
     FillShape shape;
   };
 
-  explicit FillCorrections(std::string directory = FillSettings::DefaultDirectory());
+  explicit FillCorrections(std::string directory = ProgramSettings::DefaultDirectory());
   FillCorrections(const FillCorrections&) = delete;
   FillCorrections& operator=(const FillCorrections&) = delete;
 

@@ -1,34 +1,27 @@
 #pragma once
 
-#include <string>
+#include "text/ProgramSettings.h"
 
 namespace tarvik {
 
-// The user's choice of filling by itself, kept between runs in the program's key file
-// ($XDG_CONFIG_HOME/tarvik/settings.ini). Other groups and keys in the file are kept as they are.
+// The user's choice of filling by itself, kept between runs in the program's settings (group
+// "formfill").
 class FillSettings {
  public:
-  // `directory`: where the key file lies; the user's config directory for the program.
-  explicit FillSettings(std::string directory = DefaultDirectory());
+  explicit FillSettings(const ProgramSettings& settings);
 
-  static std::string DefaultDirectory();
-  std::string File() const;
-
-  // Reads the file; a missing file means off. A file that cannot be read or parsed leaves the
-  // choice off, and the text says why (empty when all went well); such a file is never
-  // written over, so nothing in it is lost.
-  std::string Load();
+  // The choice kept; off when there is none, or the file does not read (its owner tells why).
+  void Load();
 
   bool FillByItself() const { return fillByItself_; }
 
-  // Keeps the new choice: the file is replaced whole, never left half written. Throws
-  // std::runtime_error with a message the user can act on when it cannot be written.
+  // Keeps the new choice. Throws std::runtime_error with a message the user can act on when it
+  // cannot be kept; the choice is then as it was.
   void SetFillByItself(bool on);
 
  private:
-  std::string directory_;
+  SettingsGroup group_;
   bool fillByItself_ = false;
-  bool unreadable_ = false;
 };
 
 }  // namespace tarvik

@@ -8,14 +8,14 @@
 #include <stdexcept>
 #include <vector>
 
+#include "profile/RtfTokenizer.h"
 #include "text/AnsiCodec.h"
 #include "text/TextRules.h"
 
 namespace tarvik {
 namespace {
 
-// Parameters beyond this are nonsense anyway; saturating keeps the arithmetic defined.
-constexpr long long kParamLimit = 10000000000LL;
+using Token = RtfTokenizer::Token;
 
 constexpr std::string_view kSkippedDestinations[] = {
     "aftncn",
@@ -138,26 +138,9 @@ int CodePageForCharset(long long charset) {
   }
 }
 
-bool IsHex(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-int HexValue(char c) {
-  if (c <= '9') return c - '0';
-  return (c | 0x20) - 'a' + 10;
-}
-
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 void AppendUtf8(std::string& out, gunichar c) {
   char buf[6];
   out.append(buf, g_unichar_to_utf8(c, buf));
-}
-
-std::size_t SkipBomAndSpace(std::string_view bytes) {
-  std::size_t pos = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
-  while (pos < bytes.size() && TextRules::IsBlank(bytes[pos])) ++pos;
-  return pos;
 }
 
 struct Group {
@@ -202,93 +185,6 @@ class GroupStack {
     std::size_t count;
   };
   std::vector<Run> runs_;
-};
-
-// One piece of RTF: a group's start or end, a control word or symbol, an escaped byte (\'hh) or
-// a byte of text. The file's own line breaks are not tokens.
-struct Token {
-  enum Kind { kEnd, kOpen, kClose, kControl, kHexByte, kText } kind = kEnd;
-  std::string_view word;  // kControl: the word, or the one character of a control symbol
-  bool hasParam = false;
-  long long param = 0;
-  unsigned char byte = 0;  // kHexByte, kText
-};
-
-class Tokenizer {
- public:
-  explicit Tokenizer(std::string_view in) : in_(in), pos_(SkipBomAndSpace(in)) {}
-
-  Token Next() {
-    while (pos_ < in_.size()) {
-      const char c = in_[pos_++];
-      if (c == '{') return Of(Token::kOpen);
-      if (c == '}') return Of(Token::kClose);
-      if (c == '\r' || c == '\n') continue;
-      if (c != '\\') return Byte(Token::kText, static_cast<unsigned char>(c));
-      if (pos_ >= in_.size()) break;
-      if (in_[pos_] == '\'') {
-        ++pos_;
-        if (pos_ + 2 > in_.size()) break;  // truncated escape at the end: nothing to decode
-        if (!IsHex(in_[pos_]) || !IsHex(in_[pos_ + 1])) continue;
-        pos_ += 2;
-        return Byte(Token::kHexByte, HexValue(in_[pos_ - 2]) * 16 + HexValue(in_[pos_ - 1]));
-      }
-      if (!IsLetter(in_[pos_])) return Control(in_.substr(pos_++, 1), false, 0);
-      return ControlWord();
-    }
-    pos_ = in_.size();
-    return Of(Token::kEnd);
-  }
-
- private:
-  static Token Of(Token::Kind kind) {
-    Token t;
-    t.kind = kind;
-    return t;
-  }
-
-  static Token Byte(Token::Kind kind, int byte) {
-    Token t = Of(kind);
-    t.byte = static_cast<unsigned char>(byte);
-    return t;
-  }
-
-  static Token Control(std::string_view word, bool hasParam, long long param) {
-    Token t = Of(Token::kControl);
-    t.word = word;
-    t.hasParam = hasParam;
-    t.param = param;
-    return t;
-  }
-
-  Token ControlWord() {
-    const std::size_t start = pos_;
-    while (pos_ < in_.size() && IsLetter(in_[pos_])) ++pos_;
-    const std::string_view word = in_.substr(start, pos_ - start);
-    bool negative = false;
-    bool hasParam = false;
-    long long param = 0;
-    if (pos_ + 1 < in_.size() && in_[pos_] == '-' && g_ascii_isdigit(in_[pos_ + 1])) {
-      negative = true;
-      ++pos_;
-    }
-    while (pos_ < in_.size() && g_ascii_isdigit(in_[pos_])) {
-      hasParam = true;
-      param = std::min(kParamLimit, param * 10 + (in_[pos_] - '0'));
-      ++pos_;
-    }
-    if (negative) param = -param;
-    if (pos_ < in_.size() && in_[pos_] == ' ') ++pos_;
-    if (word == "bin") {
-      // Binary data is never text, wherever it stands.
-      const auto length = static_cast<std::size_t>(std::max(0LL, param));
-      pos_ += std::min(length, in_.size() - pos_);
-    }
-    return Control(word, hasParam, param);
-  }
-
-  std::string_view in_;
-  std::size_t pos_;
 };
 
 // Where a control word counts: kFontTable only inside \fonttbl; kDocument everywhere else,
@@ -387,7 +283,7 @@ class Reader {
   int CurrentCodePage() const;
   void Flush();
 
-  Tokenizer tokens_;
+  RtfTokenizer tokens_;
   GroupStack stack_;
   Group cur_;
   bool done_ = false;
@@ -594,7 +490,7 @@ std::string Utf16Line(std::string_view bytes, bool bigEndian) {
 }  // namespace
 
 bool RtfReader::LooksLikeRtf(std::string_view bytes) {
-  return bytes.substr(SkipBomAndSpace(bytes), 5) == "{\\rtf";
+  return bytes.substr(RtfTokenizer::SkipBomAndSpace(bytes), 5) == "{\\rtf";
 }
 
 std::string RtfReader::FirstParagraph(std::string_view bytes) {

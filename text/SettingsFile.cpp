@@ -12,12 +12,23 @@ SettingsFile::SettingsFile(const std::string& directory, const char* name) {
   path_ = file.get();
 }
 
-SettingsFile::State SettingsFile::Load(GKeyFilePtr& keys, std::string* reason) const {
+SettingsFile::State SettingsFile::Load(GKeyFilePtr& keys, std::string* reason,
+                                       std::string* bytes) const {
   keys.reset(g_key_file_new());
-  GError* raw = nullptr;
-  if (g_key_file_load_from_file(keys.get(), path_.c_str(), G_KEY_FILE_KEEP_COMMENTS, &raw))
-    return State::kRead;
-  GErrorPtr error(raw);
+  if (bytes) bytes->clear();
+  gchar* raw = nullptr;
+  gsize length = 0;
+  GError* rawError = nullptr;
+  if (g_file_get_contents(path_.c_str(), &raw, &length, &rawError)) {
+    GCharPtr text(raw);
+    if (g_key_file_load_from_data(keys.get(), text.get(), length, G_KEY_FILE_KEEP_COMMENTS,
+                                  &rawError)) {
+      if (bytes) bytes->assign(text.get(), length);
+      return State::kRead;
+    }
+    if (bytes) bytes->assign(text.get(), length);
+  }
+  GErrorPtr error(rawError);
   // A key file that failed half way may hold part of what it read.
   keys.reset(g_key_file_new());
   if (g_error_matches(error.get(), G_FILE_ERROR, G_FILE_ERROR_NOENT) ||

@@ -27,8 +27,9 @@ class SettingsFile {
 
   // Reads the file into `keys`, which is emptied first and stays empty unless it reads. kMissing
   // when there is no file (nor its folder); kUnreadable when it cannot be read or is no key file,
-  // with the reason in `reason`.
-  State Load(GKeyFilePtr& keys, std::string* reason = nullptr) const;
+  // with the reason in `reason`. `bytes` gets what the file held (empty when it could not be
+  // read), for a caller that tells whether the file changed since.
+  State Load(GKeyFilePtr& keys, std::string* reason = nullptr, std::string* bytes = nullptr) const;
 
   // Replaces the file by `keys`, making its folder first when it is not there. Throws
   // std::runtime_error "Cannot create file <path>: <reason>" when it cannot, or `failure` and the

@@ -60,12 +60,21 @@ tarvik_build_target() {
   cmake --build "$dir" --target "$target" -j "$(nproc)"
 }
 
+# tarvik_ctest DIR [ctest options...]: runs the suite built in DIR, as many tests at a time as
+# there are cores. No session around it: every test brings its own (tools/isolated).
+tarvik_ctest() {
+  local dir=$1
+  shift
+  (cd "$dir" && ctest --output-on-failure --timeout 300 -j "$(nproc)" "$@")
+}
+
 # tarvik_headless DIR COMMAND...: runs COMMAND in DIR with its own X server (Xvfb), its own
 # session bus with an unlocked keyring, and fresh XDG directories, so nothing of the user's is
 # touched and nothing of the user's is needed. The accessibility bus and its registry
 # (at-spi2-core) start on demand through the session bus, at the first AT-SPI client's call; the
 # GTK programs of the suite stay off it (NO_AT_BRIDGE=1), but for a test that drives the program
 # through AT-SPI, which clears the variable for the program it starts (tests/app/TestAtspi.py).
+# The tests need none of it (they run under tools/isolated); it is for running the program itself.
 tarvik_headless() {
   local dir=$1 scratch runtime status=0
   shift

@@ -166,7 +166,8 @@ TEST(CheckControlsTest, APendingSiteFoundDeadIsMarkedInTheGridAndPassedOverWhile
   again.checkSkip.set_active(false);
   EXPECT_FALSE(again.PassOver(2));
   // The choice is kept for the next run.
-  tarvik::CheckSettings kept(tarvik::WholeFile::DirectoryOf(reopened.Project().Settings().File()));
+  const tarvik::ProgramSettings nextRun(tarvik::WholeFile::DirectoryOf(reopened.Settings().File()));
+  tarvik::CheckSettings kept(nextRun);
   kept.Load();
   EXPECT_FALSE(kept.SkipUnreachable());
   again.checkSkip.set_active(true);

@@ -17,6 +17,7 @@
 #include "browser/BrowserNavigation.h"
 #include "browser/Unit2.h"
 #include "formfill/FillCorrections.h"
+#include "formfill/FillSettings.h"
 #include "tests/browser/BrowserFixture.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/TempDir.h"
@@ -266,8 +267,10 @@ TEST_F(FormFillWindow, FillingByItselfFillsTheWalksNextSiteWithoutThePasswordAnd
   Open({server.Url("/one"), server.Url("/two")});
   form->CheckBox1.set_active(true);
   // Kept for the next run.
-  tarvik::FillSettings kept;
-  EXPECT_EQ(kept.Load(), "");
+  const tarvik::ProgramSettings nextRun;
+  EXPECT_EQ(nextRun.Problem(), "");
+  tarvik::FillSettings kept(nextRun);
+  kept.Load();
   EXPECT_TRUE(kept.FillByItself());
 
   form->BitBtn3.clicked();

@@ -14,10 +14,12 @@
 #include "catalogue/CatalogueEntry.h"
 #include "catalogue/CatalogueModel.h"
 #include "catalogue/CatalogueStore.h"
+#include "catalogue/GridWidths.h"
 #include "tests/app/WindowFixture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Ui.h"
 #include "text/AnsiCodec.h"
+#include "text/WholeFile.h"
 
 using tarvik::AnsiCodec;
 using tarvik::Catalogue;
@@ -144,7 +146,7 @@ TEST_F(GridViewBarTest, WidthsAreKeptForTheNextWindow) {
   int fitted = 0;
   {
     auto form = Open();
-    file = form->Project().Widths().File();
+    file = form->Settings().File();
     existed = g_file_test(file.c_str(), G_FILE_TEST_EXISTS);
     if (existed) {
       gchar* text = nullptr;
@@ -160,7 +162,8 @@ TEST_F(GridViewBarTest, WidthsAreKeptForTheNextWindow) {
     form->viewBar.View()->FitColumn(Catalogue::kIndex);
     fitted = form->base.get_column(Catalogue::kIndex)->get_fixed_width();
     ASSERT_TRUE(PumpUntil([&] {
-      const auto kept = form->Project().Widths().Load();
+      const tarvik::ProgramSettings onDisk(tarvik::WholeFile::DirectoryOf(file));
+      const auto kept = tarvik::GridWidths(onDisk).Load();
       return kept && (*kept)[Catalogue::kIndex] == fitted;
     }));
   }

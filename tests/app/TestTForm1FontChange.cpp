@@ -273,7 +273,7 @@ class KeptFile {
 TEST_F(TForm1FontChange, ColumnWidthsTheUserSetStay) {
   desktop.Set(kFormFont, kDesignDpi);
   auto form = Open();
-  const KeptFile widthsFile(form->Project().Widths().File());
+  const KeptFile widthsFile(form->Settings().File());
   // As a drag of the column's edge sets it.
   form->base.get_column(tarvik::Catalogue::kUrl)->set_fixed_width(333);
   Settle();

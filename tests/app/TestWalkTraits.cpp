@@ -113,7 +113,8 @@ TEST(WalkTraits, FoundOnTheWalkSiteKeptMarkedAndPassedOverAsChosen) {
   EXPECT_EQ(traits.traitSkip.get_label(), "Пропускать: платные");
   EXPECT_EQ(traits.traitSkip.get_accessible()->get_name(),
             "Какие каталоги пропускать при обходе: платные");
-  tarvik::TraitSettings kept(tarvik::WholeFile::DirectoryOf(form.Project().Settings().File()));
+  const tarvik::ProgramSettings nextRun(tarvik::WholeFile::DirectoryOf(form.Settings().File()));
+  tarvik::TraitSettings kept(nextRun);
   kept.Load();
   EXPECT_EQ(kept.PassOver(), CatalogueTraits::kPaid);
 

@@ -1,7 +1,12 @@
 #include "catalogue/BackgroundSave.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 
+#include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -10,6 +15,28 @@
 #include "catalogue/CatalogueStore.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Ui.h"
+
+// The worker held in its first fsync, its temporary files made but not committed, until the
+// main thread joins it: whether it then commits depends only on whether it was told to stop
+// before the join. A real save cannot be made to wait at that point.
+static std::atomic<bool> holdFirstFsync{false};
+static std::atomic<bool> joinBegun{false};
+
+extern "C" int fsync(int fd) {
+  using Fsync = int (*)(int);
+  static const Fsync real = reinterpret_cast<Fsync>(::dlsym(RTLD_NEXT, "fsync"));
+  if (holdFirstFsync.exchange(false)) {
+    while (!joinBegun) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return real(fd);
+}
+
+extern "C" int pthread_join(pthread_t thread, void** result) {
+  using Join = int (*)(pthread_t, void**);
+  static const Join real = reinterpret_cast<Join>(::dlsym(RTLD_NEXT, "pthread_join"));
+  joinBegun = true;
+  return real(thread, result);
+}
 
 namespace tarvik {
 namespace {
@@ -91,6 +118,24 @@ TEST_F(BackgroundSaveTest, AFailureComesBackWithItsMessageAndTheStoreNoticeOnThe
   EXPECT_EQ(second.failure, "");
   EXPECT_NE(notice.find("catalogue-backup-"), std::string::npos) << notice;
   EXPECT_EQ(noticeThread, std::this_thread::get_id());
+}
+
+TEST_F(BackgroundSaveTest, DestroyedWhileRunningItStopsTheWorkerBeforeJoiningItAndCommitsNothing) {
+  joinBegun = false;
+  holdFirstFsync = true;
+  bool ended = false;
+  grid.signal_saving_ended().connect([&] { ended = true; });
+  {
+    Outcome outcome;
+    BackgroundSave save(store, grid, Into(outcome));
+    EXPECT_TRUE(grid.Saving());
+  }
+  holdFirstFsync = false;
+  EXPECT_FALSE(grid.Saving());
+  EXPECT_TRUE(ended);
+  // The first save into the folder, stopped before its commit: nothing of it is left.
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    ADD_FAILURE() << "left behind: " << entry.path().filename();
 }
 
 }  // namespace

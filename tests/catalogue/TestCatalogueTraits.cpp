@@ -98,11 +98,13 @@ TEST(CatalogueTraits, WordsMarksAndTheAnswersClasses) {
 TEST(TraitSettings, TheChoiceIsKeptBesideTheOtherSettings) {
   TempDir dir;
   dir.Write("settings.ini", "[formfill]\nauto=true\n");
-  TraitSettings settings(dir.Path());
+  const ProgramSettings run(dir.Path());
+  TraitSettings settings(run);
   settings.Load();
   EXPECT_EQ(settings.PassOver(), 0u);
   settings.SetPassOver(T::kPaid | T::kClosed);
-  TraitSettings again(dir.Path());
+  const ProgramSettings nextRun(dir.Path());
+  TraitSettings again(nextRun);
   again.Load();
   EXPECT_EQ(again.PassOver(), T::kPaid | T::kClosed);
   EXPECT_NE(dir.Read("settings.ini").find("auto=true"), std::string::npos);

@@ -12,13 +12,15 @@ namespace {
 
 TEST(CheckSettingsTest, OnUntilTurnedOffAndTheFilesOtherKeysStay) {
   test::TempDir dir;
-  CheckSettings settings(dir.Path() + "/tarvik");
+  const ProgramSettings run(dir.Path() + "/tarvik");
+  CheckSettings settings(run);
   settings.Load();
   EXPECT_TRUE(settings.SkipUnreachable());
   g_mkdir_with_parents((dir.Path() + "/tarvik").c_str(), 0700);
   dir.Write("tarvik/settings.ini", "[fill]\nby-itself=true\n");
   settings.SetSkipUnreachable(false);
-  CheckSettings again(dir.Path() + "/tarvik");
+  const ProgramSettings nextRun(dir.Path() + "/tarvik");
+  CheckSettings again(nextRun);
   again.Load();
   EXPECT_FALSE(again.SkipUnreachable());
   EXPECT_NE(dir.Read("tarvik/settings.ini").find("by-itself=true"), std::string::npos);
@@ -27,7 +29,8 @@ TEST(CheckSettingsTest, OnUntilTurnedOffAndTheFilesOtherKeysStay) {
 TEST(CheckSettingsTest, ADamagedFileIsNeitherBelievedNorWrittenOver) {
   test::TempDir dir;
   dir.Write("settings.ini", "[check\nskip-unreachable=false\n");
-  CheckSettings settings(dir.Path());
+  const ProgramSettings run(dir.Path());
+  CheckSettings settings(run);
   settings.Load();
   EXPECT_TRUE(settings.SkipUnreachable());
   EXPECT_THROW(settings.SetSkipUnreachable(false), std::runtime_error);

@@ -393,5 +393,81 @@ TEST_F(CatalogueFaultTest, AKillBeforeAnySystemCallOfASaveLeavesOneSaveAndNoTemp
   }
 }
 
+// An append (an Add saved by the store that wrote the files) killed before each of its system
+// calls in turn: the next load completes it from its journal or finds it not begun, so the seven
+// files and the records' identities are all the old ones or all the new ones, and no journal or
+// temporary file is left.
+TEST_F(CatalogueFaultTest, AKillBeforeAnySystemCallOfAnAppendLeavesOneSaveAndNoTemporaryFile) {
+  const auto saved = [](const test::TempDir& from) {
+    Files files;
+    for (const char* name : CatalogueStore::kSavedNames) files[name] = from.Read(name);
+    return files;
+  };
+  for (const int adds : {1, 3}) {
+    SCOPED_TRACE(std::to_string(adds) + " records added");
+    Catalogue grown = oldGrid;
+    for (int i = 0; i < adds; ++i)
+      CatalogueEntry::Add(grown, "http://added" + std::to_string(i) + ".ru", "каталог", "");
+    test::TempDir whole;
+    CatalogueStore(whole.Path()).SaveCatalogue(grown);
+    const Files after = saved(whole);
+
+    int oldKept = 0, newMade = 0, completedFromJournal = 0;
+    bool appended = false;
+    bool finished = false;
+    for (long syscall = 1; !finished; ++syscall) {
+      for (const std::string& name : Listing(dir.Path())) fs::remove_all(dir.File(name));
+      Catalogue grid = oldGrid;
+      CatalogueStore store(dir.Path());
+      store.SaveCatalogue(grid);
+      const Files before = saved(dir);
+      struct stat first;
+      ASSERT_EQ(::stat(dir.File("index.rtf").c_str(), &first), 0);
+      for (int i = 0; i < adds; ++i)
+        CatalogueEntry::Add(grid, "http://added" + std::to_string(i) + ".ru", "каталог", "");
+      finished = !test::ChildProcess::KillBeforeSyscall(syscall, [&] {
+        try {
+          store.SaveCatalogue(grid);
+        } catch (...) {
+          ::_exit(3);
+        }
+      });
+      const bool journalLeft = dir.Exists(".catalogue-append");
+
+      Catalogue loaded;
+      try {
+        CatalogueStore(dir.Path()).LoadCatalogue(loaded);
+      } catch (const std::exception& e) {
+        ADD_FAILURE() << "killed before call " << syscall << ": the load failed: " << e.what();
+        break;
+      }
+      const Files now = saved(dir);
+      if (now == before) {
+        ++oldKept;
+      } else if (now == after) {
+        ++newMade;
+        completedFromJournal += journalLeft;
+      } else {
+        ADD_FAILURE() << "killed before call " << syscall << ": neither the old nor the new files";
+        break;
+      }
+      if (!HiddenNames(dir.Path()).empty()) {
+        ADD_FAILURE() << "killed before call " << syscall
+                      << ", the load left: " << Joined(HiddenNames(dir.Path()));
+        break;
+      }
+      struct stat last;
+      ASSERT_EQ(::stat(dir.File("index.rtf").c_str(), &last), 0);
+      if (finished) appended = last.st_ino == first.st_ino;  // a whole save makes a new inode
+    }
+    EXPECT_TRUE(appended) << "the save was no append";
+    EXPECT_GT(oldKept, 0);
+    EXPECT_GT(completedFromJournal, 0);
+    std::cout << "[ sweep ] append of " << adds << ": " << oldKept + newMade
+              << " moments, old files at " << oldKept << ", new at " << newMade << ", "
+              << completedFromJournal << " of them completed from the journal by the load\n";
+  }
+}
+
 }  // namespace
 }  // namespace tarvik

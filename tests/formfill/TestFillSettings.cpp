@@ -7,22 +7,28 @@
 
 #include "formfill/FillSettings.h"
 #include "tests/support/TempDir.h"
+#include "text/ProgramSettings.h"
 
 namespace {
 
 using tarvik::FillSettings;
+using tarvik::ProgramSettings;
 using tarvik::test::TempDir;
 
 TEST(FillSettings, OffUntilTurnedOnThenKeptForTheNextRunWithTheFilesOtherKeys) {
   TempDir dir;
   const std::string config = dir.File("tarvik");  // made by the first save
-  FillSettings first(config);
-  EXPECT_EQ(first.Load(), "");
+  const ProgramSettings firstRun(config);
+  EXPECT_EQ(firstRun.Problem(), "");
+  FillSettings first(firstRun);
+  first.Load();
   EXPECT_FALSE(first.FillByItself());
 
   first.SetFillByItself(true);
-  FillSettings second(config);
-  EXPECT_EQ(second.Load(), "");
+  const ProgramSettings secondRun(config);
+  EXPECT_EQ(secondRun.Problem(), "");
+  FillSettings second(secondRun);
+  second.Load();
   EXPECT_TRUE(second.FillByItself());
 
   dir.Write("tarvik/settings.ini",
@@ -33,7 +39,7 @@ TEST(FillSettings, OffUntilTurnedOnThenKeptForTheNextRunWithTheFilesOtherKeys) {
   EXPECT_NE(text.find("key=value"), std::string::npos) << text;
   EXPECT_NE(text.find("fill_by_itself=false"), std::string::npos) << text;
   struct stat st {};
-  ASSERT_EQ(::stat(second.File().c_str(), &st), 0);
+  ASSERT_EQ(::stat(secondRun.File().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
@@ -41,9 +47,11 @@ TEST(FillSettings, ABrokenFileIsReportedAndLeftAsItIs) {
   TempDir dir;
   const std::string broken = "this is [not a key file\n\x01\x02";
   dir.Write("settings.ini", broken);
-  FillSettings settings(dir.Path());
-  const std::string message = settings.Load();
+  const ProgramSettings run(dir.Path());
+  const std::string message = run.Problem();
   EXPECT_NE(message.find("settings.ini"), std::string::npos) << message;
+  FillSettings settings(run);
+  settings.Load();
   EXPECT_FALSE(settings.FillByItself());
   EXPECT_THROW(settings.SetFillByItself(true), std::runtime_error);
   EXPECT_EQ(dir.Read("settings.ini"), broken);
@@ -53,8 +61,10 @@ TEST(FillSettings, ABrokenFileIsReportedAndLeftAsItIs) {
 TEST(FillSettings, AFileThatCannotBeWrittenFailsAndTheChoiceStays) {
   TempDir dir;
   dir.Write("blocker", "a file where the directory should be");
-  FillSettings settings(dir.File("blocker") + "/tarvik");
-  EXPECT_EQ(settings.Load(), "");
+  const ProgramSettings run(dir.File("blocker") + "/tarvik");
+  EXPECT_EQ(run.Problem(), "");
+  FillSettings settings(run);
+  settings.Load();
   EXPECT_THROW(settings.SetFillByItself(true), std::runtime_error);
   EXPECT_FALSE(settings.FillByItself());
 }

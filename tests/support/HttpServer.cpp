@@ -175,8 +175,9 @@ HttpServer::~HttpServer() {
 
 int HttpServer::ClosedPort() {
   sockaddr_in address;
-  const int fd = LoopbackSocket(address);
-  ::close(fd);  // bound but never listening: the port is free and refuses connections
+  // Bound but never listening, and held until the process ends: the port refuses connections,
+  // and no server of a test running beside this one can be given it meanwhile.
+  LoopbackSocket(address);
   return ntohs(address.sin_port);
 }
 

@@ -75,6 +75,31 @@ CASES = [
         "links PkgConfig::GTKMM, which widget-free tarvik_catalogue_core may not use",
     ),
     (
+        include_at_line_2("catalogue/CatalogueStore.cpp", "<browser/SubmissionWalk.h>"),
+        "includes browser/SubmissionWalk.h, which catalogue may not use",
+    ),
+    (
+        include_at_line_2("catalogue/CatalogueStore.cpp", '"SubmissionWalk.h"'),
+        "includes browser/SubmissionWalk.h, which catalogue may not use",
+    ),
+    (
+        include_at_line_2("catalogue/CatalogueStore.cpp", "<SubmissionWalk.h>"),
+        "includes browser/SubmissionWalk.h, which catalogue may not use",
+    ),
+    (
+        include_at_line_2("catalogue/CatalogueStore.cpp", '"../browser/SubmissionWalk.h"'),
+        "includes browser/SubmissionWalk.h, which catalogue may not use",
+    ),
+    (
+        include_at_line_2("catalogue/Catalogue.h", "<catalogue/CatalogueModel.h>"),
+        "includes catalogue/CatalogueModel.h of tarvik_catalogue, "
+        "which widget-free tarvik_catalogue_core may not use",
+    ),
+    (
+        include_at_line_2("catalogue/CatalogueStore.cpp", '"Records.h"'),
+        None,  # its own folder's header, beside it
+    ),
+    (
         include_at_line_2("formfill/FillScope.cpp", '"profile/ProfileStore.h"'),
         None,  # formfill may use profile, and tarvik_formfill_core links tarvik_profile_core
     ),
