@@ -7,6 +7,7 @@
 #include "app/BrowserPage.h"
 #include "app/FailureDisplay.h"
 #include "formfill/FillScope.h"
+#include "formfill/FillStatus.h"
 
 namespace tarvik {
 
@@ -137,7 +138,7 @@ void FillControls::PageLoaded(const std::string& uri) {
 
 void FillControls::Filled(int count) {
   Withdraw();
-  std::string text = "Заполнено полей: " + std::to_string(count);
+  std::string text = FillStatus::Text(count, bridge_->Missed());
   // The warning said before the fill stays while the password is in the page.
   if (!bridge_->PasswordWarning().empty()) text += ". " + bridge_->PasswordWarning();
   page_.SayInStatusBar("formfill", text);

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "formfill/Stemmer.h"
+#include "formfill/TopicWords.h"
 
 namespace tarvik {
 
@@ -146,16 +147,18 @@ std::vector<std::string> CategoryChoice::Stems(const std::string& text) {
   folded.toLower(icu::Locale::getRoot());
   folded.findAndReplace(UnicodeString(static_cast<UChar32>(0x0451)),
                         UnicodeString(static_cast<UChar32>(0x0435)));
-  std::vector<std::string> stems;
+  struct Word {
+    std::string text;
+    bool cyrillic;
+  };
+  std::vector<Word> words;
   UnicodeString word;
   bool cyrillic = false;
   auto flush = [&] {
     if (word.isEmpty()) return;
     const std::string utf8 = ToUtf8(word);
     // One letter is no topic; "IT" and the like are too short to tell from a word of a sentence.
-    if (word.countChar32() > 2 && !StopWords().count(utf8)) {
-      stems.push_back((cyrillic ? russian : english).Stem(utf8));
-    }
+    if (word.countChar32() > 2 && !StopWords().count(utf8)) words.push_back({utf8, cyrillic});
     word.remove();
     cyrillic = false;
   };
@@ -170,6 +173,21 @@ std::vector<std::string> CategoryChoice::Stems(const std::string& text) {
     }
   }
   flush();
+  // A word of a known topic reads as the topic, in whatever language it is written.
+  std::vector<std::string> stems;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i + 1 < words.size()) {
+      std::string phrase = TopicWords::PhraseOf(words[i].text, words[i + 1].text);
+      if (!phrase.empty()) {
+        stems.push_back(std::move(phrase));
+        ++i;
+        continue;
+      }
+    }
+    std::string topic = TopicWords::TopicOf(words[i].text);
+    if (topic.empty()) topic = (words[i].cyrillic ? russian : english).Stem(words[i].text);
+    stems.push_back(std::move(topic));
+  }
   return stems;
 }
 
@@ -179,17 +197,20 @@ bool CategoryChoice::IsCategoryList(const ControlDescription& list) {
     UnicodeString folded = UnicodeString::fromUTF8(*text);
     folded.toLower(icu::Locale::getRoot());
     for (const char* word : {"категори", "рубрик", "раздел", "тематик", "category", "categories",
-                             "section", "topic"}) {
+                             "section", "topic", "categor", "catégor", "kategor", "rubri", "розділ",
+                             "тематик", "thema", "thème", "sección", "seccion"}) {
       if (folded.indexOf(UnicodeString::fromUTF8(word)) >= 0) return true;
     }
     // "Тема" only as a word of its own: not "темами", not "системы".
-    if (HasWord(folded, "тема")) return true;
+    if (HasWord(folded, "тема") || HasWord(folded, "theme") || HasWord(folded, "tema")) return true;
   }
   for (const std::string* name : {&list.name, &list.id}) {
     for (const auto& word : NameWords(*name)) {
       if (word == "cat" || word == "cats" || word == "catid" || word == "subcat" ||
           word == "rubric" || word == "rubrika" || word == "razdel" || word == "topic" ||
-          word == "section" || StartsWith(word, "categor") || StartsWith(word, "subcategor") ||
+          word == "section" || word == "theme" || word == "thema" || word == "tema" ||
+          word == "rozdil" || word == "rubrique" || word == "rubrik" ||
+          StartsWith(word, "categor") || StartsWith(word, "subcategor") ||
           StartsWith(word, "kategor") || StartsWith(word, "tematik")) {
         return true;
       }
@@ -217,19 +238,16 @@ std::optional<int> CategoryChoice::Best(const std::vector<std::string>& options,
   return best;
 }
 
-std::optional<CategoryChoice::Choice> CategoryChoice::ForForm(
+std::vector<CategoryChoice::Choice> CategoryChoice::ForForm(
     const std::vector<const ControlDescription*>& form, const ProfileTexts& profile) {
-  std::optional<std::size_t> list;
+  // A category and its subcategory are each chosen on their own: a person picks the best of
+  // each, and a list whose options wait for the first choice has none that match yet.
+  std::vector<Choice> choices;
   for (std::size_t i = 0; i < form.size(); ++i) {
-    if (!IsCategoryList(*form[i])) continue;
-    // A category and a subcategory, or lists for two catalogues: which is which is the user's.
-    if (list) return std::nullopt;
-    list = i;
+    if (!IsCategoryList(*form[i]) || form[i]->userChose) continue;
+    if (const auto option = Best(form[i]->options, profile)) choices.push_back({i, *option});
   }
-  if (!list || form[*list]->userChose) return std::nullopt;
-  const auto option = Best(form[*list]->options, profile);
-  if (!option) return std::nullopt;
-  return Choice{*list, *option};
+  return choices;
 }
 
 }  // namespace tarvik

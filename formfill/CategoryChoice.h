@@ -12,17 +12,17 @@ namespace tarvik {
 
 // The category list of a submission form: which list is one, and which of its options the
 // project belongs in, by the words of the options against the profile's keywords, title and
-// descriptions, each word read by its Russian or English stem.
+// descriptions, each word read by its topic (TopicWords) or else its Russian or English stem.
 class CategoryChoice {
  public:
-  // For one form's controls: the category list to choose in and the option to choose, where the
-  // form has exactly one category list, the user has not chosen in it, and an option matches well.
+  // For one form's controls: each category list the user has not chosen in and in which an
+  // option matches well, with the option to choose, in document order.
   struct Choice {
     std::size_t control;  // index into the form's controls
     int option;
   };
-  static std::optional<Choice> ForForm(const std::vector<const ControlDescription*>& form,
-                                       const ProfileTexts& profile);
+  static std::vector<Choice> ForForm(const std::vector<const ControlDescription*>& form,
+                                     const ProfileTexts& profile);
 
   // Whether a list asks for the site's category (section, topic, rubric), by its label, the words
   // in front of it and its name.

@@ -13,6 +13,7 @@ struct ControlDescription {
   std::string name;
   std::string id;
   std::string autocomplete;
+  std::string inputMode;  // what keyboard the page asks for: "url", "email", ...
   std::string placeholder;
   std::string title;
   std::string ariaLabel;

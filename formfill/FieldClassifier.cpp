@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "formfill/CaptionHints.h"
 #include "formfill/CaptionRules.h"
 #include "formfill/FieldWords.h"
 #include "formfill/NameRules.h"
@@ -95,21 +96,66 @@ bool IsTextBox(const ControlDescription& c) {
          c.type == "password";
 }
 
-std::vector<UnicodeString> HumanTexts(const ControlDescription& c) {
+// A hint after the box that points back at it ("← адрес сайта") is its caption.
+bool PointsBack(const std::string& after) {
+  for (const char* arrow : {"\u2190", "\u21D0", "<-", "<=", "\u25C4"}) {
+    if (after.rfind(arrow, 0) == 0) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> RawTexts(const ControlDescription& c) {
   // The most telling first: what the page itself ties to the control, then the words a person
   // reads in front of it, which win over a placeholder that says otherwise.
-  return {FieldWords::Fold(c.label), FieldWords::Fold(c.ariaLabel), FieldWords::Fold(c.before),
-          FieldWords::Fold(c.placeholder), FieldWords::Fold(c.title)};
+  std::vector<std::string> texts = {c.label, c.ariaLabel, c.before, c.placeholder, c.title};
+  if (PointsBack(c.after)) texts.insert(texts.begin(), c.after);
+  return texts;
+}
+
+std::vector<UnicodeString> HumanTexts(const ControlDescription& c) {
+  std::vector<UnicodeString> out;
+  for (const auto& text : RawTexts(c)) out.push_back(FieldWords::Fold(text));
+  return out;
+}
+
+// What goes on one line, never into a box of several lines.
+bool OneLine(ProfileField f) {
+  return f != ProfileField::PDescription && f != ProfileField::PsmallDiscription &&
+         f != ProfileField::Pkeywords && f != ProfileField::Pkeywords2;
+}
+
+// The rules a box of several lines is read by: the refusals and the prose.
+std::vector<FieldWords::Rule> ProseOf(const std::vector<FieldWords::Rule>& all) {
+  std::vector<FieldWords::Rule> rules;
+  for (const auto& rule : all) {
+    if (rule.refuse || !OneLine(rule.field)) rules.push_back(rule);
+  }
+  return rules;
+}
+
+// A caption without what it says in brackets.
+std::string WithoutRemarks(const std::string& text) {
+  std::string out;
+  int depth = 0;
+  for (char ch : text) {
+    if (ch == '(') ++depth;
+    if (depth == 0) out += ch;
+    if (ch == ')' && depth > 0) --depth;
+  }
+  return out;
 }
 
 bool SaysSearch(const ControlDescription& c) {
   if (c.type == "search") return true;
   static const std::vector<FieldWords::Needle> words = {
-      {"поиск", W}, {"найти", W}, {"искать", W}, {"search", W}, {"find", W}};
+      {"поиск", W},     {"найти", W},  {"искать", W},  {"search", W}, {"find", W},
+      {"пошук", W},     {"знайти", W}, {"suche", W},   {"suchen", W}, {"rechercher", W},
+      {"recherche", W}, {"buscar", W}, {"búsqueda", W}};
   // "search engines", "search terms" and "для поисковых систем" are about where the site is to
   // be found.
   static const std::vector<FieldWords::Needle> engines = {
-      {"engine", S}, {"систем", S}, {"term", S}, {"keyword", S}, {"слов", S}};
+      {"engine", S}, {"систем", S}, {"term", S},  {"keyword", S},
+      {"слов", S},   {"moteur", S}, {"motor", S}, {"maschine", P}};
   for (const auto& text : HumanTexts(c)) {
     bool search = false;
     for (const auto& n : words) search = search || FieldWords::Holds(text, n);
@@ -118,8 +164,13 @@ bool SaysSearch(const ControlDescription& c) {
     if (search && !engine) return true;
   }
   const UnicodeString form = FieldWords::Fold(c.form);
-  return FieldWords::Holds(form, {"search", P}) || FieldWords::Holds(form, {"поиск", P}) ||
-         FieldWords::Holds(form, {"find", W});
+  static const std::vector<FieldWords::Needle> forms = {
+      {"search", P}, {"поиск", P}, {"find", W},   {"recherche", P},
+      {"suche", W},  {"пошук", P}, {"poshuk", P}, {"busca", S}};
+  for (const auto& n : forms) {
+    if (FieldWords::Holds(form, n)) return true;
+  }
+  return false;
 }
 
 // "Сколько будет 3 + 4?", "What is 2+5": a sum to solve is a captcha.
@@ -179,17 +230,50 @@ std::optional<FieldClassifier::Choice> FieldClassifier::Choose(const ControlDesc
     }
     return Choice{v.field, evidence};
   };
-  if (c.type == "email") return Choice{ProfileField::PMail, 3};
-  const auto texts = HumanTexts(c);
-  static const int weight[] = {5, 4, 3, 3, 2};
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    if (const auto v = FieldWords::Apply(CaptionRules::All(), texts[i]))
-      return decide(*v, weight[i]);
+  if (c.type == "email" || c.inputMode == "email") return Choice{ProfileField::PMail, 3};
+  // A box of several lines holds prose: a caption that reads as an address or a name there
+  // ("Link notes") says nothing of it.
+  const bool prose = c.kind == "textarea";
+  static const std::vector<FieldWords::Rule> captionProse = ProseOf(CaptionRules::All());
+  static const std::vector<FieldWords::Rule> nameProse = ProseOf(NameRules::All());
+  const auto& captions = prose ? captionProse : CaptionRules::All();
+  const auto& names = prose ? nameProse : NameRules::All();
+  auto heard = [&](const std::optional<FieldWords::Verdict>& v) {
+    return v && !(prose && !v->refuse && OneLine(v->field));
+  };
+  // The words in other languages first: "Titre du site" is a title, not the site.
+  auto read = [&](const std::string& text) -> std::optional<FieldWords::Verdict> {
+    if (const auto h = CaptionHints::Read(text)) {
+      const FieldWords::Verdict v{h->refuse, h->field};
+      if (heard(v)) return v;
+    }
+    if (const auto v = FieldWords::Apply(captions, FieldWords::Fold(text)); heard(v)) return v;
+    return std::nullopt;
+  };
+  const std::vector<std::string> raw = RawTexts(c);
+  std::vector<int> weight = {5, 4, 3, 3, 2};
+  if (raw.size() > weight.size()) weight.insert(weight.begin(), 5);
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    auto v = read(raw[i]);
+    // A refusal said only in a remark in brackets does not stop what the caption itself asks
+    // for: "your site URL (where banner clicks go)".
+    if (v && v->refuse) {
+      if (const auto plain = read(WithoutRemarks(raw[i])); plain && !plain->refuse) v = plain;
+    }
+    if (v) return decide(*v, weight[i]);
   }
   for (const std::string* name : {&c.name, &c.id}) {
-    if (const auto v = FieldWords::ApplyToName(NameRules::All(), *name)) return decide(*v, 1);
+    if (const auto v = FieldWords::ApplyToName(names, *name); heard(v)) return decide(*v, 1);
+    if (const auto h = CaptionHints::ReadName(*name)) {
+      const FieldWords::Verdict v{h->refuse, h->field};
+      if (heard(v)) return decide(v, 1);
+    }
   }
-  if (c.type == "url") return Choice{ProfileField::PURL, 0};
+  // The hint after the box, when nothing else spoke: "A longer description of the site".
+  if (const auto v = FieldWords::Apply(captions, FieldWords::Fold(c.after)); heard(v)) {
+    return decide(*v, 1);
+  }
+  if (c.type == "url" || c.inputMode == "url") return Choice{ProfileField::PURL, 0};
   return std::nullopt;
 }
 

@@ -47,6 +47,10 @@ class FillPlan {
   // What the status bar says before the password goes in (FillScope::PasswordWarning), for the
   // first password box planned where it is not safe; empty otherwise.
   const std::string& PasswordWarning() const { return warning_; }
+  // The captions of the boxes that look like a profile text yet get none (the profile has none
+  // fit for them, or another box of the form took it), outside the forms left alone, in document
+  // order and each once: what the user is to fill by hand.
+  const std::vector<std::string>& Missed() const { return missed_; }
 
  private:
   // A box with the text it would get, before its form is looked at as a whole.
@@ -62,6 +66,7 @@ class FillPlan {
   struct Form {
     std::vector<std::size_t> boxes;     // into boxes_
     std::vector<std::size_t> controls;  // into the controls planned for
+    std::vector<std::size_t> empty;     // controls read as a profile text that has none to give
   };
 
   // One form looked at as a whole: which of its boxes keep their text, and its category list.
@@ -72,6 +77,7 @@ class FillPlan {
   std::vector<Fill> options_;
   std::vector<Fill> fills_;
   std::string warning_;
+  std::vector<std::string> missed_;
 };
 
 }  // namespace tarvik

@@ -62,6 +62,7 @@ ControlDescription Describe(JSCValue* c) {
   d.name = StringOf(c, "name");
   d.id = StringOf(c, "id");
   d.autocomplete = StringOf(c, "autocomplete");
+  d.inputMode = StringOf(c, "inputMode");
   d.placeholder = StringOf(c, "placeholder");
   d.title = StringOf(c, "title");
   d.ariaLabel = StringOf(c, "ariaLabel");
@@ -216,18 +217,20 @@ void FormFillBridge::Reported(const Request& asked, const PageScript::Answer& an
   g_variant_dict_insert_value(&args, "fills", g_variant_dict_end(&fills));
   if (!warning.empty()) passwordWarning_.emit(warning);
   script_.Call("return tarvikForms.fill(request, fills);", g_variant_dict_end(&args), kAnswerMs,
-               [this, warning](const PageScript::Answer& filled) {
+               [this, warning, missed = plan.Missed()](const PageScript::Answer& filled) {
                  if (!filled.Answered() || !jsc_value_is_object(filled.value.get())) {
                    return Finished(0);
                  }
                  const int count = static_cast<int>(NumberOf(filled.value.get(), "count", 0));
                  const bool secret = NumberOf(filled.value.get(), "secrets", 0) > 0;
-                 Finished(count, secret ? warning : std::string());
+                 Finished(count, secret ? warning : std::string(), missed);
                });
 }
 
-void FormFillBridge::Finished(int count, const std::string& warning) {
+void FormFillBridge::Finished(int count, const std::string& warning,
+                              std::vector<std::string> missed) {
   lastWarning_ = warning;
+  lastMissed_ = std::move(missed);
   filled_.emit(count);
 }
 

@@ -52,6 +52,9 @@ class FormFillBridge {
   sigc::signal<void(const std::string&)>& signal_password_warning() { return passwordWarning_; }
   // After a fill: the warning, when the password did go in there; empty otherwise.
   const std::string& PasswordWarning() const { return lastWarning_; }
+  // After a fill: the captions of the boxes that looked like the profile's and got nothing
+  // (FillPlan::Missed).
+  const std::vector<std::string>& Missed() const { return lastMissed_; }
   // Forgets what the user taught for the forms of the page shown; the outcome comes through
   // signal_forgotten.
   void ForgetPageForms();
@@ -84,7 +87,8 @@ class FormFillBridge {
   };
 
   void Reported(const Request& asked, const PageScript::Answer& answer);
-  void Finished(int count, const std::string& warning = std::string());
+  void Finished(int count, const std::string& warning = std::string(),
+                std::vector<std::string> missed = {});
   void Input(JSCValue* input);
   void Edited(JSCValue* edit);
   void Forget(const PageScript::Answer& answer);
@@ -100,6 +104,7 @@ class FormFillBridge {
   sigc::signal<void(int)> filled_;
   sigc::signal<void(const std::string&)> passwordWarning_;
   std::string lastWarning_;
+  std::vector<std::string> lastMissed_;
   sigc::signal<void(int)> forgotten_;
   sigc::signal<void(const Learned&)> learned_;
   // Of the page shown (its script's token): for each box, whether a change of it was the user's,

@@ -137,6 +137,7 @@
       name: el.getAttribute('name') || '',
       id: el.id || '',
       autocomplete: el.getAttribute('autocomplete') || '',
+      inputMode: (el.getAttribute('inputmode') || '').toLowerCase(),
       placeholder: el.getAttribute('placeholder') || '',
       title: el.getAttribute('title') || '',
       ariaLabel: el.getAttribute('aria-label') || '',
@@ -158,7 +159,10 @@
   // description...", "you@example.com", "keyword1, keyword2".
   const SAMPLE = new RegExp(
       '^(https?://)?(www\\.)?$|^(enter|type|your|введите|укажите|ваш|ваше|ваша)\\s|' +
-          '(\\.\\.\\.|…)$|@example\\.|\\bkeyword\\s*\\d|ключевое слово\\s*\\d',
+          '(\\.\\.\\.|…)$|@example\\.|\\bkeyword\\s*\\d|ключевое слово\\s*\\d|' +
+          '^(your|you|name|user|mail|ваш)@|@(e?mail|domain|site)\\.(com|ru|net|org)$|' +
+          '^(https?://)?(www\\.)?(your|my|votre|ihre?|tu|ваш)[-_]?(site|domain|website|web|page|' +
+          'seite|сайт)\\.|^(https?://)?(www\\.)?(example|beispiel|exemple|ejemplo)\\.[a-z]+/?$',
       'i');
 
   // A box may be filled while it is empty, while it holds what an earlier fill put there, or

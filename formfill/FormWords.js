@@ -83,6 +83,8 @@
           continue;
         }
         if (hasControl(sib)) break;
+        // A heading names the group; a box that names itself by its placeholder is read by that.
+        if (/^H[1-6]$/.test(sib.tagName) && el.getAttribute('placeholder')) break;
         const inline = INLINE.test(sib.tagName);
         if (!inline && squeeze(s)) break;
         s = textOf(sib) + ' ' + s;

@@ -1,6 +1,7 @@
 // The category list: which lists ask for the site's category, and which option the profile
-// chooses, over a table of lists in Russian and English; a list nothing matches well, or two
-// options match alike, gets no choice.
+// chooses, over a table of lists in Russian, English and other languages, each read by its
+// topics against a profile in either language; a list nothing matches well, or two options
+// match alike, gets no choice.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -65,7 +66,13 @@ TEST(CategoryChoice, PicksTheOptionTheProfileBelongsInOrNone) {
       {"nothing of the profile", &Russian(), {"Бизнес", "Дом и семья", "Хобби"}, std::nullopt},
       {"one word of one description is not enough", &Russian(), {"Масла", "Финансы"}, std::nullopt},
       {"the catch-all option says nothing", &Russian(), {"Разное", "Спорт"}, std::nullopt},
-      {"two alike: left to the user", &Russian(), {"Игрушки", "Детские игрушки"}, std::nullopt},
+      {"toys for children over toys alone", &Russian(), {"Игрушки", "Детские игрушки"}, 1},
+      {"two alike: left to the user", &Russian(), {"Игрушки", "Игрушки и игры"}, std::nullopt},
+      {"«детские» and «детям» are one topic", &Russian(), {"Работа", "Детские товары"}, 1},
+      {"«ручная работа» is handmade, not a job",
+       &Russian(),
+       {"Работа и карьера", "Финансы"},
+       std::nullopt},
       {"English: a keyword", &English(), {"Arts & Crafts", "Business", "Kids and Teens"}, 2},
       {"English: under a shared parent", &English(), {"Shopping > Clothing", "Shopping > Toys"}, 1},
       {"English: keywords outweigh a description",
@@ -76,7 +83,11 @@ TEST(CategoryChoice, PicksTheOptionTheProfileBelongsInOrNone) {
        &English(),
        {"Computers", "Health", "Science"},
        std::nullopt},
-      {"Russian options, English profile", &English(), {"Игрушки", "Авто"}, std::nullopt},
+      {"Russian options, English profile: by topic", &English(), {"Авто", "Игрушки"}, 1},
+      {"English options, Russian profile", &Russian(), {"Business", "Kids & Toys", "Travel"}, 1},
+      {"a French list, Russian profile", &Russian(), {"Voyages", "Jouets et jeux pour enfants"}, 1},
+      {"a Spanish list, Russian profile", &Russian(), {"Infantil y juguetes", "Deportes"}, 0},
+      {"a German list, Russian profile", &Russian(), {"Reisen", "Kinder & Spielzeug", "Autos"}, 1},
       {"no options", &Russian(), {}, std::nullopt},
       {"an empty profile", &empty, {"Игрушки", "Авто"}, std::nullopt},
   };
@@ -128,7 +139,7 @@ TEST(CategoryChoice, KnowsACategoryListByItsWordsOrItsName) {
   EXPECT_FALSE(CategoryChoice::IsCategoryList(hidden));
 }
 
-TEST(CategoryChoice, AFormWithOneCategoryListTheUserLeftGetsAChoice) {
+TEST(CategoryChoice, EachCategoryListTheUserLeftGetsAChoice) {
   auto control = [](const char* kind, const char* label, std::vector<std::string> options) {
     ControlDescription d;
     d.kind = d.type = kind;
@@ -144,13 +155,19 @@ TEST(CategoryChoice, AFormWithOneCategoryListTheUserLeftGetsAChoice) {
   chosen.userChose = true;
 
   const auto choice = CategoryChoice::ForForm({&title, &region, &category}, Russian());
-  ASSERT_TRUE(choice.has_value());
-  EXPECT_EQ(choice->control, 2u);
-  EXPECT_EQ(choice->option, 1);
-  EXPECT_FALSE(CategoryChoice::ForForm({&title, &category, &subcategory}, Russian()));
-  EXPECT_FALSE(CategoryChoice::ForForm({&title, &chosen}, Russian()));
-  EXPECT_FALSE(CategoryChoice::ForForm({&title, &region}, Russian()));
-  EXPECT_FALSE(CategoryChoice::ForForm({}, Russian()));
+  ASSERT_EQ(choice.size(), 1u);
+  EXPECT_EQ(choice[0].control, 2u);
+  EXPECT_EQ(choice[0].option, 1);
+  // A category and its subcategory: the best of each.
+  const auto both = CategoryChoice::ForForm({&title, &category, &subcategory}, Russian());
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_EQ(both[0].control, 1u);
+  EXPECT_EQ(both[0].option, 1);
+  EXPECT_EQ(both[1].control, 2u);
+  EXPECT_EQ(both[1].option, 0);
+  EXPECT_TRUE(CategoryChoice::ForForm({&title, &chosen}, Russian()).empty());
+  EXPECT_TRUE(CategoryChoice::ForForm({&title, &region}, Russian()).empty());
+  EXPECT_TRUE(CategoryChoice::ForForm({}, Russian()).empty());
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ struct Box {
   Box& Id(std::string s) { return d.id = std::move(s), *this; }
   Box& Auto(std::string s) { return d.autocomplete = std::move(s), *this; }
   Box& Form(std::string s) { return d.form = std::move(s), *this; }
+  Box& InputMode(std::string s) { return d.inputMode = std::move(s), *this; }
   Box& Disabled() { return d.disabled = true, *this; }
   Box& ReadOnly() { return d.readOnly = true, *this; }
   Box& Invisible() { return d.visible = false, *this; }
@@ -197,6 +198,45 @@ const std::vector<Case>& Cases() {
       {"commas below", Box().Label("Keywords").After("separate them with commas"),
        ProfileField::Pkeywords},
       {"через кому", Box().Before("Ключові слова через кому"), ProfileField::Pkeywords},
+      // French, Spanish, German and Ukrainian captions, before the words they share with
+      // English ("Titre du site" is a title, not the site).
+      {"titre du site", Box().Label("Titre du site"), ProfileField::PName},
+      {"lien retour", Box().Label("Adresse de la page contenant le lien retour"),
+       ProfileField::PPage},
+      {"pseudo", Box().Before("Pseudo *"), ProfileField::PLogin},
+      {"nom", Box().Label("Nom"), ProfileField::PVSName},
+      {"prénom", Box().Label("Prénom"), ProfileField::PVName},
+      {"résumé", Box().Before("Résumé"), ProfileField::PsmallDiscription},
+      {"título", Box().Label("Título de la web"), ProfileField::PName},
+      {"palabras clave", Box().Label("Palabras clave"), ProfileField::Pkeywords},
+      {"Benutzername", Box().Label("Benutzername"), ProfileField::PLogin},
+      {"логін", Box().Before("Логін"), ProfileField::PLogin},
+      {"назва сайту", Box().Before("Назва сайту"), ProfileField::PName},
+      {"names in French", Box().Name("mots_cles"), ProfileField::Pkeywords},
+      // Postal addresses are none of the profile's.
+      {"address line 1", Box().Label("Address line 1"), std::nullopt},
+      {"почтовый адрес", Box().Label("Почтовый адрес"), std::nullopt},
+      {"ZIP", Box().Label("ZIP / Postal code"), std::nullopt},
+      // A page of the user's where the catalogue's link, button or counter is to stand.
+      {"the page with our button", Box("url").Before("URL of the page with our button"),
+       ProfileField::PPage},
+      {"где будет стоять счётчик", Box().Placeholder("Страница, на которой будет стоять счётчик"),
+       ProfileField::PPage},
+      {"the home page is the site", Box().Before("Адрес главной страницы"), ProfileField::PURL},
+      // A hint after the box that points back at it is its caption.
+      {"← адрес", Box().After("\u2190 адрес главной страницы"), ProfileField::PURL},
+      {"a refusal in a remark", Box().After("\u2190 your site URL (where banner clicks go)"),
+       ProfileField::PURL},
+      // Keyboards the page asks for.
+      {"inputmode url", Box().Name("x1").InputMode("url"), ProfileField::PURL},
+      {"inputmode email", Box().Name("x2").InputMode("email"), ProfileField::PMail},
+      // A box of several lines holds prose whatever its caption says of links.
+      {"link notes", Area().Before("Link notes").After("A longer description of the site"),
+       ProfileField::PDescription},
+      // Search boxes in other languages.
+      {"rechercher", Box().Placeholder("Rechercher un site"), std::nullopt},
+      {"suchen", Box().Placeholder("Webseite suchen"), std::nullopt},
+      {"a search form", Box().Name("mots").Form("recherche /recherche.php"), std::nullopt},
   };
   return cases;
 }
