@@ -54,6 +54,8 @@ class ProfilePage {
   Gtk::TextView Memo2;       // never shown: the profile files go through the RTF reader and writer
   Gtk::Label lengthLeft;     // how many characters the focused box still takes
   Gtk::Label profileStatus;  // what the page has to say: saved, not saved, a paste cut short
+  // «Заполнить из сайта»: its work is SiteTextControls'.
+  Gtk::Button siteTextsButton;
 
  private:
   void LimitLength(Gtk::Entry& entry, const ProfileFieldInfo& info);

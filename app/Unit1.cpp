@@ -13,6 +13,7 @@
 #include "app/FillControls.h"
 #include "app/FormLayout.h"
 #include "app/ProfileCloseQuestion.h"
+#include "app/SiteTextControls.h"
 #include "browser/AccessibleName.h"
 #include "browser/AddressCompletion.h"
 #include "browser/BrowserNavigation.h"
@@ -96,6 +97,7 @@ void TForm1::MakeParts() {
   accounts_ = std::make_unique<tarvik::AccountControls>(
       *this, p, *this, *CppWebBrowser1, *fill_, *editing_, copier_,
       [this](const std::string& message) { ShowFailure(message); });
+  siteTexts_ = std::make_unique<tarvik::SiteTextControls>(*this, *this, siteTextsButton);
   completion_ = std::make_unique<tarvik::AddressCompletion>(CBURL, navigation_->History());
   recording_ = std::make_unique<tarvik::WalkRecording>(
       p, *walk_, *navigation_, *CppWebBrowser1,

@@ -32,6 +32,7 @@ class CatalogueEditing;
 class CatalogueView;
 class FillControls;
 class Promotion;
+class SiteTextControls;
 class SubmissionWalk;
 }  // namespace tarvik
 
@@ -130,6 +131,7 @@ class TForm1 : public Gtk::Window,
   std::unique_ptr<tarvik::TraitControls> traitControls_;
   std::unique_ptr<tarvik::LiveStartPage> liveStart_;
   std::unique_ptr<tarvik::AccountControls> accounts_;
+  std::unique_ptr<tarvik::SiteTextControls> siteTexts_;
   tarvik::WindowKeys keys_;
   tarvik::ClipboardCopier copier_;  // a password copied is gone when the window is
   sigc::connection comboBox1Changed_;

@@ -77,8 +77,7 @@ void SiteTextFetch::Fetch(const std::string& address, int hops) {
   });
 }
 
-void SiteTextFetch::Robots(const std::string& address, int hops,
-                           const HttpClient::Answer& answer) {
+void SiteTextFetch::Robots(const std::string& address, int hops, const HttpClient::Answer& answer) {
   using Outcome = HttpClient::Answer::Outcome;
   if (answer.outcome != Outcome::kAnswered) {
     Fail("Сайт " + Quoted(PageAddress::Origin(address)) + " не ответил: " + answer.error + ".");
@@ -110,8 +109,8 @@ void SiteTextFetch::Page(const std::string& address, int hops, const HttpClient:
   if (answer.status >= 300 && answer.status < 400 && !answer.location.empty()) {
     const std::optional<std::string> next = PageAddress::Resolve(address, answer.location);
     if (!next) {
-      Fail("Страница " + Quoted(address) + " перенаправляет на адрес, который не открыть: " +
-           Quoted(answer.location) + ".");
+      Fail("Страница " + Quoted(address) +
+           " перенаправляет на адрес, который не открыть: " + Quoted(answer.location) + ".");
       return;
     }
     if (hops + 1 > options_.maxRedirects) {
@@ -120,7 +119,8 @@ void SiteTextFetch::Page(const std::string& address, int hops, const HttpClient:
       return;
     }
     const bool sameOrigin = PageAddress::Origin(*next) == PageAddress::Origin(address);
-    Later(sameOrigin ? options_.spacingMs : 0, [this, next = *next, hops] { Fetch(next, hops + 1); });
+    Later(sameOrigin ? options_.spacingMs : 0,
+          [this, next = *next, hops] { Fetch(next, hops + 1); });
     return;
   }
   if (answer.status < 200 || answer.status >= 300) {

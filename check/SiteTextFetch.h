@@ -26,7 +26,7 @@ class SiteTextFetch : public sigc::trackable {
     SiteTexts::Limits texts;
   };
   struct Result {
-    bool found = false;   // the texts hold something
+    bool found = false;  // the texts hold something
     SiteTexts texts;
     std::string address;  // the page the texts are from, after redirects
     std::string message;  // for a person (Russian), when nothing was found

@@ -108,15 +108,14 @@ std::string SiteTexts::Plain(std::string_view text, std::size_t maxBytes) {
   for (const char* p = printable.c_str(); *p; p = g_utf8_next_char(p)) {
     const gunichar c = g_utf8_get_char(p);
     const GUnicodeType type = g_unichar_type(c);
-    if (g_unichar_isspace(c) || type == G_UNICODE_SPACE_SEPARATOR ||
-        type == G_UNICODE_CONTROL) {
+    if (g_unichar_isspace(c) || type == G_UNICODE_SPACE_SEPARATOR || type == G_UNICODE_CONTROL) {
       blank = !out.empty();
       continue;
     }
     // Soft hyphens, joiners, bidirectional marks, bytes that were no text: nothing a person
     // reads, and what a page could use to make a text look other than it is.
-    if (type == G_UNICODE_FORMAT || type == G_UNICODE_PRIVATE_USE ||
-        type == G_UNICODE_UNASSIGNED || type == G_UNICODE_SURROGATE || c == 0xFFFD)
+    if (type == G_UNICODE_FORMAT || type == G_UNICODE_PRIVATE_USE || type == G_UNICODE_UNASSIGNED ||
+        type == G_UNICODE_SURROGATE || c == 0xFFFD)
       continue;
     if (blank) out += ' ';
     blank = false;
@@ -133,8 +132,7 @@ std::string SiteTexts::MailAddress(std::string_view href) {
   // Percent escapes only: a "+" in a mailto: address is a plus, not a space.
   std::string address;
   for (std::size_t i = 0; i < rest.size(); ++i) {
-    const int high =
-        rest[i] == '%' && i + 2 < rest.size() ? g_ascii_xdigit_value(rest[i + 1]) : -1;
+    const int high = rest[i] == '%' && i + 2 < rest.size() ? g_ascii_xdigit_value(rest[i + 1]) : -1;
     const int low = high >= 0 ? g_ascii_xdigit_value(rest[i + 2]) : -1;
     if (low >= 0) {
       address += static_cast<char>(high * 16 + low);
@@ -146,13 +144,14 @@ std::string SiteTexts::MailAddress(std::string_view href) {
   address = std::string(TextRules::Trim(address.substr(0, address.find(','))));
   if (address.empty() || address.size() > 254) return std::string();
   const std::size_t at = address.find('@');
-  if (at == 0 || at == std::string::npos || at > 64 || address.find('@', at + 1) != std::string::npos)
+  if (at == 0 || at == std::string::npos || at > 64 ||
+      address.find('@', at + 1) != std::string::npos)
     return std::string();
   const std::string local = address.substr(0, at);
   const std::string domain = address.substr(at + 1);
   for (const char c : local) {
-    const bool ok = g_ascii_isalnum(c) || std::string_view("!#$%&'*+/=?^_`{|}~.-").find(c) !=
-                                              std::string_view::npos;
+    const bool ok = g_ascii_isalnum(c) ||
+                    std::string_view("!#$%&'*+/=?^_`{|}~.-").find(c) != std::string_view::npos;
     if (!ok) return std::string();
   }
   if (local.front() == '.' || local.back() == '.' || local.find("..") != std::string::npos)
@@ -215,8 +214,9 @@ SiteTexts SiteTexts::FromPage(std::string_view bytes, const Limits& limits) {
     const auto whole = std::find_if(descriptions.begin(), descriptions.end(), [&](const auto& d) {
       return WordCut::Length(d) <= limits.shortChars;
     });
-    texts.shortDescription =
-        whole != descriptions.end() ? *whole : WordCut::Fit(descriptions.front(), limits.shortChars);
+    texts.shortDescription = whole != descriptions.end()
+                                 ? *whole
+                                 : WordCut::Fit(descriptions.front(), limits.shortChars);
   }
 
   texts.keywords = WordCut::Fit(Keywords(keywords, false), limits.keywordChars);

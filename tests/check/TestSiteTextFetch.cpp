@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,9 @@ struct FailureCase {
   std::string expected;  // a part of the message
 };
 
+// Named, not dumped as bytes, in the test's listing.
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
 class SiteTextFetchFailure : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(SiteTextFetchFailure, SaysWhyAndOffersNothing) {
@@ -125,8 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
     EachWay, SiteTextFetchFailure,
     ::testing::Values(
         FailureCase{"NoTags", kNoRobots,
-                    Answer(200, "<html><head><meta name=\"viewport\" content=\"x\"></head>"
-                                "<body><h1>Привет</h1></body></html>"),
+                    Answer(200,
+                           "<html><head><meta name=\"viewport\" content=\"x\"></head>"
+                           "<body><h1>Привет</h1></body></html>"),
                     "нет ни заголовка, ни описания, ни ключевых слов, ни адреса e-mail"},
         FailureCase{"NotHtml", kNoRobots,
                     Answer(200, "%PDF-1.4 <title>Не то</title>", "application/pdf"),
@@ -134,9 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"PlainText", kNoRobots, Answer(200, "<title>Текст</title>", "text/plain"),
                     "не страница HTML, а «text/plain»"},
         FailureCase{"NotFound", kNoRobots, Answer(404, kHome), "страница не найдена (HTTP 404)"},
-        FailureCase{"RobotsForbid",
-                    Answer(200, "User-agent: *\nDisallow: /\n", "text/plain"), Answer(200, kHome),
-                    "robots.txt сайта запрещает"}),
+        FailureCase{"RobotsForbid", Answer(200, "User-agent: *\nDisallow: /\n", "text/plain"),
+                    Answer(200, kHome), "robots.txt сайта запрещает"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST(SiteTextFetchTest, AnUnreachableSiteIsSaidSo) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "check/JsonLd.h"
@@ -24,6 +25,8 @@ struct SourceCase {
   std::string expected;
 };
 
+void PrintTo(const SourceCase& c, std::ostream* out) { *out << c.name; }
+
 class SiteTextsSource : public ::testing::TestWithParam<SourceCase> {};
 
 TEST_P(SiteTextsSource, TakesTheTextFromItsTag) {
@@ -42,12 +45,13 @@ INSTANTIATE_TEST_SUITE_P(
                    &SiteTexts::title, "Часовая мастерская «Ход»"},
         SourceCase{"OgTitle", Page("<meta property=\"og:title\" content=\"Ход &amp; время\">"),
                    &SiteTexts::title, "Ход & время"},
-        SourceCase{"JsonLdName",
-                   Page("<script type=\"application/ld+json\">{\"@context\": "
-                        "\"https://schema.org\", \"@type\": \"WebSite\", \"name\": "
-                        "\"\\u0425\\u043e\\u0434 &amp; \\\"\\u0432\\u0440\\u0435\\u043c\\u044f\\\"\"}"
-                        "</script>"),
-                   &SiteTexts::title, "Ход & \"время\""},
+        SourceCase{
+            "JsonLdName",
+            Page("<script type=\"application/ld+json\">{\"@context\": "
+                 "\"https://schema.org\", \"@type\": \"WebSite\", \"name\": "
+                 "\"\\u0425\\u043e\\u0434 &amp; \\\"\\u0432\\u0440\\u0435\\u043c\\u044f\\\"\"}"
+                 "</script>"),
+            &SiteTexts::title, "Ход & \"время\""},
         SourceCase{"MetaDescriptionLong",
                    Page("<meta name=\"Description\" content=\" Ремонт  часов\tв центре. \">"),
                    &SiteTexts::longDescription, "Ремонт часов в центре."},
@@ -75,8 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
                    Page("<meta name=\"keywords\" content=\"часы  ремонт ремешки\">"),
                    &SiteTexts::keywords2, "часы ремонт ремешки"},
         SourceCase{"Mailto",
-                   Page("", "<a href=\"mailto:\">пусто</a><a href=\"mailto:not an address\">x</a>"
-                            "<a href=\" MAILTO:Hod%40Chasy.example?subject=Вопрос \">письмо</a>"),
+                   Page("",
+                        "<a href=\"mailto:\">пусто</a><a href=\"mailto:not an address\">x</a>"
+                        "<a href=\" MAILTO:Hod%40Chasy.example?subject=Вопрос \">письмо</a>"),
                    &SiteTexts::email, "Hod@Chasy.example"}),
     [](const ::testing::TestParamInfo<SourceCase>& info) { return std::string(info.param.name); });
 
@@ -104,8 +109,8 @@ TEST(SiteTextsTest, DescriptionsComeInTheirOrderAndEachFitsItsBox) {
   EXPECT_EQ(texts.shortDescription, "Краткое описание.");
 
   // Nothing fits the short box whole: the first is cut at a word.
-  const SiteTexts cut = SiteTexts::FromPage(
-      Page("<meta name=\"description\" content=\"" + longText + "\">"));
+  const SiteTexts cut =
+      SiteTexts::FromPage(Page("<meta name=\"description\" content=\"" + longText + "\">"));
   EXPECT_LE(WordCut::Length(cut.shortDescription), 155);
   EXPECT_EQ(cut.shortDescription.substr(cut.shortDescription.size() - 10), "слово");
 
@@ -116,9 +121,9 @@ TEST(SiteTextsTest, DescriptionsComeInTheirOrderAndEachFitsItsBox) {
 }
 
 TEST(SiteTextsTest, APageWithoutSuchTagsOffersNothing) {
-  const SiteTexts texts = SiteTexts::FromPage(
-      Page("<meta name=\"viewport\" content=\"width=device-width\">",
-           "<h1>Привет</h1><p>Коротко.</p><a href=\"/contacts\">Контакты</a>"));
+  const SiteTexts texts =
+      SiteTexts::FromPage(Page("<meta name=\"viewport\" content=\"width=device-width\">",
+                               "<h1>Привет</h1><p>Коротко.</p><a href=\"/contacts\">Контакты</a>"));
   EXPECT_TRUE(texts.Empty());
   EXPECT_TRUE(SiteTexts::FromPage("").Empty());
   EXPECT_TRUE(SiteTexts::FromPage("%PDF-1.4 \x01\x02\xff").Empty());
@@ -186,9 +191,9 @@ TEST(SiteTextsTest, AHugeOrDeepPageIsReadWithinItsBounds) {
 
   std::string words;
   for (int i = 0; i < 5000; ++i) words += "часы" + std::to_string(i) + ", ";
-  const SiteTexts many = SiteTexts::FromPage(
-      Page("<title>" + std::string(100000, 'x') + "</title><meta name=\"keywords\" content=\"" +
-           words + "\">"));
+  const SiteTexts many =
+      SiteTexts::FromPage(Page("<title>" + std::string(100000, 'x') +
+                               "</title><meta name=\"keywords\" content=\"" + words + "\">"));
   EXPECT_EQ(WordCut::Length(many.title), 255);
   EXPECT_LE(WordCut::Length(many.keywords), 1000);
   EXPECT_EQ(many.keywords.rfind("часы0, часы1, ", 0), 0u);
@@ -196,15 +201,16 @@ TEST(SiteTextsTest, AHugeOrDeepPageIsReadWithinItsBounds) {
 }
 
 TEST(SiteTextsTest, AMailtoGivesOnlyAnAddressAPersonCouldWriteTo) {
-  EXPECT_EQ(SiteTexts::MailAddress("mailto:a.b+c@xn--80aswg.xn--p1ai"), "a.b+c@xn--80aswg.xn--p1ai");
+  EXPECT_EQ(SiteTexts::MailAddress("mailto:a.b+c@xn--80aswg.xn--p1ai"),
+            "a.b+c@xn--80aswg.xn--p1ai");
   EXPECT_EQ(SiteTexts::MailAddress("mailto:one@chasy.example,two@chasy.example"),
             "one@chasy.example");
   EXPECT_EQ(SiteTexts::MailAddress("mailto:почта@часы.рф"), "");
   EXPECT_EQ(SiteTexts::MailAddress("mailto:info@часы.рф"), "info@часы.рф");
-  for (const char* bad : {"http://chasy.example/", "mailto:@chasy.example", "mailto:a@b",
-                          "mailto:a@@chasy.example", "mailto:a b@chasy.example",
-                          "mailto:a@chasy.example%0Abcc:x@y.example", "mailto:.a@chasy.example",
-                          "mailto:a@chasy..example", "mailto:a%22@chasy.example"})
+  for (const char* bad :
+       {"http://chasy.example/", "mailto:@chasy.example", "mailto:a@b", "mailto:a@@chasy.example",
+        "mailto:a b@chasy.example", "mailto:a@chasy.example%0Abcc:x@y.example",
+        "mailto:.a@chasy.example", "mailto:a@chasy..example", "mailto:a%22@chasy.example"})
     EXPECT_EQ(SiteTexts::MailAddress(bad), "") << bad;
 }
 
