@@ -41,7 +41,7 @@ void ProfilePage::BuildProfilePage() {
   FormLayout::MakeButton(BitBtn5, "application-exit", "Выход");
   FormLayout::Place(TabSheet2, BitBtn2, 424, 96, 81, 25);
   FormLayout::Place(TabSheet2, BitBtn5, 424, 136, 75, 25);
-  FormLayout::MakeButton(siteTextsButton, "document-import", "Заполнить из _сайта");
+  FormLayout::MakeButton(siteTextsButton, "network-receive", "Заполнить из _сайта");
   siteTextsButton.set_use_underline(true);
   siteTextsButton.set_tooltip_text(
       "Взять название, описания, ключевые слова и e-mail со страницы по адресу «URL проекта»");
