@@ -41,6 +41,11 @@ void ProfilePage::BuildProfilePage() {
   FormLayout::MakeButton(BitBtn5, "application-exit", "Выход");
   FormLayout::Place(TabSheet2, BitBtn2, 424, 96, 81, 25);
   FormLayout::Place(TabSheet2, BitBtn5, 424, 136, 75, 25);
+  FormLayout::MakeButton(siteTextsButton, "network-receive", "Заполнить из _сайта");
+  siteTextsButton.set_use_underline(true);
+  siteTextsButton.set_tooltip_text(
+      "Взять название, описания, ключевые слова и e-mail со страницы по адресу «URL проекта»");
+  FormLayout::Place(TabSheet2, siteTextsButton, 424, 176, 160, 25);
   // Under the two columns: what is left of the focused box, then what the page has to say.
   lengthLeft.set_xalign(0);
   FormLayout::Place(TabSheet2, lengthLeft, 8, 248, 393, -1);
@@ -53,7 +58,7 @@ void ProfilePage::BuildProfilePage() {
   FormLayout::Place(TabSheet2, Memo2, 0, 0, 1000, 694);
   TabSheet2.set_focus_chain({&BitBtn2, &PURL, &PName, &PDescription, &PsmallDiscription, &Pkeywords,
                              &Pkeywords2, &PPassword, &PPage, &PLogin, &PMail, &PVSName, &PVName,
-                             &BitBtn5});
+                             &siteTextsButton, &BitBtn5});
   FormLayout::ScrollWhenSmall(sheet2Scroll, sheet2View, TabSheet2);
 }
 
@@ -99,6 +104,7 @@ void ProfilePage::NameProfileControls() {
     const auto& info = ProfileFields()[i];
     AccessibleName::Caption(fieldLabels[i], Field(info.field), info.caption);
   }
+  AccessibleName::Set(siteTextsButton, "Заполнить профиль со страницы сайта");
   AccessibleName::Set(lengthLeft, "Осталось символов");
   AccessibleName::Set(profileStatus, "Состояние профиля");
   // A screen reader tells a status line's changes as they come.

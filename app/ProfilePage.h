@@ -44,6 +44,8 @@ class ProfilePage : private ProfilePageControls {
   Gtk::Widget& Tab() { return sheet2Scroll; }
   Glib::SignalProxy<void> signal_save() { return BitBtn2.signal_clicked(); }
   Glib::SignalProxy<void> signal_exit() { return BitBtn5.signal_clicked(); }
+  // «Заполнить из сайта», for the part that fetches the site's texts.
+  Gtk::Button& SiteTextsButton() { return siteTextsButton; }
   // "Сохранить", the page's default button.
   void PressSave() { BitBtn2.clicked(); }
 

@@ -35,6 +35,7 @@ struct ProfilePageControls {
   Gtk::TextView Memo2;       // never shown: the profile files go through the RTF reader and writer
   Gtk::Label lengthLeft;     // how many characters the focused box still takes
   Gtk::Label profileStatus;  // what the page has to say: saved, not saved, a paste cut short
+  Gtk::Button siteTextsButton;  // «Заполнить из сайта»: its work is SiteTextControls'
 };
 
 }  // namespace tarvik

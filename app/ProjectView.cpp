@@ -17,6 +17,7 @@
 #include "app/FormLayout.h"
 #include "app/LiveStartPage.h"
 #include "app/ProfileCloseQuestion.h"
+#include "app/SiteTextControls.h"
 #include "app/TraitControls.h"
 #include "app/WalkRecording.h"
 #include "app/WindowFont.h"
@@ -105,6 +106,7 @@ void ProjectView::MakeParts() {
       failure);
   accounts_ = std::make_unique<AccountControls>(owner_, p, browser_, *CppWebBrowser1, *fill_,
                                                 *editing_, copier_, failure);
+  siteTexts_ = std::make_unique<SiteTextControls>(owner_, profile_, profile_.SiteTextsButton());
   completion_ = std::make_unique<AddressCompletion>(browser_.AddressBox(), navigation_->History());
   recording_ = std::make_unique<WalkRecording>(p, *walk_, *navigation_, *CppWebBrowser1, failure);
   CppWebBrowser1->SetStartPage([this] { return recording_->StartPageHtml(); });

@@ -33,6 +33,7 @@ class CheckControls;
 class FillControls;
 class LiveStartPage;
 class ProgramSettings;
+class SiteTextControls;
 class Promotion;
 class SubmissionWalk;
 class TraitControls;
@@ -151,6 +152,7 @@ class ProjectView : public sigc::trackable {
   std::unique_ptr<TraitControls> traitControls_;
   std::unique_ptr<LiveStartPage> liveStart_;
   std::unique_ptr<AccountControls> accounts_;
+  std::unique_ptr<SiteTextControls> siteTexts_;
   WindowKeys keys_;
   ClipboardCopier copier_;  // a password copied is gone when the view is
   sigc::connection comboBox1Changed_, fontChanged_;

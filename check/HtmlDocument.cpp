@@ -130,6 +130,49 @@ std::vector<std::string> HtmlDocument::Texts(std::string_view name) const {
   return texts;
 }
 
+std::vector<HtmlDocument::Meta> HtmlDocument::Metas() const {
+  std::vector<Meta> metas;
+  ForEachElement(output_->root, [&metas](const GumboNode& node) {
+    if (node.v.element.tag != GUMBO_TAG_META) return;
+    const GumboVector& attributes = node.v.element.attributes;
+    const auto value = [&attributes](const char* name) {
+      const GumboAttribute* attribute = gumbo_get_attribute(&attributes, name);
+      return attribute ? std::string(attribute->value) : std::string();
+    };
+    Meta meta;
+    meta.name = TextRules::AsciiLower(TextRules::Trim(value("name")));
+    if (meta.name.empty()) meta.name = TextRules::AsciiLower(TextRules::Trim(value("http-equiv")));
+    meta.property = TextRules::AsciiLower(TextRules::Trim(value("property")));
+    meta.content = value("content");
+    meta.charset = TextRules::AsciiLower(TextRules::Trim(value("charset")));
+    metas.push_back(std::move(meta));
+  });
+  return metas;
+}
+
+std::vector<std::string> HtmlDocument::ScriptTexts(std::string_view type, std::size_t limit) const {
+  std::vector<std::string> texts;
+  ForEachElement(output_->root, [&](const GumboNode& node) {
+    if (node.v.element.tag != GUMBO_TAG_SCRIPT) return;
+    const GumboAttribute* attribute = gumbo_get_attribute(&node.v.element.attributes, "type");
+    if (!attribute) return;
+    std::string_view written = attribute->value;
+    written = written.substr(0, written.find(';'));
+    if (TextRules::AsciiLower(TextRules::Trim(written)) != type) return;
+    std::string text;
+    const GumboVector& children = node.v.element.children;
+    for (unsigned i = 0; i < children.length && text.size() < limit; ++i) {
+      const auto* child = static_cast<const GumboNode*>(children.data[i]);
+      if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE ||
+          child->type == GUMBO_NODE_CDATA)
+        text += child->v.text.text;
+    }
+    if (text.size() > limit) text.resize(limit);
+    texts.push_back(std::move(text));
+  });
+  return texts;
+}
+
 bool HtmlDocument::HasElement(std::string_view name) const {
   bool found = false;
   ForEachElement(output_->root, [&](const GumboNode& node) {

@@ -19,6 +19,13 @@ class HtmlDocument {
     bool follow = true;  // false when rel holds nofollow, ugc or sponsored
     std::string text;    // the link's text, shortened
   };
+  // A <meta>: its name (or http-equiv) and property in lower case, and its content as written.
+  struct Meta {
+    std::string name;
+    std::string property;
+    std::string content;
+    std::string charset;  // <meta charset>
+  };
 
   explicit HtmlDocument(std::string_view bytes);
   ~HtmlDocument();
@@ -33,6 +40,11 @@ class HtmlDocument {
   std::string BaseHref() const;
   // The texts of the elements named `name` (lower case), such as a sitemap's "loc".
   std::vector<std::string> Texts(std::string_view name) const;
+  // Every <meta> but those inside a <template>, in document order.
+  std::vector<Meta> Metas() const;
+  // The raw texts of the <script> elements whose type (lower case, without its parameters) is
+  // `type`, each at most `limit` bytes: data for the program to read, never to run.
+  std::vector<std::string> ScriptTexts(std::string_view type, std::size_t limit) const;
   // Whether an element named `name` ("sitemapindex") is in the document.
   bool HasElement(std::string_view name) const;
 
