@@ -1,5 +1,6 @@
 // Which variant each record got while the fill takes them in turn: kept by the record's identity
-// through a reload and a deletion above it, the next record taking the next variant.
+// through a reload and a deletion above it, the next record taking the next turn (the fill plan
+// makes a turn a variant: TestVariantChoice).
 #include "catalogue/RecordVariants.h"
 
 #include <gtest/gtest.h>
@@ -10,29 +11,12 @@
 #include "catalogue/Catalogue.h"
 #include "catalogue/CatalogueStore.h"
 #include "catalogue/RecordEdits.h"
-#include "formfill/FillPlan.h"
 #include "tests/support/TempDir.h"
 
 namespace tarvik::test {
 namespace {
 
 using V = RecordVariants;
-
-// The title the fill plan gives a record's one title box.
-std::string TitleFor(int turn) {
-  ProfileTexts profile;
-  profile[static_cast<std::size_t>(ProfileField::PName)] = "Дуб";
-  ProfileVariants variants;
-  variants.SetFurther(ProfileField::PName, {"Мастерская «Дуб»", "Столярная мастерская «Дуб»"});
-  variants.SetRotate(true);
-  ControlDescription box;
-  box.kind = "input";
-  box.type = "text";
-  box.label = "Название сайта";
-  box.formIndex = 0;
-  const FillPlan plan({box}, {}, profile, "https://cat.test/", false, variants, turn);
-  return plan.Fills().empty() ? std::string() : plan.Fills().front().text;
-}
 
 TEST(RecordVariants, EachRecordTakesTheNextVariantAndKeepsItThroughAReloadAndADeletion) {
   TempDir dir;
@@ -41,11 +25,11 @@ TEST(RecordVariants, EachRecordTakesTheNextVariantAndKeepsItThroughAReloadAndADe
   V turns(dir.File(V::kFileName));
   turns.Load();
   EXPECT_EQ(turns.Kept(base.IdOf(1)), -1);
-  // From one site to the next, the titles in turn.
-  EXPECT_EQ(TitleFor(turns.TurnOf(base.IdOf(1))), "Дуб");
-  EXPECT_EQ(TitleFor(turns.TurnOf(base.IdOf(2))), "Мастерская «Дуб»");
-  EXPECT_EQ(TitleFor(turns.TurnOf(base.IdOf(3))), "Столярная мастерская «Дуб»");
-  EXPECT_EQ(TitleFor(turns.TurnOf(base.IdOf(4))), "Дуб");
+  // From one site to the next, the turns in order.
+  EXPECT_EQ(turns.TurnOf(base.IdOf(1)), 0);
+  EXPECT_EQ(turns.TurnOf(base.IdOf(2)), 1);
+  EXPECT_EQ(turns.TurnOf(base.IdOf(3)), 2);
+  EXPECT_EQ(turns.TurnOf(base.IdOf(4)), 3);
   // Filled again, a record gets what it got.
   EXPECT_EQ(turns.TurnOf(base.IdOf(2)), 1);
 
@@ -57,12 +41,12 @@ TEST(RecordVariants, EachRecordTakesTheNextVariantAndKeepsItThroughAReloadAndADe
   ASSERT_EQ(base.IdOf(2), third);
   V read(dir.File(V::kFileName));
   read.Load();
-  EXPECT_EQ(TitleFor(read.TurnOf(base.IdOf(2))), "Столярная мастерская «Дуб»");
+  EXPECT_EQ(read.TurnOf(base.IdOf(2)), 2);
   // A new record after the reload goes on with the turns where they stopped.
   base.SetRowCount(base.RowCount() + 1);
   const RecordId added = base.IdOf(base.RowCount() - 2);
   EXPECT_EQ(read.Kept(added), -1);
-  EXPECT_EQ(TitleFor(read.TurnOf(added)), "Мастерская «Дуб»");
+  EXPECT_EQ(read.TurnOf(added), 4);
 }
 
 TEST(RecordVariants, DamagedLinesAreSkippedAndAFailedWriteKeepsNothing) {
