@@ -13,6 +13,7 @@
 #include "app/FillControls.h"
 #include "app/FormLayout.h"
 #include "app/ProfileCloseQuestion.h"
+#include "app/VariantControls.h"
 #include "browser/AccessibleName.h"
 #include "browser/AddressCompletion.h"
 #include "browser/BrowserNavigation.h"
@@ -81,6 +82,7 @@ void TForm1::MakeParts() {
     CBURL.get_entry()->set_text(address);
     fill_->WalkSiteOpened(address);
     if (accounts_) accounts_->WalkSiteOpened(Base().IdOf(walk_->Row()), address);
+    if (variants_) variants_->WalkSiteOpened(Base().IdOf(walk_->Row()), address);
     navigation_->NavigateAll();
   });
   walk_->Follow(p.Edits());
@@ -95,6 +97,9 @@ void TForm1::MakeParts() {
       [this](const std::string& message) { ShowFailure(message); });
   accounts_ = std::make_unique<tarvik::AccountControls>(
       *this, p, *this, *CppWebBrowser1, *fill_, *editing_, copier_,
+      [this](const std::string& message) { ShowFailure(message); });
+  variants_ = std::make_unique<tarvik::VariantControls>(
+      *this, p.Texts(), *fill_, *CppWebBrowser1, p.Base(), p.DataDir(),
       [this](const std::string& message) { ShowFailure(message); });
   completion_ = std::make_unique<tarvik::AddressCompletion>(CBURL, navigation_->History());
   recording_ = std::make_unique<tarvik::WalkRecording>(
@@ -214,6 +219,7 @@ void TForm1::BuildLaterPages() {
   // The sandbox check runs meanwhile; the first navigation, which comes next, waits for it.
   TCppWebBrowser::StartEngineCheck();
   BuildProfilePage();
+  variants_->PlaceOn(TabSheet2, {&PName, &PDescription, &PsmallDiscription});
   BuildBrowserPage(*CppWebBrowser1, *CppWebBrowser3);
   sheet2Scroll.show_all();
   sheet3Scroll.show_all();

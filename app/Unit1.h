@@ -33,6 +33,7 @@ class CatalogueView;
 class FillControls;
 class Promotion;
 class SubmissionWalk;
+class VariantControls;
 }  // namespace tarvik
 
 // The main window, made of its three pages, whose controls it has under the form's names. It
@@ -130,6 +131,7 @@ class TForm1 : public Gtk::Window,
   std::unique_ptr<tarvik::TraitControls> traitControls_;
   std::unique_ptr<tarvik::LiveStartPage> liveStart_;
   std::unique_ptr<tarvik::AccountControls> accounts_;
+  std::unique_ptr<tarvik::VariantControls> variants_;
   tarvik::WindowKeys keys_;
   tarvik::ClipboardCopier copier_;  // a password copied is gone when the window is
   sigc::connection comboBox1Changed_;
