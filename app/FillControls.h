@@ -43,6 +43,10 @@ class FillControls {
   FormFillBridge& Bridge() { return *bridge_; }
   // Changes the profile's texts for each fill, where a catalogue has an account of its own.
   void SetAccountTexts(std::function<void(ProfileTexts&)> adjust) { adjust_ = std::move(adjust); }
+  // The profile's variants and the walk's record's turn at fill time.
+  void SetVariants(std::function<FormFillBridge::Variants()> variants) {
+    bridge_->SetVariants(std::move(variants));
+  }
 
  private:
   void PageLoaded(const std::string& uri);

@@ -46,6 +46,8 @@ class ProfilePage : private ProfilePageControls {
   Glib::SignalProxy<void> signal_exit() { return BitBtn5.signal_clicked(); }
   // «Заполнить из сайта», for the part that fetches the site's texts.
   Gtk::Button& SiteTextsButton() { return siteTextsButton; }
+  // The page's sheet, for the parts that place a control of their own beside its boxes.
+  Gtk::Fixed& Sheet() { return TabSheet2; }
   // "Сохранить", the page's default button.
   void PressSave() { BitBtn2.clicked(); }
 

@@ -19,6 +19,7 @@
 #include "app/ProfileCloseQuestion.h"
 #include "app/SiteTextControls.h"
 #include "app/TraitControls.h"
+#include "app/VariantControls.h"
 #include "app/WalkRecording.h"
 #include "app/WindowFont.h"
 #include "browser/AccessibleName.h"
@@ -91,6 +92,7 @@ void ProjectView::MakeParts() {
     browser_.SetAddress(address);
     fill_->WalkSiteOpened(address);
     if (accounts_) accounts_->WalkSiteOpened(Base().IdOf(walk_->Row()), address);
+    if (variants_) variants_->WalkSiteOpened(Base().IdOf(walk_->Row()), address);
     navigation_->NavigateAll();
   });
   walk_->Follow(p.Edits());
@@ -106,6 +108,8 @@ void ProjectView::MakeParts() {
       failure);
   accounts_ = std::make_unique<AccountControls>(owner_, p, browser_, *CppWebBrowser1, *fill_,
                                                 *editing_, copier_, failure);
+  variants_ = std::make_unique<VariantControls>(owner_, p.Texts(), *fill_, *CppWebBrowser1,
+                                                p.Base(), p.DataDir(), failure);
   siteTexts_ = std::make_unique<SiteTextControls>(owner_, profile_, profile_.SiteTextsButton());
   completion_ = std::make_unique<AddressCompletion>(browser_.AddressBox(), navigation_->History());
   recording_ = std::make_unique<WalkRecording>(p, *walk_, *navigation_, *CppWebBrowser1, failure);
@@ -217,6 +221,9 @@ void ProjectView::BuildLaterPages() {
   // The sandbox check runs meanwhile; the first navigation, which comes next, waits for it.
   TCppWebBrowser::StartEngineCheck();
   profile_.BuildProfilePage();
+  variants_->PlaceOn(profile_.Sheet(), {&profile_.Field(ProfileField::PName),
+                                        &profile_.Field(ProfileField::PDescription),
+                                        &profile_.Field(ProfileField::PsmallDiscription)});
   browser_.BuildBrowserPage(*CppWebBrowser1, *CppWebBrowser3);
   profile_.Tab().show_all();
   browser_.Tab().show_all();

@@ -34,6 +34,7 @@ class FillControls;
 class LiveStartPage;
 class ProgramSettings;
 class SiteTextControls;
+class VariantControls;
 class Promotion;
 class SubmissionWalk;
 class TraitControls;
@@ -153,6 +154,7 @@ class ProjectView : public sigc::trackable {
   std::unique_ptr<LiveStartPage> liveStart_;
   std::unique_ptr<AccountControls> accounts_;
   std::unique_ptr<SiteTextControls> siteTexts_;
+  std::unique_ptr<VariantControls> variants_;
   WindowKeys keys_;
   ClipboardCopier copier_;  // a password copied is gone when the view is
   sigc::connection comboBox1Changed_, fontChanged_;

@@ -67,7 +67,13 @@ FillPlan::Reading FillPlan::Read(const ControlDescription& control,
 
 FillPlan::FillPlan(const std::vector<ControlDescription>& controls,
                    const std::vector<FillCorrections::Lesson>& lessons, const ProfileTexts& profile,
-                   const std::string& page, bool withPassword) {
+                   const std::string& page, bool withPassword)
+    : FillPlan(controls, lessons, profile, page, withPassword, ProfileVariants(), -1) {}
+
+FillPlan::FillPlan(const std::vector<ControlDescription>& controls,
+                   const std::vector<FillCorrections::Lesson>& lessons, const ProfileTexts& profile,
+                   const std::string& page, bool withPassword, const ProfileVariants& variants,
+                   int turn) {
   const FillCorrections::Lesson untaught;
   std::map<int, Form> forms;
   for (std::size_t k = 0; k < controls.size(); ++k) {
@@ -78,7 +84,7 @@ FillPlan::FillPlan(const std::vector<ControlDescription>& controls,
     if (r.shape.Empty()) continue;
     const bool secret = r.shape.Single() == ProfileField::PPassword;
     if (secret && !withPassword) continue;
-    auto value = r.shape.ValueFor(d, profile);
+    auto value = r.shape.ValueFor(d, profile, variants, turn);
     if (!value) {
       if (!secret) form.empty.push_back(k);  // the profile has nothing fit for it
       continue;

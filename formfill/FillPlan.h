@@ -41,6 +41,12 @@ class FillPlan {
   FillPlan(const std::vector<ControlDescription>& controls,
            const std::vector<FillCorrections::Lesson>& lessons, const ProfileTexts& profile,
            const std::string& page, bool withPassword);
+  // The same, the title and the descriptions chosen among their `variants` for each box's
+  // length limit; `turn` is the variant the record takes in turn, -1 when the fill does not
+  // rotate.
+  FillPlan(const std::vector<ControlDescription>& controls,
+           const std::vector<FillCorrections::Lesson>& lessons, const ProfileTexts& profile,
+           const std::string& page, bool withPassword, const ProfileVariants& variants, int turn);
 
   // The text boxes in document order, then each form's category list in the order of the forms.
   const std::vector<Fill>& Fills() const { return fills_; }

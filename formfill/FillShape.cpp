@@ -115,6 +115,16 @@ std::optional<FillValue::Value> FillShape::ValueFor(const ControlDescription& co
   return FillValue::Value{parts_.front().field, text};
 }
 
+std::optional<FillValue::Value> FillShape::ValueFor(const ControlDescription& control,
+                                                    const ProfileTexts& profile,
+                                                    const ProfileVariants& variants,
+                                                    int turn) const {
+  if (const auto single = Single()) {
+    return FillValue::For(control, *single, profile, variants, turn);
+  }
+  return ValueFor(control, profile);
+}
+
 std::string FillShape::Key() const {
   if (parts_.empty()) return kEmpty;
   std::string out;

@@ -39,6 +39,10 @@ class FillShape {
   // cut at a word to the control's maxlength, for the rest. None when there is nothing to write.
   std::optional<FillValue::Value> ValueFor(const ControlDescription& control,
                                            const ProfileTexts& profile) const;
+  // The same with the profile's variants for a single field (FillValue::For's second form).
+  std::optional<FillValue::Value> ValueFor(const ControlDescription& control,
+                                           const ProfileTexts& profile,
+                                           const ProfileVariants& variants, int turn) const;
 
   // As the corrections file keeps it: "PVName+PVSName", "PName/2", "-" for an empty box.
   std::string Key() const;

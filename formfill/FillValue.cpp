@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "formfill/VariantChoice.h"
 #include "text/TextRules.h"
 
 namespace tarvik {
@@ -134,6 +135,25 @@ std::optional<FillValue::Value> FillValue::For(const ControlDescription& control
     if (value.empty()) return std::nullopt;
   }
   return Value{field, Valid(value)};
+}
+
+std::optional<FillValue::Value> FillValue::For(const ControlDescription& control,
+                                               ProfileField wanted, const ProfileTexts& profile,
+                                               const ProfileVariants& variants, int turn) {
+  auto whole = [&](ProfileField field) -> std::optional<Value> {
+    const auto all = variants.All(field, profile[static_cast<std::size_t>(field)]);
+    if (all.size() < 2) return std::nullopt;  // one text: For's rules as they are
+    const auto k = VariantChoice::Pick(all, control.maxLength, turn);
+    if (!k) return std::nullopt;
+    return Value{field, Valid(all[*k])};
+  };
+  if (ProfileVariants::Takes(wanted)) {
+    if (auto v = whole(wanted)) return v;
+    if (wanted == ProfileField::PDescription) {
+      if (auto v = whole(ProfileField::PsmallDiscription)) return v;
+    }
+  }
+  return For(control, wanted, profile);
 }
 
 }  // namespace tarvik

@@ -6,6 +6,7 @@
 
 #include "formfill/ControlDescription.h"
 #include "profile/ProfileField.h"
+#include "profile/ProfileVariants.h"
 
 namespace tarvik {
 
@@ -26,6 +27,13 @@ class FillValue {
   // password longer than the control takes (cut, it would be wrong).
   static std::optional<Value> For(const ControlDescription& control, ProfileField wanted,
                                   const ProfileTexts& profile);
+  // As For, but the title and the descriptions may come from their variants: the one that fits
+  // the control's maxlength whole (VariantChoice, `turn` as there); a long description none of
+  // whose variants fits gives way to a short description variant that does. Where nothing fits
+  // whole, For's cut of the first variant.
+  static std::optional<Value> For(const ControlDescription& control, ProfileField wanted,
+                                  const ProfileTexts& profile, const ProfileVariants& variants,
+                                  int turn);
 
   // The longest start of `text` that ends at a whole word and is at most `maxUnits` UTF-16 code
   // units long (the way pages count maxlength), without trailing spaces or separators. When not

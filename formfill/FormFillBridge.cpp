@@ -194,8 +194,9 @@ void FormFillBridge::Reported(const Request& asked, const PageScript::Answer& an
     all.push_back(Describe(c.get()));
     indices.push_back(static_cast<int>(NumberOf(c.get(), "i", -1)));
   }
+  const Variants variants = variants_ ? variants_() : Variants{};
   const FillPlan plan(all, LessonsFor(all, corrections_), profile_ ? profile_() : ProfileTexts{},
-                      uri, asked.withPassword);
+                      uri, asked.withPassword, variants.texts, variants.turn);
   const std::string warning = plan.PasswordWarning();
   GVariantDict fills;
   g_variant_dict_init(&fills, nullptr);

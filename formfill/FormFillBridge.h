@@ -39,6 +39,14 @@ class FormFillBridge {
   FormFillBridge(const FormFillBridge&) = delete;
   FormFillBridge& operator=(const FormFillBridge&) = delete;
 
+  // The profile's variants for a fill, and the one the record takes in turn (-1: none).
+  struct Variants {
+    ProfileVariants texts;
+    int turn = -1;
+  };
+  // `variants` is asked at fill time, as the profile is; without it no variant is used.
+  void SetVariants(std::function<Variants()> variants) { variants_ = std::move(variants); }
+
   // Fills every form of the page and of its frames of the same origin. The password goes only
   // into password boxes, and only when `withPassword`. The outcome comes through signal_filled.
   void Fill(bool withPassword);
@@ -96,6 +104,7 @@ class FormFillBridge {
 
   TCppWebBrowser& browser_;
   std::function<ProfileTexts()> profile_;
+  std::function<Variants()> variants_;
   FillCorrections* corrections_;
   // Names the hand-over of the page's closed shadow roots to the form script.
   const std::string rootsKey_;

@@ -14,6 +14,7 @@
 
 #include "profile/PasswordStore.h"
 #include "profile/ProfileStore.h"
+#include "profile/ProfileVariants.h"
 #include "profile/RtfReader.h"
 #include "tests/support/AsOrdinaryUser.h"
 #include "tests/support/FakeSecretService.h"
@@ -157,6 +158,35 @@ TEST_F(ProfileStoreTest, SaveThenLoadGivesEveryFieldBack) {
     EXPECT_EQ(entry.path().filename().string().front() == '.', false) << "temporary file left";
   }
   EXPECT_EQ(passwords_.Lookup(), fields.at(ProfileField::PPassword));
+}
+
+TEST_F(ProfileStoreTest, VariantsLeaveTheFilesByteForByteAndTheFirstVariantInThem) {
+  const Fields fields = SampleFields();
+  Save(fields);
+  std::map<std::string, std::string> before;
+  for (const auto& entry : fs::directory_iterator(dir_.File("project")))
+    before[entry.path().filename().string()] =
+        dir_.Read("project/" + entry.path().filename().string());
+
+  ProfileVariants variants;
+  variants.SetFurther(ProfileField::PName, {"Второе название", "Третье название"});
+  variants.SetFurther(ProfileField::PDescription, {"Второе описание"});
+  variants.SetFurther(ProfileField::PsmallDiscription, {"Второе краткое"});
+  variants.SetRotate(true);
+  variants.Save(dir_.Path());
+  Save(fields);
+
+  std::map<std::string, std::string> after;
+  for (const auto& entry : fs::directory_iterator(dir_.File("project"))) {
+    const std::string name = entry.path().filename().string();
+    if ("project/" + name == ProfileVariants::kFileName) continue;
+    after[name] = dir_.Read("project/" + name);
+  }
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(Load(), fields);  // the files hold the first variant, as before
+  ProfileVariants loaded;
+  loaded.Load(dir_.Path());
+  EXPECT_EQ(loaded, variants);
 }
 
 TEST_F(ProfileStoreTest, SaveOfEmptyFieldsWritesEmptyDocumentsThatLoadAsEmpty) {
