@@ -89,9 +89,9 @@ TEST(TForm1Settings, TheWindowsPartsKeepTheirChoicesBesideEachOtherAndTheUsersOw
   // The next window starts with them.
   TForm1 again(dir.Path());
   tarvik::test::ShowAndWait(again);
-  EXPECT_TRUE(again.CheckBox1.get_active());
-  EXPECT_FALSE(again.Check().checkSkip.get_active());
-  EXPECT_EQ(again.Traits().traitSkip.get_label(), "Пропускать: платные");
+  EXPECT_TRUE(OnBrowser(again).CheckBox1.get_active());
+  EXPECT_FALSE(again.View().Check().checkSkip.get_active());
+  EXPECT_EQ(again.View().Traits().traitSkip.get_label(), "Пропускать: платные");
   EXPECT_TRUE(boxes.Boxes().empty());
 }
 
