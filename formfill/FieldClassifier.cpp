@@ -1,12 +1,14 @@
 #include "formfill/FieldClassifier.h"
 
-#include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include <string>
 #include <vector>
 
+#include "formfill/CaptionRules.h"
+#include "formfill/FieldWords.h"
+#include "formfill/NameRules.h"
 #include "text/TextRules.h"
 
 namespace tarvik {
@@ -15,465 +17,9 @@ namespace {
 
 using icu::UnicodeString;
 
-// What a text says the control is for: a profile field, or a box that must stay untouched.
-struct Verdict {
-  bool refuse = false;
-  ProfileField field = ProfileField::PURL;
-};
-
-enum class Match {
-  Part,   // anywhere, also inside a word
-  Word,   // a whole word
-  Start,  // the start of a word
-  Whole   // the whole text
-};
-
-struct Needle {
-  const char* text;
-  Match match;
-};
-
-struct Rule {
-  bool refuse;
-  ProfileField field;
-  std::vector<Needle> needles;
-};
-
-constexpr Match P = Match::Part;
-constexpr Match W = Match::Word;
-constexpr Match S = Match::Start;
-constexpr Match A = Match::Whole;
-
-// Read from the top: the first rule one of whose words a text holds decides. The narrower
-// meanings come first: "страница с обратной ссылкой" is a page, not the site's address, and
-// "имя пользователя" a login, not the owner's name.
-const std::vector<Rule>& HumanRules() {
-  static const std::vector<Rule> rules = {
-      {true,
-       ProfileField::PURL,
-       {{"captcha", P},
-        {"капч", P},
-        {"каптч", P},
-        {"с картинки", P},
-        {"на картинке", P},
-        {"изображен", S},
-        {"from the image", P},
-        {"the characters", P},
-        {"защитный код", P},
-        {"проверочный код", P},
-        {"код проверки", P},
-        {"введите код", P},
-        {"антиспам", P},
-        {"anti-spam", P},
-        {"antispam", P},
-        {"security code", P},
-        {"verification code", P},
-        {"the code", P},
-        {"робот", S},
-        {"robot", S},
-        {"сколько будет", P},
-        {"sum of", P},
-        {"решите", S},
-        {"малюнк", S},
-        {"sicherheitscode", P},
-        {"human", S}}},
-      // What the profile holds no text for: a phone, a messenger, a patronymic.
-      {true,
-       ProfileField::PURL,
-       {{"телефон", S},
-        {"phone", S},
-        {"тел.", S},
-        {"мобильн", S},
-        {"mobile", W},
-        {"факс", S},
-        {"fax", W},
-        {"skype", W},
-        {"скайп", S},
-        {"icq", W},
-        {"whatsapp", P},
-        {"viber", P},
-        {"отчеств", S},
-        {"по батькові", P},
-        {"telefon", S}}},
-      {false,
-       ProfileField::PPage,
-       {{"обратн", P},         {"ответн", P},          {"reciprocal", P},
-        {"backlink", P},       {"back link", P},       {"link back", P},
-        {"return link", P},    {"где размещ", P},      {"где стоит", P},
-        {"где установ", P},    {"страница ссылок", P}, {"links page", P},
-        {"link page", P},      {"linking page", P},    {"where you placed", P},
-        {"where our link", P}, {"where the link", P},  {"link to us", P},
-        {"links to us", P},    {"ссылка на нас", P},   {"ссылаетесь", P},
-        {"нашей ссылк", P},    {"нашу ссылк", P},      {"наша ссылк", P},
-        {"нашей кнопк", P},    {"нашу кнопк", P},      {"наш баннер", P},
-        {"нашим баннер", P},   {"зворотн", P},         {"посилання на нас", P}}},
-      {false,
-       ProfileField::Pkeywords,
-       {{"ключев", P},
-        {"keyword", P},
-        {"key words", P},
-        {"search terms", P},
-        {"слова для поиска", P},
-        {"поисковые слова", P},
-        {"поисковые запросы", P},
-        {"теги", W},
-        {"тэги", W},
-        {"tags", W},
-        {"метки", W},
-        {"ключові", P},
-        {"suchbegriff", P},
-        {"schlagw", P},
-        {"stichw", P},
-        {"schlüsselw", P}}},
-      {false,
-       ProfileField::PsmallDiscription,
-       {{"краткое опис", P},
-        {"короткое опис", P},
-        {"кратко опис", P},
-        {"краткое содерж", P},
-        {"short desc", P},
-        {"brief desc", P},
-        {"анонс", S},
-        {"summary", W},
-        {"in one sentence", P},
-        {"одним предложением", P},
-        {"a sentence or two", P},
-        {"one or two sentences", P},
-        {"пару предложений", P},
-        {"аннотац", S},
-        {"короткий опис", P},
-        {"стислий опис", P},
-        {"kurzbeschreibung", P},
-        {"kurze beschreibung", P}}},
-      {false,
-       ProfileField::PDescription,
-       {{"описан", P},
-        {"descr", P},
-        {"о сайте", P},
-        {"о ресурсе", P},
-        {"about", W},
-        {"what you offer", P},
-        {"tell visitors", P},
-        {"tell us about", P},
-        {"расскажите о", P},
-        {"чем занимается", P},
-        {"опис", S},
-        {"beschreibung", P}}},
-      {false,
-       ProfileField::PMail,
-       {{"e-mail", P},
-        {"email", P},
-        {"e mail", P},
-        {"mail", W},
-        {"почт", P},
-        {"электронн", P},
-        {"эл. адрес", P},
-        {"емейл", P},
-        {"имейл", P},
-        {"пошт", S},
-        {"електронн", S},
-        {"@", P}}},
-      // A password never goes into a box that shows it; nothing else belongs there either.
-      {true, ProfileField::PURL, {{"парол", P}, {"password", P}, {"passwd", P}}},
-      {false,
-       ProfileField::PLogin,
-       {{"логин", P},
-        {"login", P},
-        {"username", P},
-        {"user name", P},
-        {"имя пользовател", P},
-        {"ник", W},
-        {"никнейм", W},
-        {"nick", S},
-        {"user id", P},
-        {"учетн", P}}},
-      // A full name is one box for two profile fields: none of them alone is right.
-      {true,
-       ProfileField::PURL,
-       {{"фио", W},
-        {"ф.и.о", P},
-        {"имя и фамил", P},
-        {"фамилия и имя", P},
-        {"фамилия, имя", P},
-        {"имя, фамил", P},
-        {"full name", P},
-        {"fullname", P},
-        {"полное имя", P}}},
-      {false,
-       ProfileField::PVSName,
-       {{"фамил", P},
-        {"surname", P},
-        {"last name", P},
-        {"lastname", P},
-        {"family name", P},
-        {"прізвищ", S},
-        {"nachname", P}}},
-      // Addresses that are not the site's: a feed, an image, a social network's page.
-      {true,
-       ProfileField::PURL,
-       {{"rss", S},       {"atom", W},      {"feed", S},         {"лента", W},    {"ленты", W},
-        {"logo", S},      {"логотип", S},   {"banner", S},       {"баннер", S},   {"button", S},
-        {"кнопк", S},     {"image", S},     {"картинк", S},      {"icon", S},     {"иконк", S},
-        {"avatar", S},    {"аватар", S},    {"facebook", P},     {"twitter", P},  {"вконтакте", P},
-        {"vkontakte", P}, {"vk", W},        {"вк", W},           {"telegram", P}, {"телеграм", P},
-        {"instagram", P}, {"инстаграм", P}, {"youtube", P},      {"ютуб", P},     {"linkedin", P},
-        {"tiktok", P},    {"pinterest", P}, {"одноклассник", P}, {"social", S},   {"соцсет", P},
-        {"социальн", S},  {"profile", S},   {"профил", S},       {"custom", S}}},
-      {false,
-       ProfileField::PName,
-       {{"назван", P},
-        {"наименован", P},
-        {"заголов", P},
-        {"title", W},
-        {"site name", P},
-        {"name of site", P},
-        {"name of the site", P},
-        {"name of your", P},
-        {"business name", P},
-        {"называ", P},
-        {"website name", P},
-        {"project name", P},
-        {"имя сайта", P},
-        {"имя ресурса", P},
-        {"имя ссылки", P},
-        {"link name", P},
-        {"link title", P},
-        {"link text", P},
-        {"текст ссылки", P},
-        {"anchor", S},
-        {"анкор", S},
-        {"blog name", P},
-        {"shop name", P},
-        {"store name", P},
-        {"blog title", P},
-        {"назва", S},
-        {"titel", W}}},
-      {false,
-       ProfileField::PVName,
-       {{"имя", W},
-        {"first name", P},
-        {"firstname", P},
-        {"given name", P},
-        {"your name", P},
-        {"name", W},
-        {"контактное лицо", P},
-        {"contact person", P},
-        {"как вас зовут", P},
-        {"как к вам обращаться", P},
-        {"ім'я", W},
-        {"імя", W},
-        {"vorname", P}}},
-      {false,
-       ProfileField::PURL,
-       {{"url", W},
-        {"урл", W},
-        {"адрес сайта", P},
-        {"адрес ресурса", P},
-        {"адрес вашего сайта", P},
-        {"адрес страниц", P},
-        {"ссылк", P},
-        {"website", P},
-        {"web site", P},
-        {"сайт", W},
-        {"site", W},
-        {"домен", S},
-        {"domain", W},
-        {"homepage", P},
-        {"home page", P},
-        {"link", W},
-        {"адрес", W},
-        {"адреса", W},
-        {"address", W},
-        {"adresse", W},
-        {"webseite", P},
-        {"http", S},
-        {"www", S}}},
-  };
-  return rules;
-}
-
-// Names and ids, as one lower-case run of letters and digits ("site_url" reads "siteurl"), with
-// the short ones that mean something only as a whole word of the name. Captchas and search boxes
-// first, since their names stop the control whatever its label says.
-const std::vector<Rule>& MachineStopRules() {
-  static const std::vector<Rule> rules = {
-      {true,
-       ProfileField::PURL,
-       {{"captcha", P},
-        {"kcaptcha", P},
-        {"antispam", P},
-        {"securitycode", P},
-        {"verifycode", P},
-        {"checkcode", P},
-        {"code", W},
-        {"kod", W},
-        {"robot", P}}},
-      {true,
-       ProfileField::PURL,
-       {{"search", P}, {"poisk", P}, {"query", A}, {"q", A}, {"s", A}, {"find", A}}},
-  };
-  return rules;
-}
-
-const std::vector<Rule>& MachineRules() {
-  static const std::vector<Rule> rules = {
-      {false,
-       ProfileField::PPage,
-       {{"recip", P},
-        {"backlink", P},
-        {"backurl", P},
-        {"linkback", P},
-        {"returnlink", P},
-        {"linkpage", P},
-        {"linkspage", P},
-        {"obratn", P},
-        {"otvet", P}}},
-      {false,
-       ProfileField::Pkeywords,
-       {{"keyword", P}, {"metakey", P}, {"keys", W}, {"kw", W}, {"tags", W}, {"tag", W}}},
-      {false,
-       ProfileField::PsmallDiscription,
-       {{"shortdesc", P},
-        {"smalldesc", P},
-        {"briefdesc", P},
-        {"descshort", P},
-        {"descrshort", P},
-        {"sdesc", W},
-        {"anons", P},
-        {"summary", P},
-        {"kratk", P}}},
-      {false, ProfileField::PDescription, {{"desc", P}, {"about", P}, {"opis", P}}},
-      {false, ProfileField::PMail, {{"mail", P}}},
-      {true, ProfileField::PURL, {{"pass", P}, {"pwd", P}, {"parol", P}}},
-      {false,
-       ProfileField::PLogin,
-       {{"login", P}, {"username", P}, {"uname", W}, {"nick", P}, {"user", W}}},
-      {true, ProfileField::PURL, {{"fio", W}, {"fullname", P}}},
-      {false,
-       ProfileField::PVSName,
-       {{"surname", P},
-        {"lastname", P},
-        {"lname", W},
-        {"familiya", P},
-        {"familyname", P},
-        {"fam", W}}},
-      {false,
-       ProfileField::PName,
-       {{"sitename", P},
-        {"title", P},
-        {"nazvanie", P},
-        {"nazv", W},
-        {"projectname", P},
-        {"resourcename", P}}},
-      {false,
-       ProfileField::PVName,
-       {{"firstname", P},
-        {"fname", W},
-        {"first", W},
-        {"givenname", P},
-        {"imya", W},
-        {"yourname", P}}},
-      {true,
-       ProfileField::PURL,
-       {{"rss", W},      {"feed", P},      {"logo", P},   {"banner", P},    {"button", P},
-        {"icon", P},     {"avatar", P},    {"image", P},  {"img", W},       {"facebook", P},
-        {"fb", W},       {"twitter", P},   {"vk", W},     {"vkontakte", P}, {"tg", W},
-        {"telegram", P}, {"instagram", P}, {"insta", W},  {"ig", W},        {"youtube", P},
-        {"yt", W},       {"linkedin", P},  {"tiktok", P}, {"social", P},    {"phone", P},
-        {"tel", W},      {"skype", P},     {"icq", W},    {"fax", W}}},
-      {false,
-       ProfileField::PURL,
-       {{"url", P},
-        {"link", P},
-        {"href", W},
-        {"site", W},
-        {"www", W},
-        {"homepage", P},
-        {"website", P},
-        {"domain", P},
-        {"adres", P}}},
-  };
-  return rules;
-}
-
-bool IsWordChar(UChar32 c) { return u_isalnum(c); }
-
-// Lower case, "ё" read as "е", every kind of space and dash-like punctuation as one space.
-UnicodeString Fold(const std::string& utf8) {
-  UnicodeString in = UnicodeString::fromUTF8(utf8);
-  in.toLower(icu::Locale::getRoot());
-  UnicodeString out;
-  bool space = true;
-  for (int32_t i = 0; i < in.length();) {
-    UChar32 c = in.char32At(i);
-    i += U16_LENGTH(c);
-    if (c == 0x0451) c = 0x0435;
-    const bool blank = u_isUWhiteSpace(c) || c == 0x2013 || c == 0x2014 || c == 0x00AB ||
-                       c == 0x00BB || c == 0x201C || c == 0x201D || c == 0x201E || c == '*' ||
-                       c == '_';
-    if (blank) {
-      if (!space) out.append(UChar(' '));
-      space = true;
-    } else {
-      out.append(c);
-      space = false;
-    }
-  }
-  return out;
-}
-
-bool Holds(const UnicodeString& text, const Needle& needle) {
-  const UnicodeString what = UnicodeString::fromUTF8(needle.text);
-  if (needle.match == Match::Whole) return text == what;
-  for (int32_t at = text.indexOf(what); at >= 0; at = text.indexOf(what, at + 1)) {
-    if (needle.match == Match::Part) return true;
-    const bool startsWord = at == 0 || !IsWordChar(text.char32At(at - 1));
-    const int32_t end = at + what.length();
-    const bool endsWord = end >= text.length() || !IsWordChar(text.char32At(end));
-    if (startsWord && (needle.match == Match::Start || endsWord)) return true;
-  }
-  return false;
-}
-
-std::optional<Verdict> Apply(const std::vector<Rule>& rules, const UnicodeString& text) {
-  if (text.isEmpty()) return std::nullopt;
-  for (const auto& rule : rules) {
-    for (const auto& needle : rule.needles) {
-      if (Holds(text, needle)) return Verdict{rule.refuse, rule.field};
-    }
-  }
-  return std::nullopt;
-}
-
-// "siteURL", "site-url" and "site_url" all read as the words "site url"; the rules look at the
-// words and at their run without spaces.
-UnicodeString MachineWords(const std::string& name) {
-  std::string spaced;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(name[i]);
-    const bool upper = c >= 'A' && c <= 'Z';
-    if (upper && i > 0 && name[i - 1] >= 'a' && name[i - 1] <= 'z') spaced += ' ';
-    const bool alnum = (c >= 'a' && c <= 'z') || upper || (c >= '0' && c <= '9') || c >= 0x80;
-    spaced += alnum ? static_cast<char>(c) : ' ';
-  }
-  return Fold(spaced);
-}
-
-std::optional<Verdict> ApplyMachine(const std::vector<Rule>& rules, const std::string& name) {
-  const UnicodeString words = MachineWords(name);
-  if (words.isEmpty()) return std::nullopt;
-  UnicodeString run = words;
-  run.findAndReplace(UnicodeString(" "), UnicodeString());
-  for (const auto& rule : rules) {
-    for (const auto& needle : rule.needles) {
-      // Short words count only as words of the name; the longer ones also inside the run.
-      if (needle.match == Match::Part ? Holds(run, needle) : Holds(words, needle)) {
-        return Verdict{rule.refuse, rule.field};
-      }
-    }
-  }
-  return std::nullopt;
-}
+constexpr FieldWords::Match P = FieldWords::Match::Part;
+constexpr FieldWords::Match W = FieldWords::Match::Word;
+constexpr FieldWords::Match S = FieldWords::Match::Start;
 
 // The HTML autocomplete field name: the last token, after section-, shipping, home and the like.
 std::string AutocompleteToken(const std::string& attribute) {
@@ -491,7 +37,7 @@ std::string AutocompleteToken(const std::string& attribute) {
 
 // What the token says, if it says anything: a field, a refusal (a kind of text the profile does
 // not hold, such as a phone number), or nothing ("on", "off", a name only ours would know).
-std::optional<Verdict> FromAutocomplete(const std::string& token) {
+std::optional<FieldWords::Verdict> FromAutocomplete(const std::string& token) {
   struct Known {
     const char* token;
     std::optional<ProfileField> field;
@@ -535,8 +81,8 @@ std::optional<Verdict> FromAutocomplete(const std::string& token) {
   };
   for (const auto& k : known) {
     if (token == k.token) {
-      if (!k.field) return Verdict{true, ProfileField::PURL};
-      return Verdict{false, *k.field};
+      if (!k.field) return FieldWords::Verdict{true, ProfileField::PURL};
+      return FieldWords::Verdict{false, *k.field};
     }
   }
   return std::nullopt;
@@ -552,26 +98,28 @@ bool IsTextBox(const ControlDescription& c) {
 std::vector<UnicodeString> HumanTexts(const ControlDescription& c) {
   // The most telling first: what the page itself ties to the control, then the words a person
   // reads in front of it, which win over a placeholder that says otherwise.
-  return {Fold(c.label), Fold(c.ariaLabel), Fold(c.before), Fold(c.placeholder), Fold(c.title)};
+  return {FieldWords::Fold(c.label), FieldWords::Fold(c.ariaLabel), FieldWords::Fold(c.before),
+          FieldWords::Fold(c.placeholder), FieldWords::Fold(c.title)};
 }
 
 bool SaysSearch(const ControlDescription& c) {
   if (c.type == "search") return true;
-  static const std::vector<Needle> words = {
+  static const std::vector<FieldWords::Needle> words = {
       {"поиск", W}, {"найти", W}, {"искать", W}, {"search", W}, {"find", W}};
   // "search engines", "search terms" and "для поисковых систем" are about where the site is to
   // be found.
-  static const std::vector<Needle> engines = {
+  static const std::vector<FieldWords::Needle> engines = {
       {"engine", S}, {"систем", S}, {"term", S}, {"keyword", S}, {"слов", S}};
   for (const auto& text : HumanTexts(c)) {
     bool search = false;
-    for (const auto& n : words) search = search || Holds(text, n);
+    for (const auto& n : words) search = search || FieldWords::Holds(text, n);
     bool engine = false;
-    for (const auto& n : engines) engine = engine || Holds(text, n);
+    for (const auto& n : engines) engine = engine || FieldWords::Holds(text, n);
     if (search && !engine) return true;
   }
-  const UnicodeString form = Fold(c.form);
-  return Holds(form, {"search", P}) || Holds(form, {"поиск", P}) || Holds(form, {"find", W});
+  const UnicodeString form = FieldWords::Fold(c.form);
+  return FieldWords::Holds(form, {"search", P}) || FieldWords::Holds(form, {"поиск", P}) ||
+         FieldWords::Holds(form, {"find", W});
 }
 
 // "Сколько будет 3 + 4?", "What is 2+5": a sum to solve is a captcha.
@@ -603,12 +151,12 @@ std::optional<FieldClassifier::Choice> FieldClassifier::Choose(const ControlDesc
   if (!IsTextBox(c) || c.disabled || c.readOnly || !c.visible) return std::nullopt;
 
   // A captcha or a search box may say so anywhere, in its label as well as in its name.
-  static const std::vector<Rule> captcha = {HumanRules().front()};
+  static const std::vector<FieldWords::Rule> captcha = {CaptionRules::All().front()};
   for (const auto& text : HumanTexts(c)) {
-    if (Apply(captcha, text) || SaysSum(text)) return std::nullopt;
+    if (FieldWords::Apply(captcha, text) || SaysSum(text)) return std::nullopt;
   }
   for (const std::string* name : {&c.name, &c.id}) {
-    if (ApplyMachine(MachineStopRules(), *name)) return std::nullopt;
+    if (FieldWords::ApplyToName(NameRules::Stops(), *name)) return std::nullopt;
   }
   if (SaysSearch(c)) return std::nullopt;
 
@@ -624,7 +172,7 @@ std::optional<FieldClassifier::Choice> FieldClassifier::Choose(const ControlDesc
     return Choice{token->field, 6};
   }
 
-  auto decide = [&](const Verdict& v, int evidence) -> std::optional<Choice> {
+  auto decide = [&](const FieldWords::Verdict& v, int evidence) -> std::optional<Choice> {
     if (v.refuse) return std::nullopt;
     if (v.field == ProfileField::Pkeywords && WantsSpaces(c)) {
       return Choice{ProfileField::Pkeywords2, evidence};
@@ -635,32 +183,32 @@ std::optional<FieldClassifier::Choice> FieldClassifier::Choose(const ControlDesc
   const auto texts = HumanTexts(c);
   static const int weight[] = {5, 4, 3, 3, 2};
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    if (const auto v = Apply(HumanRules(), texts[i])) return decide(*v, weight[i]);
+    if (const auto v = FieldWords::Apply(CaptionRules::All(), texts[i]))
+      return decide(*v, weight[i]);
   }
   for (const std::string* name : {&c.name, &c.id}) {
-    if (const auto v = ApplyMachine(MachineRules(), *name)) return decide(*v, 1);
+    if (const auto v = FieldWords::ApplyToName(NameRules::All(), *name)) return decide(*v, 1);
   }
   if (c.type == "url") return Choice{ProfileField::PURL, 0};
   return std::nullopt;
 }
 
 bool FieldClassifier::AsksToRepeat(const ControlDescription& c) {
-  static const std::vector<Needle> words = {{"повтор", P},   {"ещё раз", P}, {"еще раз", P},
-                                            {"подтвер", P},  {"confirm", P}, {"again", W},
-                                            {"repeat", S},   {"retype", P},  {"re-enter", P},
-                                            {"re enter", P}, {"verify", S},  {"once more", P}};
+  static const std::vector<FieldWords::Needle> words = {
+      {"повтор", P},   {"ещё раз", P},  {"еще раз", P}, {"подтвер", P},
+      {"confirm", P},  {"again", W},    {"repeat", S},  {"retype", P},
+      {"re-enter", P}, {"re enter", P}, {"verify", S},  {"once more", P}};
   for (const auto& text : HumanTexts(c)) {
     for (const auto& n : words) {
-      if (Holds(text, n)) return true;
+      if (FieldWords::Holds(text, n)) return true;
     }
   }
-  static const std::vector<Needle> names = {{"confirm", P}, {"again", P},  {"repeat", P},
-                                            {"retype", P},  {"verify", P}, {"povtor", P}};
+  static const std::vector<FieldWords::Needle> names = {
+      {"confirm", P}, {"again", P}, {"repeat", P}, {"retype", P}, {"verify", P}, {"povtor", P}};
   for (const std::string* name : {&c.name, &c.id}) {
-    UnicodeString run = MachineWords(*name);
-    run.findAndReplace(UnicodeString(" "), UnicodeString());
+    const UnicodeString run = FieldWords::RunOfName(*name);
     for (const auto& n : names) {
-      if (Holds(run, n)) return true;
+      if (FieldWords::Holds(run, n)) return true;
     }
   }
   return false;
@@ -669,29 +217,29 @@ bool FieldClassifier::AsksToRepeat(const ControlDescription& c) {
 bool FieldClassifier::WantsSpaces(const ControlDescription& c) {
   // The hint after the box counts too: "через пробел, без запятых" sits below it as often as not.
   std::vector<UnicodeString> texts = HumanTexts(c);
-  texts.push_back(Fold(c.after));
-  static const std::vector<Needle> noCommas = {{"без запят", P},     {"no comma", P},
-                                               {"without comma", P}, {"not comma", P},
-                                               {"keine komma", P},   {"без ком", P}};
-  static const std::vector<Needle> commas = {
+  texts.push_back(FieldWords::Fold(c.after));
+  static const std::vector<FieldWords::Needle> noCommas = {{"без запят", P},     {"no comma", P},
+                                                           {"without comma", P}, {"not comma", P},
+                                                           {"keine komma", P},   {"без ком", P}};
+  static const std::vector<FieldWords::Needle> commas = {
       {"запят", P}, {"comma", P}, {"komma", P}, {"через кому", P}};
-  static const std::vector<Needle> spaces = {
+  static const std::vector<FieldWords::Needle> spaces = {
       {"пробел", P}, {"space", S}, {"пробіл", P}, {"leerzeichen", P}};
   bool wanted = false;
   for (const auto& text : texts) {
     bool none = false;
-    for (const auto& n : noCommas) none = none || Holds(text, n);
+    for (const auto& n : noCommas) none = none || FieldWords::Holds(text, n);
     if (!none) {
       for (const auto& n : commas) {
-        if (Holds(text, n)) return false;
+        if (FieldWords::Holds(text, n)) return false;
       }
     }
-    for (const auto& n : spaces) wanted = wanted || Holds(text, n);
+    for (const auto& n : spaces) wanted = wanted || FieldWords::Holds(text, n);
     wanted = wanted || none;
   }
   if (!wanted) {
-    const UnicodeString words = MachineWords(c.name + " " + c.id);
-    wanted = Holds(words, {"space", S}) || Holds(words, {"probel", S});
+    const UnicodeString words = FieldWords::OfName(c.name + " " + c.id);
+    wanted = FieldWords::Holds(words, {"space", S}) || FieldWords::Holds(words, {"probel", S});
   }
   return wanted;
 }

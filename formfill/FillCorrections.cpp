@@ -1,6 +1,7 @@
 #include "formfill/FillCorrections.h"
 
 #include <cstdlib>
+#include <map>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -94,6 +95,22 @@ FillCorrections::Lesson FillCorrections::Lookup(const FormSignature& form, int p
 
 bool FillCorrections::Knows(const FormSignature& form) const {
   return g_key_file_has_group(keys_.get(), GroupOf(form).c_str());
+}
+
+std::vector<FillCorrections::Lesson> FillCorrections::LessonsFor(
+    const std::vector<ControlDescription>& page) const {
+  std::vector<Lesson> lessons(page.size());
+  std::map<int, std::vector<std::size_t>> forms;
+  for (std::size_t k = 0; k < page.size(); ++k) forms[page[k].formIndex].push_back(k);
+  for (const auto& [form, members] : forms) {
+    std::vector<ControlDescription> controls;
+    for (std::size_t k : members) controls.push_back(page[k]);
+    const FormSignature signature(controls, controls.front().formPath);
+    for (std::size_t j = 0; j < members.size(); ++j) {
+      lessons[members[j]] = Lookup(signature, signature.PositionOf(j));
+    }
+  }
+  return lessons;
 }
 
 bool FillCorrections::Learn(const FormSignature& form, int position, const FillShape& shape) {

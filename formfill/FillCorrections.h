@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "formfill/ControlDescription.h"
 #include "formfill/FillSettings.h"
@@ -45,6 +46,9 @@ class FillCorrections {
   // What the user taught for the control at `position` (FormSignature::PositionOf) of `form`.
   Lesson Lookup(const FormSignature& form, int position) const;
   bool Knows(const FormSignature& form) const;
+  // For each of a page's controls (in document order, their forms told apart by formIndex and
+  // sending to formPath), what the user taught for its place in its form.
+  std::vector<Lesson> LessonsFor(const std::vector<ControlDescription>& page) const;
 
   // Remembers the lesson, replacing an earlier one for that control; returns whether anything
   // changed. The password is never taught. Throws std::runtime_error with a message the user can

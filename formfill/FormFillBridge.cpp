@@ -6,10 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "formfill/CategoryChoice.h"
-#include "formfill/FieldClassifier.h"
+#include "formfill/FillPlan.h"
 #include "formfill/FillScope.h"
-#include "formfill/FormAssignment.h"
 #include "formfill/FormScript.h"
 
 namespace tarvik {
@@ -110,22 +108,11 @@ std::vector<ControlDescription> PartsOf(JSCValue* list) {
   return parts;
 }
 
-// For each control, what the user taught for its place in its form.
+// For each control, what the user taught for its place in its form; nothing without lessons.
 std::vector<FillCorrections::Lesson> LessonsFor(const std::vector<ControlDescription>& all,
                                                 const FillCorrections* corrections) {
-  std::vector<FillCorrections::Lesson> lessons(all.size());
-  if (!corrections) return lessons;
-  std::map<int, std::vector<std::size_t>> forms;
-  for (std::size_t k = 0; k < all.size(); ++k) forms[all[k].formIndex].push_back(k);
-  for (const auto& [form, members] : forms) {
-    std::vector<ControlDescription> controls;
-    for (std::size_t k : members) controls.push_back(all[k]);
-    const FormSignature signature(controls, controls.front().formPath);
-    for (std::size_t j = 0; j < members.size(); ++j) {
-      lessons[members[j]] = corrections->Lookup(signature, signature.PositionOf(j));
-    }
-  }
-  return lessons;
+  if (!corrections) return std::vector<FillCorrections::Lesson>(all.size());
+  return corrections->LessonsFor(all);
 }
 
 // The page's name for a box, fit for the status bar: one line of printable text, not too long.
@@ -195,10 +182,6 @@ void FormFillBridge::Reported(const Request& asked, const PageScript::Answer& an
   const std::string uri = browser_.LocationURL();
   if (uri != asked.uri || !FillScope::IsWebPage(uri)) return Finished(0);
 
-  const ProfileTexts profile = profile_ ? profile_() : ProfileTexts{};
-  std::string warning;
-  GVariantDict fills;
-  g_variant_dict_init(&fills, nullptr);
   JSCValue* list = answer.value.get();
   const int count = static_cast<int>(NumberOf(list, "length", 0));
   // The whole page first: a form's signature and its category list take all of its controls.
@@ -210,53 +193,21 @@ void FormFillBridge::Reported(const Request& asked, const PageScript::Answer& an
     all.push_back(Describe(c.get()));
     indices.push_back(static_cast<int>(NumberOf(c.get(), "i", -1)));
   }
-  const auto lessons = LessonsFor(all, corrections_);
-  struct Planned {
-    int index;
-    bool secret;
-    std::string text, action;
-  };
-  std::vector<Planned> planned;
-  std::vector<FormAssignment::Candidate> candidates;
-  for (std::size_t k = 0; k < all.size(); ++k) {
-    const ControlDescription& d = all[k];
-    const auto choice = FieldClassifier::Choose(d);
-    const FillShape shape = FillCorrections::Heed(
-        lessons[k], d, choice ? std::optional<ProfileField>(choice->field) : std::nullopt);
-    if (shape.Empty()) continue;
-    const bool secret = shape.Single() == ProfileField::PPassword;
-    if (secret && !asked.withPassword) continue;
-    const auto value = shape.ValueFor(d, profile);
-    if (!value) continue;
-    // What the user taught outweighs anything the page says.
-    const int evidence = lessons[k].taught ? 7 : (choice ? choice->evidence : 0);
-    planned.push_back({indices[k], secret, value->text, d.action});
-    candidates.push_back({d.formIndex, value->field, evidence, FieldClassifier::AsksToRepeat(d)});
-  }
-  const std::vector<bool> keep = FormAssignment::Keep(candidates);
-  for (std::size_t k = 0; k < planned.size(); ++k) {
-    if (!keep[k]) continue;
-    const Planned& p = planned[k];
-    if (p.secret && warning.empty()) warning = FillScope::PasswordWarning(uri, p.action);
+  const FillPlan plan(all, LessonsFor(all, corrections_), profile_ ? profile_() : ProfileTexts{},
+                      uri, asked.withPassword);
+  const std::string warning = plan.PasswordWarning();
+  GVariantDict fills;
+  g_variant_dict_init(&fills, nullptr);
+  for (const FillPlan::Fill& f : plan.Fills()) {
     GVariantDict one;
     g_variant_dict_init(&one, nullptr);
-    g_variant_dict_insert(&one, "value", "s", p.text.c_str());
-    g_variant_dict_insert(&one, "secret", "i", p.secret ? 1 : 0);
-    g_variant_dict_insert_value(&fills, std::to_string(p.index).c_str(), g_variant_dict_end(&one));
-  }
-  // Each form's category list, where it has one.
-  std::map<int, std::vector<std::size_t>> forms;
-  for (std::size_t k = 0; k < all.size(); ++k) forms[all[k].formIndex].push_back(k);
-  for (const auto& [form, members] : forms) {
-    std::vector<const ControlDescription*> controls;
-    for (std::size_t k : members) controls.push_back(&all[k]);
-    const auto choice = CategoryChoice::ForForm(controls, profile);
-    if (!choice) continue;
-    GVariantDict one;
-    g_variant_dict_init(&one, nullptr);
-    g_variant_dict_insert(&one, "option", "i", choice->option);
-    g_variant_dict_insert(&one, "secret", "i", 0);
-    const std::string index = std::to_string(indices[members[choice->control]]);
+    if (f.option >= 0) {
+      g_variant_dict_insert(&one, "option", "i", f.option);
+    } else {
+      g_variant_dict_insert(&one, "value", "s", f.text.c_str());
+    }
+    g_variant_dict_insert(&one, "secret", "i", f.secret ? 1 : 0);
+    const std::string index = std::to_string(indices[f.control]);
     g_variant_dict_insert_value(&fills, index.c_str(), g_variant_dict_end(&one));
   }
   GVariantDict args;
@@ -362,11 +313,7 @@ void FormFillBridge::Sent(JSCValue* message) {
       continue;
     }
     if (values[k].empty()) continue;
-    const auto choice = FieldClassifier::Choose(d);
-    const auto field =
-        FillCorrections::Heed(lessons[k], d,
-                              choice ? std::optional<ProfileField>(choice->field) : std::nullopt)
-            .Single();
+    const auto field = FillPlan::Read(d, lessons[k]).shape.Single();
     if (!field) continue;
     if (*field == ProfileField::PLogin && account.login.empty()) account.login = values[k];
     if (*field == ProfileField::PMail && account.email.empty()) account.email = values[k];

@@ -2,8 +2,8 @@
 
 namespace tarvik {
 
-// The page side of the form filling, run in the filler's own script world (FormVisibility.js
-// and FormScript.js).
+// The page side of the form filling, run in the filler's own script world (FormStyle.js,
+// FormVisibility.js, FormWords.js and FormScript.js, in one function).
 const char* FormScript();
 
 // Run in the page's own world before the page's scripts: it keeps the shadow roots the page

@@ -44,13 +44,17 @@ std::string ReadWhole(const std::string& path) {
   return out.str();
 }
 
-// Every named control's value (check boxes and radio buttons: whether checked), same names
-// joined by "|", in a world of the test's own.
+// Every named control's value, buttons too (check boxes and radio buttons: whether checked; lists:
+// the text of the option shown, which is what a person checks), same names joined by "|", in a
+// world of the test's own.
 constexpr const char* kReadBack =
     "(function () {"
     "  const out = {};"
-    "  for (const el of document.querySelectorAll('input[name], textarea[name], select[name]')) {"
-    "    const v = (el.type === 'checkbox' || el.type === 'radio') ? String(el.checked) : el.value;"
+    "  for (const el of document.querySelectorAll("
+    "      'input[name], textarea[name], select[name], button[name]')) {"
+    "    const v = (el.type === 'checkbox' || el.type === 'radio') ? String(el.checked)"
+    "        : el.tagName !== 'SELECT' ? el.value"
+    "        : el.selectedIndex < 0 ? '' : el.options[el.selectedIndex].text;"
     "    out[el.name] = (el.name in out) ? out[el.name] + '|' + v : v;"
     "  }"
     "  return JSON.stringify(out);"
@@ -114,6 +118,14 @@ std::optional<ProfileField> FieldNamed(const std::string& name) {
   return std::nullopt;
 }
 
+// A single box that asks for the whole name wants the first name and the surname together.
+constexpr const char* kFullName = "PVName+PVSName";
+
+std::string FullName(const ProfileTexts& profile) {
+  return profile[static_cast<std::size_t>(ProfileField::PVName)] + " " +
+         profile[static_cast<std::size_t>(ProfileField::PVSName)];
+}
+
 }  // namespace
 
 std::vector<CorpusForm> LoadFormCorpus(const std::string& directory) {
@@ -133,8 +145,14 @@ std::vector<CorpusForm> LoadFormCorpus(const std::string& directory) {
     form.html = ReadWhole(directory + "/" + file);
     std::istringstream expected(
         ReadWhole(directory + "/" + file.substr(0, file.size() - 5) + ".expected"));
-    std::string name, expect;
-    while (expected >> name >> expect) form.controls.push_back({name, expect});
+    // NAME, one space, then the rest of the line: an option's text may hold spaces.
+    std::string line;
+    while (std::getline(expected, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      const auto space = line.find(' ');
+      if (line.empty() || space == std::string::npos) continue;
+      form.controls.push_back({line.substr(0, space), line.substr(space + 1)});
+    }
     forms.push_back(std::move(form));
   }
   return forms;
@@ -205,6 +223,9 @@ FormOutcome RunCorpusForm(TCppWebBrowser& browser, FormFillBridge& bridge, const
     if (WantsOption(c.expect)) {
       o.wanted = c.expect.substr(std::string(kOption).size());
       o.right = o.changed && o.after == o.wanted;
+    } else if (c.expect == kFullName) {
+      o.wanted = FullName(profile);
+      o.right = o.changed && o.after == o.wanted;
     } else if (const auto field = FieldNamed(c.expect)) {
       // The maxlength is the page's; the shaping for it is tested on its own.
       ControlDescription d;
@@ -234,7 +255,8 @@ Figures Tally(const std::vector<FormOutcome>& outcomes) {
     for (const auto& c : form.controls) {
       // A list is no box for a profile text: its choice counts only where an option is expected.
       if (c.list && !WantsOption(c.expect)) continue;
-      const bool wants = FieldNamed(c.expect).has_value() || WantsOption(c.expect);
+      const bool wants =
+          FieldNamed(c.expect).has_value() || WantsOption(c.expect) || c.expect == kFullName;
       f.wanted += wants ? 1 : 0;
       f.changed += c.changed ? 1 : 0;
       f.right += c.right ? 1 : 0;
