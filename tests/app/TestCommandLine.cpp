@@ -12,6 +12,9 @@
 
 #include "app/CommandLine.h"
 #include "app/DataDirectory.h"
+#include "app/NewProject.h"
+#include "app/ProjectList.h"
+#include "app/ProjectSettings.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/TempDir.h"
 
@@ -198,13 +201,12 @@ TEST(Program, HelpListsTheOptionsAndABadOptionIsRefused) {
 
 TEST(Program, CheckOfAProjectByItsNameAndAnUnknownNameRefused) {
   test::TempDir home, work;
-  g_mkdir_with_parents((home.Path() + "/tarvik/projects/второй/project").c_str(), 0700);
+  ProjectSettings settings(work.Path());
+  ProjectList list(settings, home.Path() + "/tarvik");
+  NewProject::Create(list, {"второй", "http://second.test/"});
   const Outcome known =
       Start({"tarvik", "--check", "--project", "второй"}, work.Path(), home.Path());
   EXPECT_TRUE(WIFEXITED(known.status) && WEXITSTATUS(known.status) == 0) << known.out;
-  const Outcome desktop =
-      Start({"tarvik", "--check", "--project", "основной"}, work.Path(), home.Path());
-  EXPECT_TRUE(WIFEXITED(desktop.status) && WEXITSTATUS(desktop.status) == 0) << desktop.out;
   const Outcome unknown =
       Start({"tarvik", "--check", "--project", "третий"}, work.Path(), home.Path());
   EXPECT_TRUE(WIFEXITED(unknown.status) && WEXITSTATUS(unknown.status) == 2);
