@@ -22,6 +22,12 @@ namespace tarvik {
 
 // The controls of the page "Браузер" under the form's names, held by the page to itself.
 struct BrowserPageControls {
+  // Made and destroyed in one place, not in each file that holds a page.
+  BrowserPageControls();
+  ~BrowserPageControls();
+  BrowserPageControls(const BrowserPageControls&) = delete;
+  BrowserPageControls& operator=(const BrowserPageControls&) = delete;
+
   Gtk::Box TabSheet3{Gtk::ORIENTATION_VERTICAL};
   // The page's tab, made with the window; TabSheet3 goes into it, scrolled in a smaller window,
   // once the page is built.

@@ -19,6 +19,12 @@ namespace tarvik {
 // The controls of the page "База адресов" under the form's names. The page holds them to itself;
 // the parts that work on them get them through the page's methods and signals.
 struct CataloguePageControls {
+  // Made and destroyed in one place, not in each file that holds a page.
+  CataloguePageControls();
+  ~CataloguePageControls();
+  CataloguePageControls(const CataloguePageControls&) = delete;
+  CataloguePageControls& operator=(const CataloguePageControls&) = delete;
+
   Gtk::Box TabSheet1{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::ScrolledWindow sheet1Scroll;  // the page's tab: TabSheet1, scrolled in a smaller window
   Gtk::Viewport sheet1View{Glib::RefPtr<Gtk::Adjustment>(), Glib::RefPtr<Gtk::Adjustment>()};

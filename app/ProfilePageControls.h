@@ -16,6 +16,12 @@ namespace tarvik {
 
 // The controls of the page "Проект" under the form's names, held by the page to itself.
 struct ProfilePageControls {
+  // Made and destroyed in one place, not in each file that holds a page.
+  ProfilePageControls();
+  ~ProfilePageControls();
+  ProfilePageControls(const ProfilePageControls&) = delete;
+  ProfilePageControls& operator=(const ProfilePageControls&) = delete;
+
   Gtk::Fixed TabSheet2;
   // The page's tab, made with the window; TabSheet2 goes into it, scrolled in a smaller window,
   // once the page is built.

@@ -35,8 +35,9 @@
 
 namespace tarvik {
 
-ProjectView::ProjectView(Gtk::Window& owner, const std::string& dataDir, WindowFont& font)
-    : owner_(owner), project_(std::make_unique<tarvik::Project>(dataDir)) {
+ProjectView::ProjectView(Gtk::Window& owner, const std::string& dataDir, WindowFont& font,
+                         Gtk::Box* place)
+    : owner_(owner), place_(place), project_(std::make_unique<tarvik::Project>(dataDir)) {
   CppWebBrowser1 = std::make_unique<TCppWebBrowser>(project_->WebFolders());
   // The panels never see the cookies and storage of the sites where the user registers.
   CppWebBrowser2 = std::make_unique<TCppWebBrowser>(TCppWebBrowser::WebsiteData::Ephemeral);
@@ -46,6 +47,12 @@ ProjectView::ProjectView(Gtk::Window& owner, const std::string& dataDir, WindowF
   PageControl1.append_page(catalogue_.Tab(), "База адресов");
   PageControl1.append_page(profile_.Tab(), "Проект");
   PageControl1.append_page(browser_.Tab(), "Браузер");
+  // In the window before anything is measured: the pages take their style and scale from it.
+  if (place_) {
+    place_->pack_start(PageControl1, Gtk::PACK_EXPAND_WIDGET);
+  } else {
+    owner_.add(PageControl1);
+  }
 
   MakeParts();
   ConnectHandlers();
@@ -63,6 +70,11 @@ ProjectView::ProjectView(Gtk::Window& owner, const std::string& dataDir, WindowF
 }
 
 ProjectView::~ProjectView() {
+  if (place_) {
+    place_->remove(PageControl1);
+  } else {
+    owner_.remove();
+  }
   fontChanged_.disconnect();
   comboBox1Changed_.disconnect();
   // The web view may serve one more request while it goes: none reaches what is gone by then.

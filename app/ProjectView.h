@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtkmm/box.h>
 #include <gtkmm/notebook.h>
 #include <gtkmm/window.h>
 #include <sigc++/connection.h>
@@ -52,15 +53,15 @@ class ProjectView : public sigc::trackable {
   // The pages in the order of their tabs.
   enum Page { kCataloguePage = 0, kProfilePage = 1, kBrowserPage = 2 };
 
-  // `owner` is the window the view stands in (the parent of its dialogs); `font` its font, which
-  // the grid's bar follows.
-  ProjectView(Gtk::Window& owner, const std::string& dataDir, WindowFont& font);
+  // The view fills `owner`, the window it stands in (the parent of its dialogs), until it goes;
+  // `font` is the window's font, which the grid's bar follows.
+  // With `place`, the view fills that box of the window instead (below the window's own bar).
+  ProjectView(Gtk::Window& owner, const std::string& dataDir, WindowFont& font,
+              Gtk::Box* place = nullptr);
   ~ProjectView();
   ProjectView(const ProjectView&) = delete;
   ProjectView& operator=(const ProjectView&) = delete;
 
-  // What the window shows of the view: the pages' notebook.
-  Gtk::Widget& Root() { return PageControl1; }
   // The walk asks `form2` about each site.
   void SetForm2(TForm2& form2);
   // The window's key preview: true when the key was the view's.
@@ -127,6 +128,7 @@ class ProjectView : public sigc::trackable {
   void ShowFailure(const std::string& message);
 
   Gtk::Window& owner_;
+  Gtk::Box* place_ = nullptr;
   // The pages outlive what is made after them and works on their controls.
   CataloguePage catalogue_;
   ProfilePage profile_;

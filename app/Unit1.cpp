@@ -26,7 +26,7 @@ TForm1::TForm1(const std::string& dataDir) : font_(*this, 1024, 722) {
   frame_.pack_start(projectBar_, Gtk::PACK_SHRINK);
   add(frame_);
   frame_.show_all();
-  ShowView(std::make_unique<tarvik::ProjectView>(*this, dataDir, font_));
+  ShowView(std::make_unique<tarvik::ProjectView>(*this, dataDir, font_, &frame_));
   // A switch goes through OpenProject, as any other would; the box and the settings follow it.
   projectControls_ = std::make_unique<tarvik::ProjectControls>(
       *this, projectChooser, projects_,
@@ -59,10 +59,8 @@ TForm1::TForm1(const std::string& dataDir) : font_(*this, 1024, 722) {
 TForm1::~TForm1() { timer1_.disconnect(); }
 
 void TForm1::ShowView(std::unique_ptr<tarvik::ProjectView> view) {
-  if (view_) frame_.remove(view_->Root());
   view_ = std::move(view);
   if (form2_) view_->SetForm2(*form2_);
-  frame_.pack_start(view_->Root(), Gtk::PACK_EXPAND_WIDGET);
 }
 
 void TForm1::SetForm2(TForm2& form2) {
@@ -76,9 +74,8 @@ bool TForm1::OpenProject(const std::string& dataDir) {
   // goes with the view.
   while (view_->Profile().PasswordSaving()) g_main_context_iteration(nullptr, TRUE);
   // The old view goes before the new one is made: no part of the two is alive at once.
-  frame_.remove(view_->Root());
   view_.reset();
-  ShowView(std::make_unique<tarvik::ProjectView>(*this, dataDir, font_));
+  ShowView(std::make_unique<tarvik::ProjectView>(*this, dataDir, font_, &frame_));
   return true;
 }
 

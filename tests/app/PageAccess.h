@@ -12,7 +12,6 @@
 #include "app/ProfilePage.h"
 #include "app/ProjectView.h"
 #include "app/Unit1.h"
-#include "browser/TCppWebBrowser.h"
 
 namespace tarvik::test {
 

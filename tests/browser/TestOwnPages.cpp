@@ -103,12 +103,7 @@ function leaks() {
 class OwnPagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    browser_.SetStartPage([this] {
-      ++builds_;
-      return "<html><head><title>Dashboard " + std::to_string(builds_) +
-             "</title><link rel='stylesheet' href='tarvik:pages.css'></head>"
-             "<body class='start'><h1 id='h'>Tarvik</h1></body></html>";
-    });
+    browser_.SetStartPage([this] { return Dashboard(); });
     // As small as the smaller of the two panels.
     window_.add(fixed_);
     fixed_.put(browser_, 0, 0);
@@ -116,6 +111,14 @@ class OwnPagesTest : public ::testing::Test {
     ShowAndWait(window_);
     browser_.OnBeforeNavigate2().connect([this](const Glib::ustring&) { ++navigations_; });
     browser_.OnLoadError().connect([this](const Glib::ustring&) { ++failures_; });
+  }
+
+  // The start page each view of the test is given, counting its builds.
+  std::string Dashboard() {
+    ++builds_;
+    return "<html><head><title>Dashboard " + std::to_string(builds_) +
+           "</title><link rel='stylesheet' href='tarvik:pages.css'></head>"
+           "<body class='start'><h1 id='h'>Tarvik</h1></body></html>";
   }
 
   void Load(const std::string& url) {
@@ -307,6 +310,7 @@ TEST_F(OwnPagesTest, AllThreeBrowsersStillShowThemWithTheirStyle) {
   server.Redirect("/to-css", "tarvik:pages.css");
   server.Page("/reader", std::string("<html><body><script>") + kReader + "</script></body></html>");
   BrowserPage page;
+  page.CppWebBrowser1.SetStartPage([this] { return Dashboard(); });
   page.CppWebBrowser1.Navigate(server.Url("/reader"));
   ASSERT_TRUE(PumpUntil([&] { return Evaluate(page.CppWebBrowser1, "String(done())") == "true"; }));
   EXPECT_EQ(Evaluate(page.CppWebBrowser1, "leaks()"), "");

@@ -1,0 +1,8 @@
+#include "app/BrowserPageControls.h"
+
+namespace tarvik {
+
+BrowserPageControls::BrowserPageControls() = default;
+BrowserPageControls::~BrowserPageControls() = default;
+
+}  // namespace tarvik

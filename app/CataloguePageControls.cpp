@@ -1,0 +1,8 @@
+#include "app/CataloguePageControls.h"
+
+namespace tarvik {
+
+CataloguePageControls::CataloguePageControls() = default;
+CataloguePageControls::~CataloguePageControls() = default;
+
+}  // namespace tarvik

@@ -1,0 +1,8 @@
+#include "app/ProfilePageControls.h"
+
+namespace tarvik {
+
+ProfilePageControls::ProfilePageControls() = default;
+ProfilePageControls::~ProfilePageControls() = default;
+
+}  // namespace tarvik
