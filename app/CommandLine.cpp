@@ -22,6 +22,20 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
       dir = args[++i];
     } else if (arg.rfind("--data-dir=", 0) == 0) {
       dir = arg.substr(11);
+    } else if (arg == "--project" || arg.rfind("--project=", 0) == 0) {
+      std::string name;
+      if (arg == "--project") {
+        if (i + 1 >= args.size()) return fail("после --project нужно название проекта");
+        name = args[++i];
+      } else {
+        name = arg.substr(10);
+      }
+      if (name.empty()) return fail("после --project нужно название проекта");
+      if (placed) return fail("папка данных задана дважды");
+      placed = true;
+      line.place = Place::Project;
+      line.project = name;
+      continue;
     } else if (arg == "--check") {
       line.check = true;
       continue;
@@ -51,6 +65,8 @@ std::string CommandLine::Usage() {
          "  --desktop         хранить файлы в $XDG_DATA_HOME/tarvik (обычно "
          "~/.local/share/tarvik);\n"
          "                    так программу запускает меню\n"
+         "  --project ИМЯ     работать с проектом ИМЯ (из списка «Проект»; основной — папка\n"
+         "                    --desktop)\n"
          "  --check           без окна проверить сайты каталога: живы ли они и стоит ли\n"
          "                    ссылка на проект; по строке на запись и итог\n"
          "  --help            показать эту справку\n";

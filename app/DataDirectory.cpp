@@ -40,6 +40,9 @@ std::string DataDirectory::Prepare(const CommandLine& line) {
     case CommandLine::Place::Given:
       dir = line.dataDir;
       break;
+    case CommandLine::Place::Project:
+      // ProjectList::Choose turns a project's name into its folder first.
+      throw std::runtime_error("Проект «" + line.project + "» не найден");
   }
   MakeFolder(dir);
   GChars project(g_build_filename(dir.c_str(), "project", nullptr), g_free);

@@ -40,8 +40,11 @@
 namespace tarvik {
 
 ProjectView::ProjectView(Gtk::Window& owner, const std::string& dataDir, WindowFont& font,
-                         const ProgramSettings& settings)
-    : owner_(owner), settings_(settings), project_(std::make_unique<tarvik::Project>(dataDir)) {
+                         const ProgramSettings& settings, Gtk::Box* place)
+    : owner_(owner),
+      settings_(settings),
+      place_(place),
+      project_(std::make_unique<tarvik::Project>(dataDir)) {
   CppWebBrowser1 = std::make_unique<TCppWebBrowser>(project_->WebFolders());
   // The panels never see the cookies and storage of the sites where the user registers.
   CppWebBrowser2 = std::make_unique<TCppWebBrowser>(TCppWebBrowser::WebsiteData::Ephemeral);
@@ -52,7 +55,11 @@ ProjectView::ProjectView(Gtk::Window& owner, const std::string& dataDir, WindowF
   PageControl1.append_page(profile_.Tab(), "Проект");
   PageControl1.append_page(browser_.Tab(), "Браузер");
   // In the window before anything is measured: the pages take their style and scale from it.
-  owner_.add(PageControl1);
+  if (place_) {
+    place_->pack_start(PageControl1, Gtk::PACK_EXPAND_WIDGET);
+  } else {
+    owner_.add(PageControl1);
+  }
 
   MakeParts();
   ConnectHandlers();
@@ -70,7 +77,11 @@ ProjectView::ProjectView(Gtk::Window& owner, const std::string& dataDir, WindowF
 }
 
 ProjectView::~ProjectView() {
-  owner_.remove();
+  if (place_) {
+    place_->remove(PageControl1);
+  } else {
+    owner_.remove();
+  }
   fontChanged_.disconnect();
   comboBox1Changed_.disconnect();
   // The web view may serve one more request while it goes: none reaches what is gone by then.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtkmm/box.h>
 #include <gtkmm/notebook.h>
 #include <gtkmm/window.h>
 #include <sigc++/connection.h>
@@ -57,8 +58,9 @@ class ProjectView : public sigc::trackable {
 
   // The view fills `owner`, the window it stands in (the parent of its dialogs), until it goes;
   // `font` is the window's font, which the grid's bar follows.
+  // With `place`, the view fills that box of the window instead (below the window's own bar).
   ProjectView(Gtk::Window& owner, const std::string& dataDir, WindowFont& font,
-              const ProgramSettings& settings);
+              const ProgramSettings& settings, Gtk::Box* place = nullptr);
   ~ProjectView();
   ProjectView(const ProjectView&) = delete;
   ProjectView& operator=(const ProjectView&) = delete;
@@ -130,6 +132,7 @@ class ProjectView : public sigc::trackable {
 
   Gtk::Window& owner_;
   const ProgramSettings& settings_;  // the program's: it outlives every view
+  Gtk::Box* place_ = nullptr;
   // The pages outlive what is made after them and works on their controls.
   CataloguePage catalogue_;
   ProfilePage profile_;

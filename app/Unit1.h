@@ -1,11 +1,17 @@
 #pragma once
 
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
 #include <gtkmm/window.h>
 #include <sigc++/connection.h>
 
 #include <memory>
 #include <string>
 
+#include "app/ProjectChooser.h"
+#include "app/ProjectControls.h"
+#include "app/ProjectList.h"
+#include "app/ProjectSettings.h"
 #include "app/ProjectView.h"
 #include "app/WindowFont.h"
 #include "text/ProgramSettings.h"
@@ -36,6 +42,10 @@ class TForm1 : public Gtk::Window {
   // The user's settings: the program's, whatever folder it shows.
   tarvik::ProgramSettings& Settings() { return settings_; }
 
+  // The «Проект» box above the view, and «Взять новые каталоги из проекта…» beside it.
+  tarvik::ProjectChooser projectChooser;
+  Gtk::Button takeCatalogues;
+
   // Handlers, named after their control and event.
   bool FormClose();  // true when the window may close
   bool FormKeyDown(GdkEventKey* event);
@@ -53,7 +63,12 @@ class TForm1 : public Gtk::Window {
   void ShowView(std::unique_ptr<tarvik::ProjectView> view);
 
   tarvik::ProgramSettings settings_;  // before the view, whose parts keep their groups in it
-  tarvik::WindowFont font_;           // before the view is built, which takes its style and scale
+  tarvik::WindowFont font_;  // before the view is built, which takes its style and scale
+  tarvik::ProjectSettings projectSettings_{settings_};
+  tarvik::ProjectList projects_{projectSettings_};
+  Gtk::Box frame_{Gtk::ORIENTATION_VERTICAL};
+  Gtk::Box projectBar_{Gtk::ORIENTATION_HORIZONTAL, 6};
+  std::unique_ptr<tarvik::ProjectControls> projectControls_;
   std::unique_ptr<tarvik::ProjectView> view_;
   TForm2* form2_ = nullptr;
   sigc::connection timer1_;

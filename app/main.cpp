@@ -13,12 +13,14 @@
 #include "app/CommandLine.h"
 #include "app/DataDirectory.h"
 #include "app/FailureDisplay.h"
+#include "app/ProjectList.h"
+#include "app/ProjectSettings.h"
 #include "app/Unit1.h"
 #include "app/WebDataMigration.h"
 #include "browser/Unit2.h"
 
 int main(int argc, char** argv) {
-  const tarvik::CommandLine line =
+  tarvik::CommandLine line =
       tarvik::CommandLine::Parse(std::vector<std::string>(argv + 1, argv + argc));
   if (line.action == tarvik::CommandLine::Action::Help) {
     std::cout << tarvik::CommandLine::Usage();
@@ -28,6 +30,16 @@ int main(int argc, char** argv) {
     std::cerr << "tarvik: " << line.message << "\n"
               << "Справка: tarvik --help" << std::endl;
     return 2;
+  }
+  if (line.place == tarvik::CommandLine::Place::Project ||
+      line.place == tarvik::CommandLine::Place::Desktop) {
+    tarvik::ProjectSettings settings;
+    const std::string problem = tarvik::ProjectList(settings).Choose(line);
+    if (!problem.empty()) {
+      std::cerr << "tarvik: " << problem << "\n"
+                << "Справка: tarvik --help" << std::endl;
+      return 2;
+    }
   }
   if (line.check) {
     // No window and no display: the data folder's catalogue is looked at and the findings printed.

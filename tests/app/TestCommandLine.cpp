@@ -12,6 +12,9 @@
 
 #include "app/CommandLine.h"
 #include "app/DataDirectory.h"
+#include "app/NewProject.h"
+#include "app/ProjectList.h"
+#include "app/ProjectSettings.h"
 #include "tests/support/HttpServer.h"
 #include "tests/support/TempDir.h"
 
@@ -61,13 +64,25 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"DataDirEmpty", {"--data-dir="}, Action::Fail, Place::CurrentDirectory, ""},
         LineCase{
             "Twice", {"--desktop", "--data-dir", "x"}, Action::Fail, Place::CurrentDirectory, ""},
+        LineCase{"Project", {"--project", "мой сайт"}, Action::Run, Place::Project, ""},
+        LineCase{"ProjectEquals", {"--project=второй"}, Action::Run, Place::Project, ""},
+        LineCase{"ProjectWithoutName", {"--project"}, Action::Fail, Place::CurrentDirectory, ""},
+        LineCase{"ProjectEmpty", {"--project="}, Action::Fail, Place::CurrentDirectory, ""},
+        LineCase{"ProjectAndDataDir",
+                 {"--project", "a", "--data-dir", "x"},
+                 Action::Fail,
+                 Place::CurrentDirectory,
+                 ""},
         LineCase{"Unknown", {"--verbose"}, Action::Fail, Place::CurrentDirectory, ""},
         LineCase{"BareArgument", {"somewhere"}, Action::Fail, Place::CurrentDirectory, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLineCheck, TheCheckGoesWithAnyFolderChoice) {
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"--check"}, {"--check", "--data-dir", "x"}, {"--desktop", "--check"}}) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--check"},
+                                             {"--check", "--data-dir", "x"},
+                                             {"--desktop", "--check"},
+                                             {"--check", "--project", "x"}}) {
     const CommandLine line = CommandLine::Parse(args);
     EXPECT_EQ(line.action, Action::Run) << args[0];
     EXPECT_TRUE(line.check) << args[0];
@@ -182,6 +197,24 @@ TEST(Program, HelpListsTheOptionsAndABadOptionIsRefused) {
   EXPECT_TRUE(WIFEXITED(bad.status) && WEXITSTATUS(bad.status) == 2);
   const Outcome badCheck = Start({"tarvik", "--check", "--data-dir"}, work.Path(), work.Path());
   EXPECT_TRUE(WIFEXITED(badCheck.status) && WEXITSTATUS(badCheck.status) == 2);
+}
+
+TEST(Program, CheckOfAProjectByItsNameAndAnUnknownNameRefused) {
+  test::TempDir home, work;
+  ProjectSettings settings(work.Path());
+  ProjectList list(settings, home.Path() + "/tarvik");
+  NewProject::Create(list, {"второй", "http://second.test/"});
+  const Outcome known =
+      Start({"tarvik", "--check", "--project", "второй"}, work.Path(), home.Path());
+  EXPECT_TRUE(WIFEXITED(known.status) && WEXITSTATUS(known.status) == 0) << known.out;
+  const Outcome unknown =
+      Start({"tarvik", "--check", "--project", "третий"}, work.Path(), home.Path());
+  EXPECT_TRUE(WIFEXITED(unknown.status) && WEXITSTATUS(unknown.status) == 2);
+  GDir* d = g_dir_open((home.Path() + "/tarvik/projects").c_str(), 0, nullptr);
+  ASSERT_TRUE(d);
+  for (const char* name; (name = g_dir_read_name(d));)
+    EXPECT_STREQ(name, "второй") << "an unknown project was made";
+  g_dir_close(d);
 }
 
 TEST(Program, CheckPrintsALinePerRecordAndASummaryWithoutAWindow) {
