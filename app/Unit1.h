@@ -63,7 +63,7 @@ class TForm1 : public Gtk::Window {
   void ShowView(std::unique_ptr<tarvik::ProjectView> view);
 
   tarvik::ProgramSettings settings_;  // before the view, whose parts keep their groups in it
-  tarvik::WindowFont font_;  // before the view is built, which takes its style and scale
+  tarvik::WindowFont font_;           // before the view is built, which takes its style and scale
   tarvik::ProjectSettings projectSettings_{settings_};
   tarvik::ProjectList projects_{projectSettings_};
   Gtk::Box frame_{Gtk::ORIENTATION_VERTICAL};
