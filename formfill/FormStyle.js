@@ -69,7 +69,9 @@
   const COLOUR = /rgba?\(([^)]*)\)|transparent/g;
 
   // Mask pictures by address: loaded at the first look, read once loaded (the fill comes after
-  // the scan that first saw them). True for a picture with nothing opaque in it.
+  // the scan that first saw them). True for a picture with nothing opaque in it, and for one not
+  // read yet or not read at all: a page must not get a box filled by a mask slow to load, and a
+  // mask picture that fails shows nothing.
   const pictures = new Map();
   function emptyPicture(address) {
     if (!pictures.has(address)) {
@@ -78,7 +80,8 @@
       pictures.set(address, {img: img, empty: null});
     }
     const p = pictures.get(address);
-    if (p.empty !== null || !p.img.complete || !p.img.naturalWidth) return p.empty === true;
+    if (p.empty !== null) return p.empty;
+    if (!p.img.complete || !p.img.naturalWidth) return true;
     try {
       const canvas = document.createElement('canvas');
       canvas.width = 16;

@@ -40,10 +40,12 @@ ProfileTexts Profile(const std::string& name, const std::string& description,
   return p;
 }
 
-ControlDescription Box(const char* label, int maxLength) {
+// A description's box is a text area; a title's a line, since a text area never takes a one-line
+// text.
+ControlDescription Box(const char* label, int maxLength, bool oneLine = false) {
   ControlDescription d;
-  d.kind = "textarea";
-  d.type = "textarea";
+  d.kind = oneLine ? "input" : "textarea";
+  d.type = oneLine ? "text" : "textarea";
   d.label = label;
   d.maxLength = maxLength;
   d.formIndex = 0;
@@ -111,13 +113,13 @@ TEST(VariantChoice, TurnsTakeTheVariantsInTurnWhereTheyFit) {
   ProfileVariants variants;
   variants.SetFurther(ProfileField::PName, {names[1], names[2]});
   const ProfileTexts profile = Profile(names[0], "", "");
-  const ControlDescription box = Box("Название сайта", -1);
+  const ControlDescription box = Box("Название сайта", -1, true);
   for (int turn = 0; turn < 6; ++turn) {
     SCOPED_TRACE(turn);
     EXPECT_EQ(Filled(box, profile, variants, turn), names[turn % 3]);
   }
   // A turn whose variant does not fit the box gives the longest that does.
-  EXPECT_EQ(Filled(Box("Название сайта", 20), profile, variants, 2), names[1]);
+  EXPECT_EQ(Filled(Box("Название сайта", 20, true), profile, variants, 2), names[1]);
 
   // The choice itself: ties go to the earlier variant, empty ones never count.
   EXPECT_EQ(VariantChoice::Pick({"abc", "", "xyz"}, 3), 0u);
