@@ -49,16 +49,18 @@ void ProjectControls::Chosen(ProjectChooser::Choice choice, const std::string& f
 }
 
 void ProjectControls::Open(const std::string& folder) {
-  if (open_(folder)) Shown(folder);
+  if (open_(folder)) Shown(folder, true);
 }
 
-void ProjectControls::Shown(const std::string& folder) {
+void ProjectControls::Shown(const std::string& folder, bool chosen) {
   list_.Reload();
   chooser_.Show(list_, folder);
   try {
     list_.SetLast(folder);
   } catch (const std::runtime_error& e) {
-    Fail(e.what());
+    // At start-up the window has told of a settings file that does not read; the project the
+    // user chooses is told when it cannot be remembered.
+    if (chosen) Fail(e.what());
   }
   AskAboutCopy(folder);
 }

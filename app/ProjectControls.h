@@ -24,8 +24,8 @@ class ProjectControls {
                   std::function<bool(const std::string& folder)> open,
                   std::function<Project&()> current);
 
-  // After the window shows the project in `folder` (at the start and after each switch).
-  void Shown(const std::string& folder);
+  // After the window shows the project in `folder`: at the start, or `chosen` by the user.
+  void Shown(const std::string& folder, bool chosen = false);
 
   // «Взять новые каталоги из проекта…».
   void TakeCatalogues();

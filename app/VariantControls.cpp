@@ -63,7 +63,7 @@ void VariantControls::PlaceOn(Gtk::Fixed& sheet, const std::array<Gtk::Entry*, 3
   rotateVariants.set_label("Чередовать варианты");
   AccessibleName::Set(rotateVariants, "Чередовать варианты текстов от каталога к каталогу");
   rotateVariants.set_active(variants_.Rotate());
-  FormLayout::Place(sheet, rotateVariants, 424, 176, -1, 21);
+  FormLayout::Place(sheet, rotateVariants, 424, 216, -1, 21);  // under «Заполнить из сайта»
   rotateVariants.show();
   chain.insert(chain.end() - (chain.empty() ? 0 : 1), &rotateVariants);
   sheet.set_focus_chain(chain);
