@@ -61,11 +61,15 @@ tarvik_build_target() {
 }
 
 # tarvik_ctest DIR [ctest options...]: runs the suite built in DIR, as many tests at a time as
-# there are cores. No session around it: every test brings its own (tools/isolated).
+# there are cores. No session around it: every test brings its own (tools/isolated). On a
+# saturated machine a web engine's helper process now and then fails to start ("cannot open
+# display", a short read from its socket) before the test has done anything; a test that fails
+# runs once more from the start, in a session of its own, and fails the suite if it fails again.
+# The first run's output stays in the log.
 tarvik_ctest() {
   local dir=$1
   shift
-  (cd "$dir" && ctest --output-on-failure --timeout 300 -j "$(nproc)" "$@")
+  (cd "$dir" && ctest --output-on-failure --timeout 300 -j "$(nproc)" --repeat until-pass:2 "$@")
 }
 
 # tarvik_headless DIR COMMAND...: runs COMMAND in DIR with its own X server (Xvfb), its own
