@@ -121,19 +121,12 @@ void CatalogueTraits::Load() {
   times_.clear();
   WholeFile file;
   if (file.ReadFrom(path_, kMaxFileSize) != WholeFile::Read::kOk) return;
-  const std::string_view text = file.View();
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string line(text.substr(at, end - at));
-    at = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  file.EachLine([&](std::string& line) {
     const std::size_t tab = line.find('\t');
-    if (tab == std::string::npos) continue;
+    if (tab == std::string::npos) return;
     const std::size_t tab2 = line.find('\t', tab + 1);
     const auto kept = RecordIdFile::IdFrom(line.substr(0, tab));
-    if (!kept) continue;
+    if (!kept) return;
     const RecordId id = *kept;
     const std::string words =
         line.substr(tab + 1, tab2 == std::string::npos ? std::string::npos : tab2 - tab - 1);
@@ -145,10 +138,10 @@ void CatalogueTraits::Load() {
       traits |= FromWord(words.substr(from, comma - from));
       from = comma + 1;
     }
-    if (!traits) continue;
+    if (!traits) return;
     traits_[id] = traits;
     times_[id] = tab2 == std::string::npos ? std::string() : line.substr(tab2 + 1);
-  }
+  });
 }
 
 unsigned CatalogueTraits::Of(RecordId id) const {

@@ -30,24 +30,17 @@ void RecordVariants::Load() {
   next_ = 0;
   WholeFile file;
   if (file.ReadFrom(path_, kMaxFileSize) != WholeFile::Read::kOk) return;
-  const std::string_view text = file.View();
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string line(text.substr(at, end - at));
-    at = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  file.EachLine([&](std::string& line) {
     const std::size_t tab = line.find('\t');
-    if (tab == std::string::npos) continue;
+    if (tab == std::string::npos) return;
     const auto turn = TurnFrom(line.substr(tab + 1));
-    if (!turn) continue;
+    if (!turn) return;
     if (line.compare(0, tab, "next") == 0) {
       next_ = *turn;
-      continue;
+      return;
     }
     if (const auto id = RecordIdFile::IdFrom(line.substr(0, tab))) turns_[*id] = *turn;
-  }
+  });
 }
 
 int RecordVariants::Kept(RecordId id) const {

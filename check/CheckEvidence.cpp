@@ -58,16 +58,9 @@ std::map<RecordId, CheckEvidence::Line> CheckEvidence::Read() const {
   std::map<RecordId, Line> lines;
   WholeFile file;
   if (file.ReadFrom(path_, kMaxFileSize) != WholeFile::Read::kOk) return lines;
-  const std::string_view text = file.View();
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string line(text.substr(at, end - at));
-    at = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  file.EachLine([&](std::string& line) {
     if (const auto parsed = Parse(line)) lines[parsed->id] = *parsed;
-  }
+  });
   return lines;
 }
 

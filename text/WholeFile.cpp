@@ -200,4 +200,17 @@ WholeFile::Write WholeFile::Replace(const std::string& path, std::string_view by
   return Write::kOk;
 }
 
+void WholeFile::EachLine(const std::function<void(std::string& line)>& each) const {
+  const std::string_view text = View();
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string line(text.substr(at, end - at));
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    each(line);
+  }
+}
+
 }  // namespace tarvik

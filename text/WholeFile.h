@@ -27,6 +27,8 @@ class WholeFile {
   // regular file). The buffer is kept from one read to the next.
   Read ReadFrom(const std::string& path, std::size_t maxSize);
   std::string_view View() const { return {data_.get(), size_}; }
+  // Each line of what was read, without its line end (LF or CRLF): the side files' records.
+  void EachLine(const std::function<void(std::string& line)>& each) const;
 
   // As ReadFrom, but the file goes to `part` a piece of at most `partSize` bytes at a time, each
   // followed by a NUL, through one buffer of that size: a file of tens of megabytes then passes
